@@ -1,0 +1,595 @@
+#include "platform/ui.hpp"
+
+#include <algorithm>
+#include <cmath>
+#include <fstream>
+#include <set>
+#include <sstream>
+
+#include <nlohmann/json.hpp>
+
+#include "platform/errors.hpp"
+#include "platform/log.hpp"
+
+namespace vb {
+
+// ---------------------------------------------------------------------------------
+// Widget
+
+Widget* Widget::Find(std::string_view n) {
+    if (name == n) return this;
+    for (auto& c : children)
+        if (Widget* f = c->Find(n)) return f;
+    return nullptr;
+}
+
+Widget& Widget::Add(std::unique_ptr<Widget> w) {
+    w->parent = this;
+    children.push_back(std::move(w));
+    return *children.back();
+}
+
+bool Widget::activeInHierarchy() const {
+    for (const Widget* w = this; w; w = w->parent)
+        if (!w->active) return false;
+    return true;
+}
+
+// ---------------------------------------------------------------------------------
+// Geometry of the drawn shapes. Everything ends as convex polygons, so partial fills
+// are made by clipping the widget's outline rather than by special cases per shape.
+
+namespace {
+
+constexpr float kRefW = 1280.f, kRefH = 720.f;
+
+using Poly = std::vector<Vec2>;
+
+float Cross(Vec2 a, Vec2 b) { return a.x * b.y - a.y * b.x; }
+
+// Keeps the part of a convex polygon on the side where dot(n, p) >= d.
+Poly ClipHalfPlane(const Poly& in, Vec2 n, float d) {
+    Poly out;
+    if (in.empty()) return out;
+    out.reserve(in.size() + 2);
+    for (size_t i = 0; i < in.size(); ++i) {
+        Vec2 a = in[i], b = in[(i + 1) % in.size()];
+        float da = n.x * a.x + n.y * a.y - d, db = n.x * b.x + n.y * b.y - d;
+        if (da >= 0) out.push_back(a);
+        if ((da >= 0) != (db >= 0)) {
+            float t = da / (da - db);
+            out.push_back(a + (b - a) * t);
+        }
+    }
+    return out;
+}
+
+// Intersection of two convex polygons; `clip` must wind consistently.
+Poly ClipConvex(Poly subject, const Poly& clip) {
+    if (clip.size() < 3) return {};
+    float area = 0;
+    for (size_t i = 0; i < clip.size(); ++i) area += Cross(clip[i], clip[(i + 1) % clip.size()]);
+    float side = area >= 0 ? 1.f : -1.f;
+    for (size_t i = 0; i < clip.size() && subject.size() >= 3; ++i) {
+        Vec2 a = clip[i], b = clip[(i + 1) % clip.size()];
+        Vec2 e = b - a;
+        Vec2 n{-e.y * side, e.x * side};  // points into the clip polygon
+        subject = ClipHalfPlane(subject, n, n.x * a.x + n.y * a.y);
+    }
+    return subject.size() >= 3 ? subject : Poly{};
+}
+
+Poly Outline(Vec2 mn, Vec2 mx, const std::string& shape) {
+    Vec2 c = (mn + mx) * 0.5f;
+    float w = mx.x - mn.x, h = mx.y - mn.y;
+    Poly p;
+    if (shape == "circle") {
+        float r = std::min(w, h) * 0.5f;
+        const int n = 40;
+        for (int i = 0; i < n; ++i) {
+            float a = 2 * kPi * i / n;
+            p.push_back({c.x + r * std::cos(a), c.y + r * std::sin(a)});
+        }
+    } else if (shape == "round") {
+        float r = std::min(w, h) * 0.25f;
+        const int seg = 6;
+        const Vec2 corners[4] = {{mx.x - r, mn.y + r}, {mx.x - r, mx.y - r}, {mn.x + r, mx.y - r}, {mn.x + r, mn.y + r}};
+        for (int k = 0; k < 4; ++k) {
+            float start = -kPi / 2 + k * kPi / 2;
+            for (int i = 0; i <= seg; ++i) {
+                float a = start + (kPi / 2) * i / seg;
+                p.push_back({corners[k].x + r * std::cos(a), corners[k].y + r * std::sin(a)});
+            }
+        }
+    } else {
+        p = {mn, {mx.x, mn.y}, mx, {mn.x, mx.y}};
+    }
+    return p;
+}
+
+void FillPoly(Renderer& r, const Poly& p, Color c) {
+    if (p.size() >= 3) r.FillPolygon(p.data(), static_cast<int>(p.size()), c);
+}
+
+void FillShape(Renderer& r, Vec2 mn, Vec2 mx, const std::string& shape, Color c) {
+    if (c.a <= 0 || mx.x <= mn.x || mx.y <= mn.y) return;
+    if (shape == "circle")
+        r.FillCircle((mn + mx) * 0.5f, std::min(mx.x - mn.x, mx.y - mn.y) * 0.5f, c);
+    else if (shape == "round")
+        FillPoly(r, Outline(mn, mx, shape), c);
+    else
+        r.FillRect(mn, mx, c);
+}
+
+// The filled part of an image: from the bottom up, or as a clock wipe that starts at
+// twelve o'clock and runs clockwise (a cool-down that empties anticlockwise).
+void FillPartial(Renderer& r, const Widget& w, Vec2 mn, Vec2 mx, Color c) {
+    float f = Clamp01(w.fillAmount);
+    if (f <= 0 || c.a <= 0) return;
+    if (f >= 1) return FillShape(r, mn, mx, w.shape, c);
+    Poly outline = Outline(mn, mx, w.shape);
+    if (!w.radialFill) {
+        float cut = mx.y - (mx.y - mn.y) * f;
+        FillPoly(r, ClipHalfPlane(outline, {0, 1}, cut), c);
+        return;
+    }
+    Vec2 centre = (mn + mx) * 0.5f;
+    float far = (mx.x - mn.x) + (mx.y - mn.y);
+    const int full = 48;
+    int steps = std::max(1, static_cast<int>(std::ceil(f * full)));
+    float total = 2 * kPi * f;
+    auto dir = [](float a) { return Vec2{std::sin(a), -std::cos(a)}; };
+    for (int i = 0; i < steps; ++i) {
+        float a0 = total * i / steps, a1 = total * (i + 1) / steps;
+        Poly wedge = {centre, centre + dir(a0) * far, centre + dir(a1) * far};
+        FillPoly(r, ClipConvex(wedge, outline), c);
+    }
+}
+
+Color Dimmed(Color c) { return {c.r * 0.55f, c.g * 0.55f, c.b * 0.55f, c.a * 0.6f}; }
+Color Pressed(Color c) { return {c.r * 0.75f, c.g * 0.75f, c.b * 0.75f, c.a}; }
+
+// Text on a coloured control stays readable whatever the control's colour.
+Color ContrastText(Color bg) {
+    float lum = 0.299f * bg.r + 0.587f * bg.g + 0.114f * bg.b;
+    return (lum > 0.6f && bg.a > 0.3f) ? Color{0.08f, 0.08f, 0.1f, 1} : Color::White();
+}
+
+void DrawIcon(Renderer& r, const std::string& name, Vec2 mn, Vec2 mx, Color tint) {
+    if (name.empty()) return;
+    const Sprite* s = SpriteLibrary::Get().Find(name);
+    if (!s) {
+        // Once per name: a missing icon is a data fault worth one line, not one per frame.
+        static std::set<std::string> reported;
+        if (reported.insert(name).second) LogLine("ui: no sprite \"" + name + "\" for an icon");
+        return;
+    }
+    Vec2 sz = s->size();
+    float w = mx.x - mn.x, h = mx.y - mn.y;
+    if (sz.x <= 0 || sz.y <= 0 || w <= 0 || h <= 0) return;
+    // Sprites are in metres with y up; the icon keeps its proportions inside the box.
+    float k = std::min(w / sz.x, h / sz.y) * 0.85f;
+    Vec2 sc = (s->boundsMin + s->boundsMax) * 0.5f;
+    Vec2 bc = (mn + mx) * 0.5f;
+    DrawSprite(r, *s, [=](Vec2 p) { return Vec2{bc.x + (p.x - sc.x) * k, bc.y - (p.y - sc.y) * k}; }, tint, false);
+}
+
+}  // namespace
+
+// ---------------------------------------------------------------------------------
+// Layout and drawing
+
+UiTree::UiTree() : root_(std::make_unique<Widget>()) {
+    root_->name = "Root";
+    root_->color = {0, 0, 0, 0};
+}
+
+void UiTree::Layout(int screenW, int screenH) {
+    w_ = std::max(1, screenW);
+    h_ = std::max(1, screenH);
+    scale_ = std::min(w_ / kRefW, h_ / kRefH);
+    root_->screenMin = {0, 0};
+    root_->screenMax = {static_cast<float>(w_), static_cast<float>(h_)};
+    for (auto& c : root_->children) LayoutWidget(*c, root_->screenMin, root_->screenMax);
+}
+
+void UiTree::LayoutWidget(Widget& w, Vec2 pmin, Vec2 pmax) {
+    Vec2 anchorPt{pmin.x + (pmax.x - pmin.x) * w.anchor.x, pmin.y + (pmax.y - pmin.y) * w.anchor.y};
+    Vec2 pos = anchorPt + w.offset * scale_;
+    Vec2 sz = w.size * scale_;
+    w.screenMin = {pos.x - w.pivot.x * sz.x, pos.y - w.pivot.y * sz.y};
+    w.screenMax = w.screenMin + sz;
+    for (auto& c : w.children) LayoutWidget(*c, w.screenMin, w.screenMax);
+}
+
+void UiTree::Draw(Renderer& r) {
+    Layout(r.width(), r.height());
+    for (auto& c : root_->children) DrawWidget(r, *c);
+}
+
+void UiTree::DrawWidget(Renderer& r, Widget& w) {
+    if (!w.active || (w.touchControl && !showTouchControls)) return;
+    Vec2 mn = w.screenMin, mx = w.screenMax;
+    const bool dim = w.kind == WidgetKind::Button && !w.usable;
+    Color fill = w.color;
+    if (dim) fill = Dimmed(fill);
+    else if (w.pressedBy > 0 && (w.kind == WidgetKind::Button || w.kind == WidgetKind::Pad)) fill = Pressed(fill);
+    Color iconTint = dim ? Dimmed(Color::White()) : Color::White();
+
+    switch (w.kind) {
+    case WidgetKind::Label:
+        if (!w.text.empty()) {
+            float x = w.align == TextAlign::Left ? mn.x : w.align == TextAlign::Right ? mx.x : (mn.x + mx.x) * 0.5f;
+            r.Text(w.text, {x, (mn.y + mx.y) * 0.5f}, w.fontSize * scale_, w.color, w.align);
+        }
+        break;
+    case WidgetKind::Slider: {
+        Color track{fill.r * 0.3f, fill.g * 0.3f, fill.b * 0.3f, fill.a * 0.8f};
+        FillShape(r, mn, mx, w.shape == "circle" ? "round" : w.shape, track);
+        float t = w.Normalized();
+        if (t > 0) {
+            Poly outline = Outline(mn, mx, w.shape == "circle" ? "round" : w.shape);
+            FillPoly(r, ClipHalfPlane(outline, {-1, 0}, -(mn.x + (mx.x - mn.x) * t)), fill);
+        }
+        break;
+    }
+    case WidgetKind::Pad: {
+        FillShape(r, mn, mx, w.shape, fill);
+        // Two arrows; the held half lights up so a thumb can feel where it is.
+        float cx = (mn.x + mx.x) * 0.5f, cy = (mn.y + mx.y) * 0.5f;
+        float a = std::min(mx.x - mn.x, mx.y - mn.y) * 0.22f;
+        float qx = (mx.x - mn.x) * 0.25f;
+        Color on{1, 1, 1, 0.95f}, off{1, 1, 1, 0.55f};
+        Vec2 left[3] = {{cx - qx - a, cy}, {cx - qx + a * 0.6f, cy - a}, {cx - qx + a * 0.6f, cy + a}};
+        Vec2 right[3] = {{cx + qx + a, cy}, {cx + qx - a * 0.6f, cy + a}, {cx + qx - a * 0.6f, cy - a}};
+        r.FillPolygon(left, 3, w.axisValue < 0 ? on : off);
+        r.FillPolygon(right, 3, w.axisValue > 0 ? on : off);
+        break;
+    }
+    case WidgetKind::Image:
+        FillPartial(r, w, mn, mx, fill);
+        if (w.textureOffset.x != 0 || w.textureOffset.y != 0) {
+            // A scrolling texture reads as light stripes sliding across the filled part.
+            float height = mx.y - mn.y, spacing = std::max(8.f, height * 1.5f);
+            float shift = (w.textureOffset.x - std::floor(w.textureOffset.x)) * spacing;
+            float top = mx.y - height * Clamp01(w.radialFill ? 1.f : w.fillAmount);
+            Poly box = {{mn.x, top}, {mx.x, top}, mx, {mn.x, mx.y}};
+            for (float x = mn.x - spacing - height + shift; x < mx.x + height; x += spacing) {
+                Poly stripe = {{x, mx.y}, {x + height, mn.y}, {x + height + spacing * 0.3f, mn.y}, {x + spacing * 0.3f, mx.y}};
+                FillPoly(r, ClipConvex(stripe, box), {1, 1, 1, 0.12f * fill.a});
+            }
+        }
+        DrawIcon(r, w.sprite, mn, mx, iconTint);
+        break;
+    case WidgetKind::Panel:
+    case WidgetKind::Button:
+        FillShape(r, mn, mx, w.shape, fill);
+        DrawIcon(r, w.sprite, mn, mx, iconTint);
+        if (!w.text.empty()) {
+            Color tc = ContrastText(w.color);
+            if (dim) tc = tc.WithAlpha(tc.a * 0.6f);
+            r.Text(w.text, (mn + mx) * 0.5f, w.fontSize * scale_, tc, TextAlign::Centre);
+        }
+        break;
+    }
+    for (auto& c : w.children) DrawWidget(r, *c);
+}
+
+// ---------------------------------------------------------------------------------
+// Pointers
+
+// The topmost widget that catches the pointer: a button or pad, or a visible panel or
+// image, which shields whatever lies beneath it (a dialogue over the game controls).
+Widget* UiTree::HitWidget(Widget& w, Vec2 p) {
+    if (!w.active || (w.touchControl && !showTouchControls)) return nullptr;
+    for (auto it = w.children.rbegin(); it != w.children.rend(); ++it)
+        if (Widget* h = HitWidget(**it, p)) return h;
+    bool inside = p.x >= w.screenMin.x && p.x < w.screenMax.x && p.y >= w.screenMin.y && p.y < w.screenMax.y;
+    if (!inside) return nullptr;
+    switch (w.kind) {
+    case WidgetKind::Button:
+    case WidgetKind::Pad: return &w;
+    case WidgetKind::Panel:
+    case WidgetKind::Image: return w.color.a > 0 ? &w : nullptr;
+    default: return nullptr;
+    }
+}
+
+// The control that handles a pointer: the caught widget or its nearest control
+// ancestor (an icon image inside a button belongs to the button).
+Widget* UiTree::HitTest(Vec2 screen) {
+    Widget* w = nullptr;
+    for (auto it = root_->children.rbegin(); it != root_->children.rend() && !w; ++it) w = HitWidget(**it, screen);
+    for (; w; w = w->parent)
+        if (w->kind == WidgetKind::Button || w->kind == WidgetKind::Pad) return w;
+    return nullptr;
+}
+
+bool UiTree::Alive(const PointerState& p) const {
+    if (!p.pressed) return false;
+    // Walk the tree instead of trusting the address: a handler may have removed it.
+    std::vector<const Widget*> stack{root_.get()};
+    while (!stack.empty()) {
+        const Widget* w = stack.back();
+        stack.pop_back();
+        if (w == p.pressed) return w->name == p.pressedName;
+        for (auto& c : w->children) stack.push_back(c.get());
+    }
+    return false;
+}
+
+// A control is held while any pointer holds it: press fires on the first pointer,
+// release on the last, and every pointer let go over a usable button is a click.
+void UiTree::Press(PointerState& p, Widget* w) {
+    p.pressed = nullptr;
+    if (!w) return;
+    if (w->kind == WidgetKind::Button && !w->usable) return;
+    if (w->kind != WidgetKind::Button && w->kind != WidgetKind::Pad) return;
+    p.pressed = w;
+    p.pressedName = w->name;
+    p.order = ++pressOrder_;
+    if (++w->pressedBy == 1 && w->onPress) {
+        auto f = w->onPress;
+        f();
+    }
+}
+
+void UiTree::Release(PointerState p, bool over) {
+    if (!Alive(p)) return;
+    Widget* w = p.pressed;
+    w->pressedBy = std::max(0, w->pressedBy - 1);
+    bool click = over && w->kind == WidgetKind::Button && w->usable && w->activeInHierarchy();
+    if (w->pressedBy == 0 && w->onRelease) {
+        auto f = w->onRelease;
+        f();
+    }
+    if (click && Alive(p) && w->onClick) {
+        auto f = w->onClick;
+        f();
+    }
+}
+
+void UiTree::UpdatePad(Widget& pad) {
+    const PointerState* latest = nullptr;
+    for (auto& [id, p] : pointers_)
+        if (p.pressed == &pad && (!latest || p.order > latest->order)) latest = &p;
+    float v = 0;
+    if (latest) v = latest->pos.x < (pad.screenMin.x + pad.screenMax.x) * 0.5f ? -1.f : 1.f;
+    if (v == pad.axisValue) return;
+    pad.axisValue = v;
+    if (pad.onAxis) {
+        auto f = pad.onAxis;
+        f(v);
+    }
+}
+
+void UiTree::UpdatePads() {
+    std::vector<Widget*> pads;
+    for (auto& [id, p] : pointers_)
+        if (Alive(p) && p.pressed->kind == WidgetKind::Pad &&
+            std::find(pads.begin(), pads.end(), p.pressed) == pads.end())
+            pads.push_back(p.pressed);
+    for (Widget* pad : pads) UpdatePad(*pad);
+}
+
+void UiTree::PointerDown(long id, Vec2 screen) {
+    if (pointers_.count(id)) PointerUp(id, screen);
+    // Widgets may have moved or appeared since the last frame was drawn.
+    Layout(w_, h_);
+    Widget* target = HitTest(screen);
+    PointerState& p = pointers_[id];
+    p.pos = screen;
+    Press(p, target);
+    if (p.pressed && p.pressed->kind == WidgetKind::Pad) UpdatePad(*p.pressed);
+}
+
+void UiTree::PointerMove(long id, Vec2 screen) {
+    auto it = pointers_.find(id);
+    if (it == pointers_.end()) return;
+    it->second.pos = screen;
+    if (Alive(it->second) && it->second.pressed->kind == WidgetKind::Pad) {
+        Layout(w_, h_);
+        UpdatePad(*it->second.pressed);
+    }
+}
+
+void UiTree::PointerUp(long id, Vec2 screen) {
+    auto it = pointers_.find(id);
+    if (it == pointers_.end()) return;
+    PointerState p = it->second;
+    // Forget the pointer before any handler runs, so handlers see the new state.
+    pointers_.erase(it);
+    if (!Alive(p)) return;
+    Layout(w_, h_);
+    bool over = HitTest(screen) == p.pressed;
+    if (p.pressed->kind == WidgetKind::Pad) {
+        Widget* pad = p.pressed;
+        Release(p, over);
+        if (Alive(p)) UpdatePad(*pad);
+        return;
+    }
+    Release(p, over);
+}
+
+bool UiTree::PressButton(std::string_view name) {
+    Widget* w = Find(name);
+    if (!w || w->kind != WidgetKind::Button || !w->activeInHierarchy() || !w->usable) return false;
+    auto it = virtualHeld_.find(name);
+    if (it != virtualHeld_.end()) {
+        if (Alive(it->second)) return true;  // already held: a repeat, not a new press
+        virtualHeld_.erase(it);
+    }
+    PointerState& p = virtualHeld_[std::string(name)];
+    Press(p, w);
+    return true;
+}
+
+bool UiTree::ReleaseButton(std::string_view name) {
+    auto it = virtualHeld_.find(name);
+    if (it == virtualHeld_.end()) return false;
+    PointerState p = it->second;
+    virtualHeld_.erase(it);
+    if (!Alive(p)) return false;
+    bool usable = p.pressed->usable && p.pressed->activeInHierarchy();
+    Release(p, true);
+    return usable;
+}
+
+bool UiTree::ClickButton(std::string_view name) {
+    if (!PressButton(name)) return false;
+    ReleaseButton(name);
+    return true;
+}
+
+// ---------------------------------------------------------------------------------
+// Layout files
+
+namespace {
+
+using nlohmann::json;
+
+class LayoutReader {
+public:
+    explicit LayoutReader(std::string file) : file_(std::move(file)) {}
+
+    std::vector<std::unique_ptr<Widget>> ReadRoot(const json& doc) {
+        if (!doc.is_object()) Fail("", "", "the layout must be an object with a \"widgets\" list");
+        for (auto& [key, v] : doc.items())
+            if (key != "widgets") Fail("", key, "unknown key");
+        auto it = doc.find("widgets");
+        if (it == doc.end()) Fail("", "widgets", "missing");
+        return ReadList(*it, "", "widgets");
+    }
+
+private:
+    std::string file_;
+
+    [[noreturn]] void Fail(const std::string& widget, const std::string& key, const std::string& problem) const {
+        throw DataError(file_, widget, key, problem);
+    }
+
+    std::vector<std::unique_ptr<Widget>> ReadList(const json& list, const std::string& owner, const std::string& key) {
+        if (!list.is_array()) Fail(owner, key, "expected a list of widgets");
+        std::vector<std::unique_ptr<Widget>> out;
+        for (size_t i = 0; i < list.size(); ++i) {
+            // An unnamed widget is named by its place, so the message still points at it.
+            std::string place = (owner.empty() ? "" : owner + ".") + key + "[" + std::to_string(i) + "]";
+            out.push_back(ReadWidget(list[i], place));
+        }
+        return out;
+    }
+
+    float Number(const json& v, const std::string& w, const std::string& key) const {
+        if (!v.is_number()) Fail(w, key, "expected a number");
+        float f = v.get<float>();
+        if (!std::isfinite(f)) Fail(w, key, "expected a finite number");
+        return f;
+    }
+
+    Vec2 Pair(const json& v, const std::string& w, const std::string& key) const {
+        if (!v.is_array() || v.size() != 2 || !v[0].is_number() || !v[1].is_number())
+            Fail(w, key, "expected a list of two numbers");
+        return {Number(v[0], w, key), Number(v[1], w, key)};
+    }
+
+    std::string Text(const json& v, const std::string& w, const std::string& key) const {
+        if (!v.is_string()) Fail(w, key, "expected a string");
+        return v.get<std::string>();
+    }
+
+    bool Flag(const json& v, const std::string& w, const std::string& key) const {
+        if (!v.is_boolean()) Fail(w, key, "expected true or false");
+        return v.get<bool>();
+    }
+
+    std::unique_ptr<Widget> ReadWidget(const json& o, const std::string& place) {
+        if (!o.is_object()) Fail(place, "", "expected a widget object");
+        auto w = std::make_unique<Widget>();
+        auto nameIt = o.find("name");
+        if (nameIt == o.end()) Fail(place, "name", "missing");
+        w->name = Text(*nameIt, place, "name");
+        if (w->name.empty()) Fail(place, "name", "must not be empty");
+        const std::string& n = w->name;
+        auto kindIt = o.find("kind");
+        if (kindIt == o.end()) Fail(n, "kind", "missing");
+        static const std::map<std::string, WidgetKind> kinds = {
+            {"panel", WidgetKind::Panel}, {"label", WidgetKind::Label},   {"image", WidgetKind::Image},
+            {"button", WidgetKind::Button}, {"slider", WidgetKind::Slider}, {"pad", WidgetKind::Pad}};
+        auto k = kinds.find(Text(*kindIt, n, "kind"));
+        if (k == kinds.end()) Fail(n, "kind", "expected panel, label, image, button, slider or pad");
+        w->kind = k->second;
+
+        bool haveMin = false, haveMax = false;
+        for (auto& [key, v] : o.items()) {
+            if (key == "name" || key == "kind") continue;
+            if (key == "anchor") w->anchor = Pair(v, n, key);
+            else if (key == "pivot") w->pivot = Pair(v, n, key);
+            else if (key == "offset") w->offset = Pair(v, n, key);
+            else if (key == "size") {
+                w->size = Pair(v, n, key);
+                if (w->size.x < 0 || w->size.y < 0) Fail(n, key, "must not be negative");
+            } else if (key == "color") {
+                if (!v.is_array() || (v.size() != 3 && v.size() != 4)) Fail(n, key, "expected [r, g, b] or [r, g, b, a]");
+                float c[4] = {1, 1, 1, 1};
+                for (size_t i = 0; i < v.size(); ++i) {
+                    c[i] = Number(v[i], n, key);
+                    if (c[i] < 0 || c[i] > 1) Fail(n, key, "components must lie in 0..1");
+                }
+                w->color = {c[0], c[1], c[2], c[3]};
+            } else if (key == "text") w->text = Text(v, n, key);
+            else if (key == "fontSize") {
+                w->fontSize = Number(v, n, key);
+                if (w->fontSize <= 0) Fail(n, key, "must be above 0");
+            } else if (key == "align") {
+                std::string a = Text(v, n, key);
+                if (a == "left") w->align = TextAlign::Left;
+                else if (a == "centre") w->align = TextAlign::Centre;
+                else if (a == "right") w->align = TextAlign::Right;
+                else Fail(n, key, "expected left, centre or right");
+            } else if (key == "sprite") w->sprite = Text(v, n, key);
+            else if (key == "shape") {
+                w->shape = Text(v, n, key);
+                if (w->shape != "rect" && w->shape != "round" && w->shape != "circle")
+                    Fail(n, key, "expected rect, round or circle");
+            } else if (key == "fillAmount") {
+                w->fillAmount = Number(v, n, key);
+                if (w->fillAmount < 0 || w->fillAmount > 1) Fail(n, key, "must lie in 0..1");
+            } else if (key == "radialFill") w->radialFill = Flag(v, n, key);
+            else if (key == "value") w->value = Number(v, n, key);
+            else if (key == "min") { w->minValue = Number(v, n, key); haveMin = true; }
+            else if (key == "max") { w->maxValue = Number(v, n, key); haveMax = true; }
+            else if (key == "usable") w->usable = Flag(v, n, key);
+            else if (key == "active") w->active = Flag(v, n, key);
+            else if (key == "touchControl") w->touchControl = Flag(v, n, key);
+            else if (key == "children") {
+                for (auto& c : ReadList(v, n, key)) w->Add(std::move(c));
+            } else Fail(n, key, "unknown key");
+        }
+        if ((haveMin || haveMax) && w->maxValue <= w->minValue) Fail(n, haveMax ? "max" : "min", "max must be above min");
+        return w;
+    }
+};
+
+}  // namespace
+
+void UiTree::LoadJson(const std::string& text, const std::string& source) {
+    json doc;
+    try {
+        doc = json::parse(text);
+    } catch (const json::parse_error& e) {
+        throw DataError(source, "", "", std::string("not valid JSON: ") + e.what());
+    }
+    // Read everything first: a broken file adds nothing to the tree.
+    auto widgets = LayoutReader(source).ReadRoot(doc);
+    for (auto& w : widgets) root_->Add(std::move(w));
+}
+
+void UiTree::LoadFile(const std::string& path) {
+    std::ifstream in(path, std::ios::binary);
+    if (!in) throw DataError(path, "", "", "cannot open the layout file");
+    std::ostringstream ss;
+    ss << in.rdbuf();
+    LoadJson(ss.str(), path);
+}
+
+}  // namespace vb
