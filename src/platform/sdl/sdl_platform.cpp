@@ -1,0 +1,390 @@
+#include "platform/sdl/sdl_platform.hpp"
+
+#include <algorithm>
+#include <cctype>
+#include <cmath>
+#include <map>
+#include <set>
+#include <stdexcept>
+
+#include <SDL.h>
+#include <SDL_image.h>
+#include <SDL_ttf.h>
+
+#include "platform/log.hpp"
+#include "platform/sdl/sdl_audio.hpp"
+#include "platform/sdl/sdl_renderer.hpp"
+
+namespace vb {
+
+namespace {
+
+constexpr float kStickDeadZone = 0.35f;
+constexpr const char* kAxis = "Horizontal";
+
+std::string KeyName(SDL_Keycode sym) {
+    std::string n = SDL_GetKeyName(sym);
+    for (char& c : n) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+    return n;
+}
+
+float StickValue(Sint16 raw) { return std::max(-1.f, raw / 32767.f); }
+
+}  // namespace
+
+struct SdlPlatform::Impl {
+    SDL_Window* window = nullptr;
+    SDL_Renderer* sdlRenderer = nullptr;
+    std::unique_ptr<SdlRenderer> renderer;
+    std::unique_ptr<SdlAudio> audio;
+    bool sdlInit = false, ttfInit = false, imgInit = false;
+
+    struct Pad {
+        SDL_GameController* controller = nullptr;
+        float stickX = 0;
+        bool dpadLeft = false, dpadRight = false, jump = false;
+    };
+    std::map<SDL_JoystickID, Pad> pads;
+
+    // Keyboard movement, from the held keys rather than the last event, so releasing
+    // one of two held directions leaves the other in effect.
+    bool keyLeftArrow = false, keyA = false, keyRightArrow = false, keyD = false;
+    std::set<std::string> heldKeys;
+    bool spaceJump = false;
+    // The jump button is one control whatever holds it: pressed by the first holder
+    // (Space or any pad's A), released by the last.
+    int jumpHolders = 0;
+
+    int targetFps = 60;
+    Uint64 lastFrame = 0;
+
+    void OpenController(int deviceIndex) {
+        if (!SDL_IsGameController(deviceIndex)) return;
+        SDL_JoystickID id = SDL_JoystickGetDeviceInstanceID(deviceIndex);
+        if (pads.count(id)) return;
+        SDL_GameController* c = SDL_GameControllerOpen(deviceIndex);
+        if (!c) {
+            LogLine(std::string("input: cannot open game controller: ") + SDL_GetError());
+            return;
+        }
+        pads[id].controller = c;
+    }
+
+    void HoldJump(UiTree* ui, bool hold) {
+        if (hold) {
+            if (++jumpHolders == 1 && ui) ui->PressButton("ButtonJump");
+        } else if (jumpHolders > 0) {
+            if (--jumpHolders == 0 && ui) ui->ReleaseButton("ButtonJump");
+        }
+    }
+
+    void CloseController(SDL_JoystickID id, UiTree* ui) {
+        auto it = pads.find(id);
+        if (it == pads.end()) return;
+        if (it->second.jump) HoldJump(ui, false);
+        SDL_GameControllerClose(it->second.controller);
+        pads.erase(it);
+    }
+
+    // Losing the window's focus loses the key-up events too; let go of everything
+    // so no key or jump stays stuck down.
+    void ReleaseKeyboard(Input& in, UiTree* ui) {
+        for (const auto& k : heldKeys) in.KeyUp(k);
+        heldKeys.clear();
+        keyLeftArrow = keyA = keyRightArrow = keyD = false;
+        if (spaceJump) {
+            spaceJump = false;
+            HoldJump(ui, false);
+        }
+    }
+
+    void Key(const SDL_KeyboardEvent& e, bool down, Input& in, UiTree* ui) {
+        if (e.repeat) return;
+        in.gamepadInUse = false;
+        SDL_Keycode sym = e.keysym.sym;
+        std::string name = KeyName(sym);
+        if (!name.empty()) {
+            if (down) {
+                in.KeyDown(name);
+                heldKeys.insert(name);
+            } else {
+                in.KeyUp(name);
+                heldKeys.erase(name);
+            }
+        }
+        switch (sym) {
+        case SDLK_LEFT: keyLeftArrow = down; break;
+        case SDLK_a: keyA = down; break;
+        case SDLK_RIGHT: keyRightArrow = down; break;
+        case SDLK_d: keyD = down; break;
+        case SDLK_SPACE:
+            if (down != spaceJump) {
+                spaceJump = down;
+                HoldJump(ui, down);
+            }
+            break;
+        default: break;
+        }
+        if (!down || !ui) return;
+        switch (sym) {
+        case SDLK_LSHIFT:
+        case SDLK_k: ui->ClickButton("ButtonDash"); break;
+        case SDLK_j: ui->ClickButton("ButtonAttack"); break;
+        case SDLK_l: ui->ClickButton("ButtonBow"); break;
+        case SDLK_ESCAPE: ui->ClickButton("ButtonPause"); break;
+        default: break;
+        }
+    }
+
+    void PadButton(const SDL_ControllerButtonEvent& e, bool down, Input& in, UiTree* ui) {
+        in.gamepadInUse = true;
+        auto it = pads.find(e.which);
+        if (it == pads.end()) return;
+        Pad& p = it->second;
+        switch (e.button) {
+        case SDL_CONTROLLER_BUTTON_DPAD_LEFT: p.dpadLeft = down; return;
+        case SDL_CONTROLLER_BUTTON_DPAD_RIGHT: p.dpadRight = down; return;
+        case SDL_CONTROLLER_BUTTON_A:
+            if (p.jump != down) {
+                p.jump = down;
+                HoldJump(ui, down);
+            }
+            return;
+        default: break;
+        }
+        if (!down || !ui) return;
+        switch (e.button) {
+        case SDL_CONTROLLER_BUTTON_X: ui->ClickButton("ButtonAttack"); break;
+        case SDL_CONTROLLER_BUTTON_Y: ui->ClickButton("ButtonBow"); break;
+        case SDL_CONTROLLER_BUTTON_B:
+        case SDL_CONTROLLER_BUTTON_RIGHTSHOULDER: ui->ClickButton("ButtonDash"); break;
+        case SDL_CONTROLLER_BUTTON_START: ui->ClickButton("ButtonPause"); break;
+        default: break;
+        }
+    }
+
+    float KeyboardAxis() const {
+        return static_cast<float>((keyRightArrow || keyD) ? 1 : 0) - static_cast<float>((keyLeftArrow || keyA) ? 1 : 0);
+    }
+
+    float GamepadAxis() const {
+        float best = 0;
+        for (const auto& [id, p] : pads) {
+            float v = 0;
+            if (p.dpadLeft != p.dpadRight) v = p.dpadRight ? 1.f : -1.f;
+            else if (std::fabs(p.stickX) > kStickDeadZone) v = p.stickX > 0 ? 1.f : -1.f;
+            if (std::fabs(v) > std::fabs(best)) best = v;
+        }
+        return best;
+    }
+
+    // Mouse coordinates are in window points; the UI lays out in renderer pixels.
+    Vec2 MousePos(int x, int y) const {
+        int ww = 1, wh = 1;
+        SDL_GetWindowSize(window, &ww, &wh);
+        float sx = renderer->width() / static_cast<float>(std::max(1, ww));
+        float sy = renderer->height() / static_cast<float>(std::max(1, wh));
+        return {x * sx, y * sy};
+    }
+
+    Vec2 FingerPos(float x, float y) const {
+        return {x * static_cast<float>(renderer->width()), y * static_cast<float>(renderer->height())};
+    }
+
+    void Shutdown() {
+        for (auto& [id, p] : pads) SDL_GameControllerClose(p.controller);
+        pads.clear();
+        audio.reset();
+        renderer.reset();
+        if (sdlRenderer) SDL_DestroyRenderer(sdlRenderer);
+        sdlRenderer = nullptr;
+        if (window) SDL_DestroyWindow(window);
+        window = nullptr;
+        if (imgInit) IMG_Quit();
+        if (ttfInit) TTF_Quit();
+        if (sdlInit) SDL_Quit();
+        imgInit = ttfInit = sdlInit = false;
+    }
+};
+
+SdlPlatform::SdlPlatform() : impl_(std::make_unique<Impl>()) {}
+SdlPlatform::~SdlPlatform() { impl_->Shutdown(); }
+
+bool SdlPlatform::HasDisplay() {
+    if (SDL_WasInit(SDL_INIT_VIDEO)) return true;
+    if (SDL_InitSubSystem(SDL_INIT_VIDEO) != 0) return false;
+    bool any = SDL_GetNumVideoDisplays() > 0;
+    SDL_QuitSubSystem(SDL_INIT_VIDEO);
+    return any;
+}
+
+bool SdlPlatform::Init(const WindowOptions& o, std::string& error) {
+    Impl& m = *impl_;
+    if (m.window) return true;
+    // Linear filtering keeps scaled text smooth; the renderer never paces on vsync,
+    // the loop does its own pacing.
+    SDL_SetHint(SDL_HINT_RENDER_SCALE_QUALITY, "1");
+    SDL_SetHint(SDL_HINT_RENDER_VSYNC, "0");
+    if (SDL_Init(SDL_INIT_VIDEO | SDL_INIT_EVENTS | SDL_INIT_GAMECONTROLLER) != 0) {
+        error = std::string("cannot start the video system: ") + SDL_GetError();
+        return false;
+    }
+    m.sdlInit = true;
+    if (TTF_Init() != 0) LogLine(std::string("render: text disabled: ") + TTF_GetError());
+    else m.ttfInit = true;
+    m.imgInit = (IMG_Init(IMG_INIT_PNG) & IMG_INIT_PNG) != 0;
+
+    m.window = SDL_CreateWindow(o.title.c_str(), SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, std::max(1, o.width),
+                                std::max(1, o.height), SDL_WINDOW_RESIZABLE);
+    if (!m.window) {
+        error = std::string("cannot open a window: ") + SDL_GetError();
+        m.Shutdown();
+        return false;
+    }
+    m.sdlRenderer = SDL_CreateRenderer(m.window, -1, SDL_RENDERER_ACCELERATED);
+    if (!m.sdlRenderer) m.sdlRenderer = SDL_CreateRenderer(m.window, -1, SDL_RENDERER_SOFTWARE);
+    if (!m.sdlRenderer) {
+        error = std::string("cannot create a renderer: ") + SDL_GetError();
+        m.Shutdown();
+        return false;
+    }
+    m.renderer = std::make_unique<SdlRenderer>(m.sdlRenderer);
+    m.audio = std::make_unique<SdlAudio>(o.soundDir);
+    m.audio->Open();
+    for (int i = 0; i < SDL_NumJoysticks(); ++i) m.OpenController(i);
+    m.targetFps = o.targetFps;
+    m.lastFrame = SDL_GetPerformanceCounter();
+    return true;
+}
+
+Renderer& SdlPlatform::renderer() {
+    if (!impl_->renderer) throw std::logic_error("SdlPlatform::renderer() before a successful Init");
+    return *impl_->renderer;
+}
+
+AudioBackend& SdlPlatform::audio() {
+    if (!impl_->audio) throw std::logic_error("SdlPlatform::audio() before a successful Init");
+    return *impl_->audio;
+}
+
+bool SdlPlatform::PumpEvents(Input& in, UiTree* ui, const std::function<void()>& onBackground) {
+    Impl& m = *impl_;
+    bool running = true;
+    SDL_Event e;
+    while (SDL_PollEvent(&e)) {
+        switch (e.type) {
+        case SDL_QUIT:
+            if (onBackground) onBackground();
+            running = false;
+            break;
+        case SDL_APP_WILLENTERBACKGROUND:
+        case SDL_APP_DIDENTERBACKGROUND:
+            if (onBackground) onBackground();
+            break;
+        case SDL_WINDOWEVENT:
+            if (e.window.event == SDL_WINDOWEVENT_SIZE_CHANGED && ui && m.renderer)
+                ui->Layout(m.renderer->width(), m.renderer->height());
+            else if (e.window.event == SDL_WINDOWEVENT_FOCUS_LOST)
+                m.ReleaseKeyboard(in, ui);
+            break;
+        case SDL_KEYDOWN:
+        case SDL_KEYUP:
+            m.Key(e.key, e.type == SDL_KEYDOWN, in, ui);
+            break;
+        case SDL_MOUSEBUTTONDOWN:
+        case SDL_MOUSEBUTTONUP:
+            // Touches arrive as finger events too; their mouse echoes would press twice.
+            if (e.button.which == SDL_TOUCH_MOUSEID) break;
+            in.gamepadInUse = false;
+            if (e.button.button != SDL_BUTTON_LEFT || !ui) break;
+            if (e.type == SDL_MOUSEBUTTONDOWN) ui->PointerDown(-1, m.MousePos(e.button.x, e.button.y));
+            else ui->PointerUp(-1, m.MousePos(e.button.x, e.button.y));
+            break;
+        case SDL_MOUSEMOTION:
+            if (e.motion.which == SDL_TOUCH_MOUSEID) break;
+            in.gamepadInUse = false;
+            if (ui && (e.motion.state & SDL_BUTTON_LMASK)) ui->PointerMove(-1, m.MousePos(e.motion.x, e.motion.y));
+            break;
+        case SDL_FINGERDOWN:
+        case SDL_FINGERMOTION:
+        case SDL_FINGERUP: {
+            if (e.tfinger.touchId == SDL_MOUSE_TOUCHID) break;
+            in.gamepadInUse = false;
+            if (!ui || !m.renderer) break;
+            long id = static_cast<long>(e.tfinger.fingerId);
+            Vec2 p = m.FingerPos(e.tfinger.x, e.tfinger.y);
+            if (e.type == SDL_FINGERDOWN) ui->PointerDown(id, p);
+            else if (e.type == SDL_FINGERMOTION) ui->PointerMove(id, p);
+            else ui->PointerUp(id, p);
+            break;
+        }
+        case SDL_CONTROLLERDEVICEADDED:
+            m.OpenController(e.cdevice.which);
+            break;
+        case SDL_CONTROLLERDEVICEREMOVED:
+            m.CloseController(e.cdevice.which, ui);
+            break;
+        case SDL_CONTROLLERBUTTONDOWN:
+        case SDL_CONTROLLERBUTTONUP:
+            m.PadButton(e.cbutton, e.type == SDL_CONTROLLERBUTTONDOWN, in, ui);
+            break;
+        case SDL_CONTROLLERAXISMOTION: {
+            float v = StickValue(e.caxis.value);
+            // Resting sticks drift a little; only a deliberate push counts as playing.
+            if (std::fabs(v) > kStickDeadZone) in.gamepadInUse = true;
+            auto it = m.pads.find(e.caxis.which);
+            if (it != m.pads.end() && e.caxis.axis == SDL_CONTROLLER_AXIS_LEFTX) it->second.stickX = v;
+            break;
+        }
+        default: break;
+        }
+    }
+    in.SetAxis(kAxis, "keyboard", m.KeyboardAxis());
+    in.SetAxis(kAxis, "gamepad", m.GamepadAxis());
+    if (ui) ui->showTouchControls = !in.gamepadInUse;
+    return running;
+}
+
+void SdlPlatform::SetTargetFps(int fps) { impl_->targetFps = fps; }
+
+double SdlPlatform::WaitFrame() {
+    Impl& m = *impl_;
+    const Uint64 freq = SDL_GetPerformanceFrequency();
+    Uint64 now = SDL_GetPerformanceCounter();
+    if (m.targetFps > 0) {
+        const Uint64 due = m.lastFrame + freq / static_cast<Uint64>(m.targetFps);
+        // Sleep most of the wait, then spin the last millisecond: SDL_Delay may
+        // oversleep by a scheduler tick.
+        while (now < due) {
+            Uint64 leftMs = (due - now) * 1000 / freq;
+            if (leftMs > 1) SDL_Delay(static_cast<Uint32>(leftMs - 1));
+            now = SDL_GetPerformanceCounter();
+        }
+    }
+    double dt = static_cast<double>(now - m.lastFrame) / static_cast<double>(freq);
+    m.lastFrame = now;
+    return std::min(dt, 0.25);
+}
+
+bool SdlPlatform::SaveScreenshot(const std::string& pngPath) {
+    Impl& m = *impl_;
+    if (!m.sdlRenderer) return false;
+    int w = 0, h = 0;
+    SDL_GetRendererOutputSize(m.sdlRenderer, &w, &h);
+    SDL_Surface* s = SDL_CreateRGBSurfaceWithFormat(0, w, h, 32, SDL_PIXELFORMAT_ARGB8888);
+    if (!s) return false;
+    bool ok = SDL_RenderReadPixels(m.sdlRenderer, nullptr, SDL_PIXELFORMAT_ARGB8888, s->pixels, s->pitch) == 0;
+    if (ok) {
+        // The back buffer's alpha is whatever blending left there; a screenshot is opaque.
+        for (int y = 0; y < h; ++y) {
+            auto* row = reinterpret_cast<Uint32*>(static_cast<Uint8*>(s->pixels) + y * s->pitch);
+            for (int x = 0; x < w; ++x) row[x] |= 0xff000000u;
+        }
+        ok = IMG_SavePNG(s, pngPath.c_str()) == 0;
+    }
+    if (!ok) LogLine("render: screenshot \"" + pngPath + "\" failed: " + SDL_GetError());
+    SDL_FreeSurface(s);
+    return ok;
+}
+
+}  // namespace vb

@@ -1,0 +1,242 @@
+#include "platform/sdl/sdl_renderer.hpp"
+
+#include <algorithm>
+#include <cmath>
+#include <filesystem>
+
+#include "platform/log.hpp"
+
+namespace vb {
+
+namespace {
+
+constexpr const char* kFonts[] = {
+    "/usr/share/fonts/truetype/dejavu/DejaVuSans-Bold.ttf",
+    "/usr/share/fonts/truetype/dejavu/DejaVuSans.ttf",
+};
+// Enough for every label and pop-up on screen at once several times over; beyond it
+// the least recently drawn strings go first.
+constexpr size_t kMaxTexts = 600;
+// Strings not drawn for this many frames are dropped even below the cap, so a long
+// session of changing counters does not hold textures for ever.
+constexpr uint64_t kStaleFrames = 900;
+
+SDL_Color ToSdl(Color c) {
+    auto ch = [](float v) { return static_cast<Uint8>(std::lround(Clamp01(v) * 255.f)); };
+    return {ch(c.r), ch(c.g), ch(c.b), ch(c.a)};
+}
+
+std::vector<std::string_view> SplitLines(std::string_view text) {
+    std::vector<std::string_view> lines;
+    size_t start = 0;
+    while (true) {
+        size_t nl = text.find('\n', start);
+        lines.push_back(text.substr(start, nl == std::string_view::npos ? std::string_view::npos : nl - start));
+        if (nl == std::string_view::npos) break;
+        start = nl + 1;
+    }
+    return lines;
+}
+
+int PixelSize(float px) { return std::clamp(static_cast<int>(std::lround(px)), 4, 300); }
+
+}  // namespace
+
+SdlRenderer::SdlRenderer(SDL_Renderer* r) : r_(r) {
+    SDL_SetRenderDrawBlendMode(r_, SDL_BLENDMODE_BLEND);
+    for (const char* f : kFonts)
+        if (std::filesystem::exists(f)) {
+            fontPath_ = f;
+            break;
+        }
+}
+
+SdlRenderer::~SdlRenderer() {
+    for (auto& [key, e] : texts_) SDL_DestroyTexture(e.tex);
+    for (auto& [px, f] : fonts_) TTF_CloseFont(f);
+}
+
+int SdlRenderer::width() const {
+    int w = 0, h = 0;
+    SDL_GetRendererOutputSize(r_, &w, &h);
+    return w;
+}
+
+int SdlRenderer::height() const {
+    int w = 0, h = 0;
+    SDL_GetRendererOutputSize(r_, &w, &h);
+    return h;
+}
+
+void SdlRenderer::Clear(Color c) {
+    SDL_Color s = ToSdl(c);
+    SDL_SetRenderDrawColor(r_, s.r, s.g, s.b, s.a);
+    SDL_RenderClear(r_);
+}
+
+void SdlRenderer::FillPolygon(const Vec2* pts, int n, Color c) {
+    if (n < 3 || c.a <= 0) return;
+    SDL_Color s = ToSdl(c);
+    verts_.resize(n);
+    for (int i = 0; i < n; ++i) verts_[i] = SDL_Vertex{{pts[i].x, pts[i].y}, s, {0, 0}};
+    indices_.clear();
+    for (int i = 1; i + 1 < n; ++i) {
+        indices_.push_back(0);
+        indices_.push_back(i);
+        indices_.push_back(i + 1);
+    }
+    SDL_RenderGeometry(r_, nullptr, verts_.data(), n, indices_.data(), static_cast<int>(indices_.size()));
+}
+
+void SdlRenderer::FillCircle(Vec2 centre, float radius, Color c) {
+    if (radius <= 0 || c.a <= 0) return;
+    // Enough segments that the rim looks round at its size, few for small dots.
+    int n = std::clamp(static_cast<int>(radius * 0.7f) + 10, 12, 96);
+    SDL_Color s = ToSdl(c);
+    verts_.resize(n + 1);
+    verts_[0] = SDL_Vertex{{centre.x, centre.y}, s, {0, 0}};
+    for (int i = 0; i < n; ++i) {
+        float a = 2 * kPi * i / n;
+        verts_[i + 1] = SDL_Vertex{{centre.x + radius * std::cos(a), centre.y + radius * std::sin(a)}, s, {0, 0}};
+    }
+    indices_.clear();
+    for (int i = 0; i < n; ++i) {
+        indices_.push_back(0);
+        indices_.push_back(1 + i);
+        indices_.push_back(1 + (i + 1) % n);
+    }
+    SDL_RenderGeometry(r_, nullptr, verts_.data(), n + 1, indices_.data(), static_cast<int>(indices_.size()));
+}
+
+void SdlRenderer::Line(Vec2 a, Vec2 b, float width, Color c) {
+    Vec2 d = b - a;
+    float len = d.Length();
+    if (len <= 1e-4f || c.a <= 0) return;
+    // Thinner than a pixel would flicker in and out as it moves.
+    float hw = std::max(width, 1.f) * 0.5f;
+    Vec2 n{-d.y / len * hw, d.x / len * hw};
+    Vec2 q[4] = {a + n, b + n, b - n, a - n};
+    FillPolygon(q, 4, c);
+}
+
+void SdlRenderer::FillRect(Vec2 mn, Vec2 mx, Color c) {
+    if (c.a <= 0 || mx.x <= mn.x || mx.y <= mn.y) return;
+    SDL_Color s = ToSdl(c);
+    SDL_SetRenderDrawColor(r_, s.r, s.g, s.b, s.a);
+    SDL_FRect rect{mn.x, mn.y, mx.x - mn.x, mx.y - mn.y};
+    SDL_RenderFillRectF(r_, &rect);
+}
+
+TTF_Font* SdlRenderer::Font(int px) {
+    auto it = fonts_.find(px);
+    if (it != fonts_.end()) return it->second;
+    TTF_Font* f = nullptr;
+    if (!fontPath_.empty()) f = TTF_OpenFont(fontPath_.c_str(), px);
+    if (!f && !fontMissingReported_) {
+        fontMissingReported_ = true;
+        LogLine("render: no font for text (" + (fontPath_.empty() ? std::string("DejaVu fonts not installed") : std::string(TTF_GetError())) + ")");
+    }
+    fonts_[px] = f;
+    return f;
+}
+
+const SdlRenderer::TextEntry* SdlRenderer::TextLine(std::string_view line, int px) {
+    std::string key = std::to_string(px);
+    key += '\x1f';
+    key.append(line);
+    auto it = texts_.find(key);
+    if (it != texts_.end()) {
+        it->second.lastUsed = frame_;
+        lru_.splice(lru_.begin(), lru_, it->second.lru);
+        return &it->second;
+    }
+    TTF_Font* f = Font(px);
+    if (!f) return nullptr;
+    TextEntry e;
+    if (!line.empty()) {
+        // Rendered white and tinted at draw time, so one texture serves every colour.
+        SDL_Surface* surf = TTF_RenderUTF8_Blended(f, std::string(line).c_str(), SDL_Color{255, 255, 255, 255});
+        if (!surf) return nullptr;
+        e.tex = SDL_CreateTextureFromSurface(r_, surf);
+        e.w = surf->w;
+        e.h = surf->h;
+        SDL_FreeSurface(surf);
+        if (!e.tex) return nullptr;
+        SDL_SetTextureBlendMode(e.tex, SDL_BLENDMODE_BLEND);
+    } else {
+        e.h = TTF_FontLineSkip(f);
+    }
+    e.lastUsed = frame_;
+    lru_.push_front(key);
+    e.lru = lru_.begin();
+    auto [ins, ok] = texts_.emplace(std::move(key), e);
+    return &ins->second;
+}
+
+void SdlRenderer::Text(std::string_view text, Vec2 pos, float pixelSize, Color c, TextAlign align) {
+    if (text.empty() || c.a <= 0 || pixelSize <= 0) return;
+    int px = PixelSize(pixelSize);
+    auto lines = SplitLines(text);
+    std::vector<const TextEntry*> entries;
+    float total = 0;
+    for (auto l : lines) {
+        const TextEntry* e = TextLine(l, px);
+        if (!e) return;
+        entries.push_back(e);
+        total += e->h;
+    }
+    SDL_Color s = ToSdl(c);
+    float y = pos.y - total * 0.5f;
+    for (const TextEntry* e : entries) {
+        if (e->tex) {
+            float x = align == TextAlign::Left ? pos.x : align == TextAlign::Right ? pos.x - e->w : pos.x - e->w * 0.5f;
+            SDL_SetTextureColorMod(e->tex, s.r, s.g, s.b);
+            SDL_SetTextureAlphaMod(e->tex, s.a);
+            SDL_FRect dst{std::round(x), std::round(y), static_cast<float>(e->w), static_cast<float>(e->h)};
+            SDL_RenderCopyF(r_, e->tex, nullptr, &dst);
+        }
+        y += e->h;
+    }
+}
+
+Vec2 SdlRenderer::MeasureText(std::string_view text, float pixelSize) {
+    if (text.empty() || pixelSize <= 0) return {0, 0};
+    int px = PixelSize(pixelSize);
+    TTF_Font* f = Font(px);
+    Vec2 size{0, 0};
+    for (auto l : SplitLines(text)) {
+        int w = 0, h = 0;
+        if (f) {
+            TTF_SizeUTF8(f, std::string(l).c_str(), &w, &h);
+        } else {
+            // Without a font the layout still needs plausible extents.
+            w = static_cast<int>(l.size() * px * 0.6f);
+            h = static_cast<int>(px * 1.2f);
+        }
+        size.x = std::max(size.x, static_cast<float>(w));
+        size.y += static_cast<float>(h);
+    }
+    return size;
+}
+
+void SdlRenderer::Evict() {
+    while (!lru_.empty()) {
+        auto it = texts_.find(lru_.back());
+        bool over = texts_.size() > kMaxTexts;
+        bool stale = it != texts_.end() && frame_ - it->second.lastUsed > kStaleFrames;
+        if (!over && !stale) break;
+        if (it != texts_.end()) {
+            SDL_DestroyTexture(it->second.tex);
+            texts_.erase(it);
+        }
+        lru_.pop_back();
+    }
+}
+
+void SdlRenderer::Present() {
+    SDL_RenderPresent(r_);
+    ++frame_;
+    Evict();
+}
+
+}  // namespace vb

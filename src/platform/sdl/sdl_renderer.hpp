@@ -1,0 +1,66 @@
+#pragma once
+// The window's Renderer over SDL_Renderer. Shapes become triangle geometry; text is
+// rasterised once per (size, string) with SDL_ttf and kept as a texture, since the
+// same strings (damage numbers, counters) come back frame after frame.
+#include <cstdint>
+#include <list>
+#include <map>
+#include <string>
+#include <string_view>
+#include <unordered_map>
+#include <vector>
+
+#include <SDL.h>
+#include <SDL_ttf.h>
+
+#include "platform/render.hpp"
+
+namespace vb {
+
+class SdlRenderer : public Renderer {
+public:
+    explicit SdlRenderer(SDL_Renderer* r);
+    ~SdlRenderer() override;
+    SdlRenderer(const SdlRenderer&) = delete;
+    SdlRenderer& operator=(const SdlRenderer&) = delete;
+
+    int width() const override;
+    int height() const override;
+    void Clear(Color c) override;
+    void FillPolygon(const Vec2* pts, int n, Color c) override;
+    void FillCircle(Vec2 centre, float radius, Color c) override;
+    void Line(Vec2 a, Vec2 b, float width, Color c) override;
+    void FillRect(Vec2 min, Vec2 max, Color c) override;
+    // `pos.x` is the left edge, the centre or the right edge of each line by `align`;
+    // `pos.y` is the vertical centre of the whole block. Lines split at '\n'.
+    void Text(std::string_view text, Vec2 pos, float pixelSize, Color c, TextAlign align) override;
+    Vec2 MeasureText(std::string_view text, float pixelSize) override;
+    void Present() override;
+
+    SDL_Renderer* sdl() const { return r_; }
+    // Cached text textures, for the benchmarks and tests of the cache.
+    size_t cachedTexts() const { return texts_.size(); }
+
+private:
+    struct TextEntry {
+        SDL_Texture* tex = nullptr;
+        int w = 0, h = 0;
+        uint64_t lastUsed = 0;
+        std::list<std::string>::iterator lru;
+    };
+    SDL_Renderer* r_;
+    std::string fontPath_;
+    bool fontMissingReported_ = false;
+    std::map<int, TTF_Font*> fonts_;
+    std::unordered_map<std::string, TextEntry> texts_;
+    std::list<std::string> lru_;  // most recently used first
+    uint64_t frame_ = 0;
+    std::vector<SDL_Vertex> verts_;
+    std::vector<int> indices_;
+
+    TTF_Font* Font(int px);
+    const TextEntry* TextLine(std::string_view line, int px);
+    void Evict();
+};
+
+}  // namespace vb
