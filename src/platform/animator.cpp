@@ -1,0 +1,311 @@
+#include "platform/animator.hpp"
+
+#include <fstream>
+#include <nlohmann/json.hpp>
+
+#include "platform/errors.hpp"
+#include "platform/loader.hpp"
+#include "platform/log.hpp"
+#include "platform/render.hpp"
+
+namespace vb {
+
+const AnimState* AnimatorController::FindState(std::string_view n) const {
+    for (auto& s : states)
+        if (s.name == n) return &s;
+    return nullptr;
+}
+const AnimParam* AnimatorController::FindParam(std::string_view n) const {
+    for (auto& p : params)
+        if (p.name == n) return &p;
+    return nullptr;
+}
+
+namespace {
+using nlohmann::json;
+
+template <class T>
+T Need(const json& j, const char* key, const std::string& file, const std::string& obj) {
+    if (!j.contains(key)) throw DataError(file, obj, key, "missing");
+    try {
+        return j.at(key).get<T>();
+    } catch (const std::exception&) {
+        throw DataError(file, obj, key, "has the wrong type");
+    }
+}
+}  // namespace
+
+std::shared_ptr<const AnimatorController> ParseAnimatorController(const std::string& text, const std::string& file) {
+    json j;
+    try {
+        j = json::parse(text);
+    } catch (const std::exception& e) {
+        throw DataError(file, "", "", std::string("not valid JSON: ") + e.what());
+    }
+    auto c = std::make_shared<AnimatorController>();
+    c->name = j.value("name", file);
+    for (auto& p : j.value("parameters", json::array())) {
+        AnimParam ap;
+        ap.name = Need<std::string>(p, "name", file, "parameter");
+        std::string type = Need<std::string>(p, "type", file, ap.name);
+        if (type == "bool") ap.type = ParamType::Bool;
+        else if (type == "float") ap.type = ParamType::Float;
+        else if (type == "int") ap.type = ParamType::Int;
+        else if (type == "trigger") ap.type = ParamType::Trigger;
+        else throw DataError(file, ap.name, "type", "must be bool, float, int or trigger, not \"" + type + "\"");
+        if (p.contains("default")) {
+            if (p["default"].is_boolean()) ap.defaultValue = p["default"].get<bool>() ? 1.f : 0.f;
+            else if (p["default"].is_number()) ap.defaultValue = p["default"].get<float>();
+            else throw DataError(file, ap.name, "default", "has the wrong type");
+        }
+        c->params.push_back(ap);
+    }
+    if (!j.contains("states") || !j["states"].is_array() || j["states"].empty())
+        throw DataError(file, "", "states", "an animator needs at least one state");
+    for (auto& s : j["states"]) {
+        AnimState st;
+        st.name = Need<std::string>(s, "name", file, "state");
+        st.length = Need<float>(s, "length", file, st.name);
+        if (!(st.length > 0)) throw DataError(file, st.name, "length", "must be above 0");
+        st.loop = s.value("loop", true);
+        st.speed = s.value("speed", 1.f);
+        for (auto& f : s.value("frames", json::array())) {
+            AnimFrame fr;
+            fr.time = Need<float>(f, "t", file, st.name);
+            fr.sprite = Need<std::string>(f, "sprite", file, st.name);
+            st.frames.push_back(fr);
+        }
+        if (s.contains("sprite")) st.frames.insert(st.frames.begin(), AnimFrame{0, Need<std::string>(s, "sprite", file, st.name)});
+        for (auto& e : s.value("events", json::array())) {
+            AnimEvent ev;
+            ev.time = Need<float>(e, "t", file, st.name);
+            ev.function = Need<std::string>(e, "function", file, st.name);
+            if (ev.time < 0 || ev.time > st.length) throw DataError(file, st.name, "events", "event \"" + ev.function + "\" lies outside the clip");
+            st.events.push_back(ev);
+        }
+        c->states.push_back(std::move(st));
+    }
+    c->defaultState = j.value("default", c->states.front().name);
+    if (!c->FindState(c->defaultState)) throw DataError(file, "", "default", "no state \"" + c->defaultState + "\"");
+    for (auto& t : j.value("transitions", json::array())) {
+        AnimTransition tr;
+        tr.from = Need<std::string>(t, "from", file, "transition");
+        tr.to = Need<std::string>(t, "to", file, "transition");
+        std::string label = tr.from + " -> " + tr.to;
+        if (tr.from != "*" && !c->FindState(tr.from)) throw DataError(file, label, "from", "no such state");
+        if (!c->FindState(tr.to)) throw DataError(file, label, "to", "no such state");
+        if (t.contains("exitTime")) {
+            tr.hasExitTime = true;
+            tr.exitTime = Need<float>(t, "exitTime", file, label);
+        }
+        for (auto& cond : t.value("when", json::array())) {
+            AnimCondition ac;
+            ac.param = Need<std::string>(cond, "param", file, label);
+            const AnimParam* p = c->FindParam(ac.param);
+            if (!p) throw DataError(file, label, "when", "no parameter \"" + ac.param + "\"");
+            std::string op = cond.value("is", std::string(p->type == ParamType::Float ? ">" : "true"));
+            if (op == "true") ac.mode = AnimCondition::If;
+            else if (op == "false") ac.mode = AnimCondition::IfNot;
+            else if (op == ">") ac.mode = AnimCondition::Greater;
+            else if (op == "<") ac.mode = AnimCondition::Less;
+            else if (op == "==") ac.mode = AnimCondition::Equals;
+            else if (op == "!=") ac.mode = AnimCondition::NotEqual;
+            else throw DataError(file, label, "is", "unknown comparison \"" + op + "\"");
+            ac.threshold = cond.value("value", 0.f);
+            tr.conditions.push_back(ac);
+        }
+        c->transitions.push_back(tr);
+    }
+    return c;
+}
+
+AnimatorLibrary& AnimatorLibrary::Get() {
+    static AnimatorLibrary lib;
+    return lib;
+}
+
+std::shared_ptr<const AnimatorController> AnimatorLibrary::Load(const std::string& name) {
+    auto it = cache_.find(name);
+    if (it != cache_.end()) return it->second;
+    std::string dir = directory.empty() ? DataDir() + "/animators" : directory;
+    std::string path = dir + "/" + name + ".json";
+    std::ifstream in(path);
+    if (!in) throw DataError(path, "", "", "animator controller \"" + name + "\" not found");
+    std::string text((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    auto c = ParseAnimatorController(text, path);
+    cache_[name] = c;
+    return c;
+}
+
+void AnimatorLibrary::Add(std::shared_ptr<const AnimatorController> c) { cache_[c->name] = std::move(c); }
+
+// --- animator ---------------------------------------------------------------------
+
+void Animator::Inspect(Inspector& in) { in.Field("controller", controllerName, RefKind::Animator); }
+
+void Animator::Awake() {
+    if (!controller_ && !controllerName.empty()) SetController(AnimatorLibrary::Get().Load(controllerName));
+}
+
+void Animator::SetController(std::shared_ptr<const AnimatorController> c) {
+    controller_ = std::move(c);
+    if (!controller_) return;
+    // Parameters keep their values across a change of controller (skins).
+    for (auto& p : controller_->params)
+        if (!values_.count(p.name)) values_[p.name] = p.defaultValue;
+    current_ = nullptr;
+    Enter(controller_->FindState(controller_->defaultState));
+}
+
+void Animator::SetBool(std::string_view n, bool v) { values_[std::string(n)] = v ? 1.f : 0.f; }
+void Animator::SetFloat(std::string_view n, float v) { values_[std::string(n)] = v; }
+void Animator::SetInteger(std::string_view n, int v) { values_[std::string(n)] = static_cast<float>(v); }
+void Animator::SetTrigger(std::string_view n) { values_[std::string(n)] = 1.f; }
+void Animator::ResetTrigger(std::string_view n) { values_[std::string(n)] = 0.f; }
+bool Animator::GetBool(std::string_view n) const {
+    auto it = values_.find(n);
+    return it != values_.end() && it->second != 0.f;
+}
+float Animator::GetFloat(std::string_view n) const {
+    auto it = values_.find(n);
+    return it != values_.end() ? it->second : 0.f;
+}
+bool Animator::HasParameter(std::string_view n) const { return controller_ && controller_->FindParam(n); }
+
+float Animator::normalizedTime() const { return current_ ? time_ / current_->length : 0.f; }
+
+std::string Animator::currentSprite() const {
+    if (!current_ || current_->frames.empty()) return {};
+    float t = time_;
+    if (current_->loop) t = std::fmod(t, current_->length);
+    const AnimFrame* f = &current_->frames.front();
+    for (auto& fr : current_->frames)
+        if (fr.time <= t + 1e-6f) f = &fr;
+    return f->sprite;
+}
+
+void Animator::Play(std::string_view state, float normalized) {
+    if (!controller_) return;
+    const AnimState* s = controller_->FindState(state);
+    if (!s) {
+        LogLine("animator " + gameObject().name + ": no state \"" + std::string(state) + "\"");
+        return;
+    }
+    Enter(s);
+    time_ = normalized * s->length;
+}
+
+bool Animator::Holds(const AnimTransition& t) const {
+    if (t.hasExitTime && normalizedTime() < t.exitTime) return false;
+    for (auto& c : t.conditions) {
+        float v = GetFloat(c.param);
+        switch (c.mode) {
+            case AnimCondition::If: if (v == 0.f) return false; break;
+            case AnimCondition::IfNot: if (v != 0.f) return false; break;
+            case AnimCondition::Greater: if (!(v > c.threshold)) return false; break;
+            case AnimCondition::Less: if (!(v < c.threshold)) return false; break;
+            case AnimCondition::Equals: if (v != c.threshold) return false; break;
+            case AnimCondition::NotEqual: if (v == c.threshold) return false; break;
+        }
+    }
+    return true;
+}
+
+void Animator::Dispatch(std::string_view fn) {
+    bool handled = false;
+    std::vector<Ref<Behaviour>> targets;
+    for (auto& b : gameObject().behaviours()) targets.emplace_back(b.get());
+    for (auto& b : targets)
+        if (b && b->isActiveAndEnabled() && b->OnAnimationEvent(fn)) handled = true;
+    if (!handled) LogLine("animator " + gameObject().name + ": no behaviour handles the event \"" + std::string(fn) + "\"");
+}
+
+void Animator::Enter(const AnimState* s) {
+    if (!s) return;
+    const AnimState* old = current_;
+    Ref<Animator> self(this);
+    if (old) {
+        std::vector<Ref<Behaviour>> targets;
+        for (auto& b : gameObject().behaviours()) targets.emplace_back(b.get());
+        for (auto& b : targets)
+            if (b && self) b->OnStateExit(*this, *old);
+    }
+    if (!self) return;
+    current_ = s;
+    time_ = 0;
+    enteredPending_ = true;
+}
+
+void Animator::FireEvents(float from, float to) {
+    if (!current_) return;
+    const AnimState* s = current_;
+    Ref<Animator> self(this);
+    for (auto& e : s->events) {
+        if (!self || current_ != s) return;
+        // An event at time 0 fires on entry (from < 0); later ones when the clip passes them.
+        bool passed = e.time > from && e.time <= to;
+        if (passed) Dispatch(e.function);
+    }
+}
+
+void Animator::Advance(float dt) {
+    if (!controller_ || !current_) return;
+    Ref<Animator> self(this);
+    // Triggers are consumed by the transition that used them.
+    auto take = [&](const AnimTransition& t) {
+        for (auto& c : t.conditions) {
+            auto* p = controller_->FindParam(c.param);
+            if (p && p->type == ParamType::Trigger) values_[c.param] = 0.f;
+        }
+        Enter(controller_->FindState(t.to));
+    };
+    for (auto& t : controller_->transitions) {
+        if (t.from == "*" && t.to != current_->name && Holds(t)) {
+            take(t);
+            break;
+        }
+        if (t.from == current_->name && Holds(t)) {
+            take(t);
+            break;
+        }
+    }
+    if (!self) return;
+    const AnimState* s = current_;
+    if (enteredPending_) {
+        enteredPending_ = false;
+        std::vector<Ref<Behaviour>> targets;
+        for (auto& b : gameObject().behaviours()) targets.emplace_back(b.get());
+        for (auto& b : targets)
+            if (b && self) b->OnStateEnter(*this, *s);
+        if (!self || current_ != s) return;
+        FireEvents(-1.f, 0.f);
+    }
+    if (!self || current_ != s) return;
+    float from = time_;
+    float to = time_ + dt * s->speed;
+    if (s->loop) {
+        // Events of every pass the clip made this frame.
+        float wrapped = std::fmod(from, s->length);
+        float end = wrapped + (to - from);
+        FireEvents(wrapped, std::min(end, s->length));
+        while (end > s->length && self && current_ == s) {
+            end -= s->length;
+            FireEvents(-1.f, std::min(end, s->length));
+        }
+    } else {
+        FireEvents(from, std::min(to, s->length));
+    }
+    if (!self || current_ != s) return;
+    time_ = s->loop ? to : std::min(to, s->length);
+    std::vector<Ref<Behaviour>> targets;
+    for (auto& b : gameObject().behaviours()) targets.emplace_back(b.get());
+    for (auto& b : targets)
+        if (b && self) b->OnStateUpdate(*this, *s);
+    // The sprite of the frame being shown.
+    if (auto* sr = gameObject().GetComponent<SpriteRenderer>()) {
+        std::string sp = currentSprite();
+        if (!sp.empty()) sr->sprite = sp;
+    }
+}
+
+}  // namespace vb

@@ -1,0 +1,135 @@
+#pragma once
+// A data-driven animator: parameters (bool, float, trigger), states that play a clip
+// of sprite frames for a length, transitions on conditions, and events at clip times
+// that call named operations of the object's behaviours. Controllers are JSON files
+// under data/animators; replacing the controller (a skin) keeps parameter values.
+//
+// Each frame, after the behaviours and sequences, every enabled animator: takes the
+// first transition whose conditions hold (from any state first, then from the current
+// one), advances its clip by the scaled frame delta, fires the events the clip time
+// passed, and calls the state callbacks (enter, update, exit) of its behaviours.
+#include <map>
+#include <memory>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "platform/object.hpp"
+
+namespace vb {
+
+enum class ParamType { Bool, Float, Int, Trigger };
+
+struct AnimParam {
+    std::string name;
+    ParamType type = ParamType::Bool;
+    float defaultValue = 0;
+};
+
+struct AnimFrame {
+    float time = 0;  // seconds into the clip
+    std::string sprite;
+};
+
+struct AnimEvent {
+    float time = 0;
+    std::string function;
+};
+
+struct AnimState {
+    std::string name;
+    float length = 1.f;  // seconds
+    bool loop = true;
+    float speed = 1.f;
+    std::vector<AnimFrame> frames;
+    std::vector<AnimEvent> events;
+};
+
+struct AnimCondition {
+    enum Mode { If, IfNot, Greater, Less, Equals, NotEqual } mode = If;
+    std::string param;
+    float threshold = 0;
+};
+
+struct AnimTransition {
+    std::string from;  // "*" for any state
+    std::string to;
+    std::vector<AnimCondition> conditions;
+    // With exit time the transition waits until the clip has played that fraction.
+    bool hasExitTime = false;
+    float exitTime = 1.f;
+};
+
+struct AnimatorController {
+    std::string name;
+    std::vector<AnimParam> params;
+    std::vector<AnimState> states;
+    std::vector<AnimTransition> transitions;
+    std::string defaultState;
+    const AnimState* FindState(std::string_view n) const;
+    const AnimParam* FindParam(std::string_view n) const;
+};
+
+// Parses a controller; throws DataError naming the file, state and property.
+std::shared_ptr<const AnimatorController> ParseAnimatorController(const std::string& json, const std::string& source);
+
+// Controllers by name, loaded on first use from data/animators/<name>.json.
+class AnimatorLibrary {
+public:
+    static AnimatorLibrary& Get();
+    std::shared_ptr<const AnimatorController> Load(const std::string& name);
+    void Add(std::shared_ptr<const AnimatorController> c);
+    void Clear() { cache_.clear(); }
+    std::string directory;
+
+private:
+    std::map<std::string, std::shared_ptr<const AnimatorController>> cache_;
+};
+
+class Animator : public Behaviour {
+public:
+    VB_COMPONENT(Animator)
+    void Inspect(Inspector&) override;
+    void Awake() override;
+
+    std::string controllerName;
+    std::shared_ptr<const AnimatorController> controller() const { return controller_; }
+    // Replaces the controller; parameter values carry over, the default state starts.
+    void SetController(std::shared_ptr<const AnimatorController> c);
+
+    void SetBool(std::string_view name, bool v);
+    void SetFloat(std::string_view name, float v);
+    void SetInteger(std::string_view name, int v);
+    void SetTrigger(std::string_view name);
+    void ResetTrigger(std::string_view name);
+    bool GetBool(std::string_view name) const;
+    float GetFloat(std::string_view name) const;
+    bool HasParameter(std::string_view name) const;
+
+    // Plays a state from its start (or from a normalised time).
+    void Play(std::string_view state, float normalizedTime = 0);
+    const AnimState* currentState() const { return current_; }
+    std::string currentStateName() const { return current_ ? current_->name : std::string(); }
+    bool IsInState(std::string_view name) const { return current_ && current_->name == name; }
+    float stateTime() const { return time_; }
+    float normalizedTime() const;
+    // Length in seconds of the current state's clip.
+    float currentStateLength() const { return current_ ? current_->length / std::max(0.0001f, current_->speed) : 0; }
+    std::string currentSprite() const;
+
+    // One animator step (called by the runtime each frame).
+    void Advance(float dt);
+
+private:
+    std::shared_ptr<const AnimatorController> controller_;
+    std::map<std::string, float, std::less<>> values_;
+    const AnimState* current_ = nullptr;
+    float time_ = 0;
+    bool enteredPending_ = false;
+    bool Holds(const AnimTransition& t) const;
+    void Enter(const AnimState* s);
+    void FireEvents(float from, float to);
+    void Dispatch(std::string_view fn);
+};
+
+}  // namespace vb

@@ -1,0 +1,103 @@
+#include "platform/audio.hpp"
+
+#include <cstring>
+#include <filesystem>
+#include <fstream>
+
+#include "platform/loader.hpp"
+#include "platform/runtime.hpp"
+
+namespace vb {
+
+float WavLength(const std::string& path) {
+    std::ifstream in(path, std::ios::binary);
+    if (!in) return 0;
+    char riff[12];
+    if (!in.read(riff, 12) || std::memcmp(riff, "RIFF", 4) != 0 || std::memcmp(riff + 8, "WAVE", 4) != 0) return 0;
+    uint32_t byteRate = 0;
+    while (in) {
+        char id[4];
+        uint32_t size = 0;
+        if (!in.read(id, 4) || !in.read(reinterpret_cast<char*>(&size), 4)) return 0;
+        if (std::memcmp(id, "fmt ", 4) == 0) {
+            char fmt[16];
+            if (size < 16 || !in.read(fmt, 16)) return 0;
+            std::memcpy(&byteRate, fmt + 8, 4);
+            in.seekg(size - 16, std::ios::cur);
+        } else if (std::memcmp(id, "data", 4) == 0) {
+            return byteRate ? static_cast<float>(size) / static_cast<float>(byteRate) : 0.f;
+        } else {
+            in.seekg(size + (size & 1), std::ios::cur);
+        }
+    }
+    return 0;
+}
+
+SilentAudio::SilentAudio(std::string dir) : dir_(std::move(dir)) {}
+
+int SilentAudio::Play(const std::string& clip, float, float, bool loop) {
+    played_.push_back(clip);
+    double now = Runtime::HasCurrent() ? Clock().unscaledTime : 0;
+    voices_.push_back({now + ClipLength(clip), loop, false});
+    return static_cast<int>(voices_.size()) - 1;
+}
+
+void SilentAudio::Stop(int v) {
+    if (v >= 0 && v < static_cast<int>(voices_.size())) voices_[v].stopped = true;
+}
+
+bool SilentAudio::IsPlaying(int v) {
+    if (v < 0 || v >= static_cast<int>(voices_.size())) return false;
+    auto& voice = voices_[v];
+    if (voice.stopped) return false;
+    if (voice.loop) return true;
+    return Runtime::HasCurrent() && Clock().unscaledTime < voice.end;
+}
+
+float SilentAudio::ClipLength(const std::string& clip) { return WavLength(dir_ + "/" + clip + ".wav"); }
+bool SilentAudio::HasClip(const std::string& clip) { return std::filesystem::exists(dir_ + "/" + clip + ".wav"); }
+
+int SilentAudio::PlayCount(const std::string& clip) const {
+    int n = 0;
+    for (auto& p : played_)
+        if (p == clip) ++n;
+    return n;
+}
+
+void AudioSource::Inspect(Inspector& in) {
+    in.Field("clip", clip, RefKind::Sound);
+    in.Field("volume", volume, 0.f, 1.f);
+    in.Field("pitch", pitch, 0.f);
+    in.Field("loop", loop);
+    in.Field("playOnAwake", playOnAwake);
+}
+
+void AudioSource::Start() {
+    if (playOnAwake) Play();
+}
+
+void AudioSource::Play() {
+    if (clip.empty() || !isActiveAndEnabled()) return;
+    auto& a = Rt().audio();
+    if (voice_ >= 0 && loop) a.Stop(voice_);
+    voice_ = a.Play(clip, volume, pitch, loop);
+}
+
+void AudioSource::Stop() {
+    if (voice_ >= 0 && Runtime::HasCurrent()) Rt().audio().Stop(voice_);
+    voice_ = -1;
+}
+
+bool AudioSource::isPlaying() const { return voice_ >= 0 && Runtime::HasCurrent() && Rt().audio().IsPlaying(voice_); }
+
+float AudioSource::ClipLength() const { return clip.empty() || !Runtime::HasCurrent() ? 0.f : Rt().audio().ClipLength(clip); }
+
+void AudioSource::OnDestroy() {
+    // Short effects finish on their own; loops end with their source.
+    if (loop) Stop();
+}
+void AudioSource::OnDisable() {
+    if (loop) Stop();
+}
+
+}  // namespace vb

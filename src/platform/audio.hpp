@@ -1,0 +1,72 @@
+#pragma once
+// Sound. Clips are named files under data/sounds (WAV). The backend plays them (SDL
+// mixer in the window) or stays silent (headless), but both know clip lengths, since
+// the game waits for sounds to finish before removing their objects.
+#include <string>
+#include <vector>
+
+#include "platform/object.hpp"
+
+namespace vb {
+
+class AudioBackend {
+public:
+    virtual ~AudioBackend() = default;
+    // Returns a voice id, or -1 when nothing plays.
+    virtual int Play(const std::string& clip, float volume, float pitch, bool loop) = 0;
+    virtual void Stop(int voice) = 0;
+    virtual bool IsPlaying(int voice) = 0;
+    virtual void SetVolume(int voice, float volume) = 0;
+    // Length in seconds, 0 for an unknown clip.
+    virtual float ClipLength(const std::string& clip) = 0;
+    virtual bool HasClip(const std::string& clip) = 0;
+};
+
+// Silent playback that keeps account of what was played and for how long: the
+// headless backend, also handy in tests.
+class SilentAudio : public AudioBackend {
+public:
+    explicit SilentAudio(std::string soundDir);
+    int Play(const std::string& clip, float volume, float pitch, bool loop) override;
+    void Stop(int voice) override;
+    bool IsPlaying(int voice) override;
+    void SetVolume(int, float) override {}
+    float ClipLength(const std::string& clip) override;
+    bool HasClip(const std::string& clip) override;
+    const std::vector<std::string>& played() const { return played_; }
+    int PlayCount(const std::string& clip) const;
+    void ClearPlayed() { played_.clear(); }
+
+private:
+    std::string dir_;
+    struct Voice { double end; bool loop; bool stopped; };
+    std::vector<Voice> voices_;
+    std::vector<std::string> played_;
+};
+
+// Reads the length of a PCM WAV file; 0 when it is not one.
+float WavLength(const std::string& path);
+
+class AudioSource : public Behaviour {
+public:
+    VB_COMPONENT(AudioSource)
+    void Inspect(Inspector&) override;
+    void Start() override;
+    void OnDestroy() override;
+    void OnDisable() override;
+    std::string clip;
+    float volume = 1.f;
+    float pitch = 1.f;
+    bool loop = false;
+    bool playOnAwake = false;
+
+    void Play();
+    void Stop();
+    bool isPlaying() const;
+    float ClipLength() const;
+
+private:
+    int voice_ = -1;
+};
+
+}  // namespace vb

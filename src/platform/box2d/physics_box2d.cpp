@@ -1,0 +1,591 @@
+// Physics on Box2D 2.4. Bodies follow the objects they sit on: a move made by code is
+// pushed into the body before the next step, and after each step dynamic and
+// kinematic bodies write their placement back to their objects.
+#include <box2d/box2d.h>
+
+#include <algorithm>
+#include <map>
+#include <set>
+
+#include "platform/loader.hpp"
+#include "platform/log.hpp"
+#include "platform/physics.hpp"
+#include "platform/runtime.hpp"
+#include "platform/scene.hpp"
+
+namespace vb {
+
+namespace {
+b2Vec2 B(Vec2 v) { return {v.x, v.y}; }
+Vec2 V(const b2Vec2& v) { return {v.x, v.y}; }
+Collider2D* ColliderOf(b2Fixture* f) { return reinterpret_cast<Collider2D*>(f->GetUserData().pointer); }
+Rigidbody2D* BodyOf(b2Body* b) { return reinterpret_cast<Rigidbody2D*>(b->GetUserData().pointer); }
+PhysicsWorld& WorldOf(const Behaviour& b) { return b.gameObject().scene().physics(); }
+}  // namespace
+
+class ContactListener : public b2ContactListener {
+public:
+    explicit ContactListener(PhysicsWorld& w) : w_(w) {}
+    void BeginContact(b2Contact* c) override { w_.QueueContact(c->GetFixtureA(), c->GetFixtureB(), true); }
+    void EndContact(b2Contact* c) override { w_.QueueContact(c->GetFixtureA(), c->GetFixtureB(), false); }
+
+private:
+    PhysicsWorld& w_;
+};
+
+class ContactFilter : public b2ContactFilter {};
+
+// --- world ------------------------------------------------------------------------
+
+PhysicsWorld::PhysicsWorld() : world_(std::make_unique<b2World>(b2Vec2(0, -9.81f))) {
+    listener_ = std::make_unique<ContactListener>(*this);
+    world_->SetContactListener(listener_.get());
+    auto& layers = LayerTable::Get();
+    for (auto [a, b] : layers.ignoredPairs) IgnoreLayerCollision(a, b, true);
+}
+
+PhysicsWorld::~PhysicsWorld() {
+    world_->SetContactListener(nullptr);
+}
+
+void PhysicsWorld::SetGravity(Vec2 g) { world_->SetGravity(B(g)); }
+Vec2 PhysicsWorld::gravity() const { return V(world_->GetGravity()); }
+
+void PhysicsWorld::IgnoreLayerCollision(int a, int b, bool ignore) {
+    if (a < 0 || b < 0 || a > 31 || b > 31) return;
+    if (ignore) {
+        ignore_[a] |= 1u << b;
+        ignore_[b] |= 1u << a;
+    } else {
+        ignore_[a] &= ~(1u << b);
+        ignore_[b] &= ~(1u << a);
+    }
+}
+
+bool PhysicsWorld::LayersCollide(int a, int b) const { return !(ignore_[a] & (1u << b)); }
+
+b2Body* PhysicsWorld::groundBody() {
+    if (!ground_) {
+        b2BodyDef def;
+        def.type = b2_staticBody;
+        ground_ = world_->CreateBody(&def);
+    }
+    return ground_;
+}
+
+int PhysicsWorld::bodyCount() const { return world_->GetBodyCount(); }
+
+void PhysicsWorld::Step(float dt) {
+    for (b2Body* b = world_->GetBodyList(); b; b = b->GetNext())
+        if (auto* rb = BodyOf(b)) rb->PushTransform();
+    world_->Step(dt, 8, 3);
+    for (b2Body* b = world_->GetBodyList(); b; b = b->GetNext())
+        if (auto* rb = BodyOf(b)) rb->PullTransform();
+}
+
+void PhysicsWorld::QueueContact(b2Fixture* fa, b2Fixture* fb, bool begin) {
+    Collider2D* a = ColliderOf(fa);
+    Collider2D* b = ColliderOf(fb);
+    if (!a || !b) return;
+    Pair p{Ref<Collider2D>(a), Ref<Collider2D>(b), fa, fb};
+    if (begin) {
+        begun_.push_back(p);
+    } else {
+        // A contact that began and ended within one step still reports both.
+        ended_.push_back(p);
+    }
+}
+
+void PhysicsWorld::OnFixtureDestroyed(b2Fixture*) {
+    // Box2D reports the end of every touching contact of a fixture it destroys, so
+    // nothing is left to do here; fixture pointers are only compared, never followed.
+}
+
+namespace {
+// Contacts reach the behaviours of the collider's object and, when the collider sits
+// on a child of its body's object, of the body's object too.
+template <class F>
+void ToBehaviours(Collider2D& self, F f) {
+    std::vector<Ref<Behaviour>> targets;
+    auto collect = [&](GameObject& o) {
+        for (auto& b : o.behaviours()) targets.emplace_back(b.get());
+    };
+    collect(self.gameObject());
+    if (auto* rb = self.attachedRigidbody(); rb && &rb->gameObject() != &self.gameObject()) collect(rb->gameObject());
+    for (auto& t : targets)
+        if (t && t->isActiveAndEnabled() && t->started()) f(*t);
+}
+}  // namespace
+
+void PhysicsWorld::Deliver(const Pair& p, int kind) {
+    Collider2D* a = p.a.get();
+    Collider2D* b = p.b.get();
+    if (!a || !b) return;
+    bool trigger = a->isTrigger || b->isTrigger;
+    auto send = [&](Collider2D& self, Collider2D& other) {
+        Ref<Collider2D> otherRef(&other);
+        ToBehaviours(self, [&](Behaviour& beh) {
+            if (!otherRef) return;
+            Collider2D& o = *otherRef;
+            if (trigger) {
+                if (kind == 0) beh.OnTriggerEnter(o);
+                else if (kind == 1) beh.OnTriggerStay(o);
+                else beh.OnTriggerExit(o);
+            } else {
+                if (kind == 0) beh.OnCollisionEnter(o);
+                else if (kind == 1) beh.OnCollisionStay(o);
+                else beh.OnCollisionExit(o);
+            }
+        });
+    };
+    send(*a, *b);
+    if (p.b && p.a) send(*p.b.get(), *p.a.get());
+}
+
+void PhysicsWorld::DeliverContacts() {
+    auto begun = std::move(begun_);
+    auto ended = std::move(ended_);
+    begun_.clear();
+    ended_.clear();
+    // Contacts that lasted from before this step get their stay.
+    std::vector<Pair> lasting = active_;
+    for (auto& p : begun) active_.push_back(p);
+    std::vector<Pair> finished;
+    for (auto& e : ended) {
+        auto it = std::find(active_.begin(), active_.end(), e);
+        if (it != active_.end()) {
+            finished.push_back(*it);
+            active_.erase(it);
+        }
+    }
+    for (auto& p : begun) Deliver(p, 0);
+    for (auto& p : lasting)
+        if (std::find(active_.begin(), active_.end(), p) != active_.end()) Deliver(p, 1);
+    for (auto& p : finished) Deliver(p, 2);
+}
+
+namespace {
+class OverlapCollector : public b2QueryCallback {
+public:
+    b2CircleShape circle;
+    b2Transform xf;
+    LayerMask mask;
+    bool firstOnly = false;
+    std::vector<Collider2D*> found;
+    bool ReportFixture(b2Fixture* f) override {
+        Collider2D* c = ColliderOf(f);
+        if (!c || !c->isActiveAndEnabled()) return true;
+        if (!(mask & (1u << c->gameObject().layer))) return true;
+        for (int i = 0; i < f->GetShape()->GetChildCount(); ++i) {
+            if (b2TestOverlap(&circle, 0, f->GetShape(), i, xf, f->GetBody()->GetTransform())) {
+                if (std::find(found.begin(), found.end(), c) == found.end()) found.push_back(c);
+                return !firstOnly;
+            }
+        }
+        return true;
+    }
+};
+
+class RayCollector : public b2RayCastCallback {
+public:
+    LayerMask mask;
+    RaycastHit hit;
+    float best = 2.f;
+    float ReportFixture(b2Fixture* f, const b2Vec2& point, const b2Vec2& normal, float fraction) override {
+        Collider2D* c = ColliderOf(f);
+        if (!c || !c->isActiveAndEnabled()) return -1;
+        if (!(mask & (1u << c->gameObject().layer))) return -1;
+        if (fraction < best) {
+            best = fraction;
+            hit.collider = c;
+            hit.point = V(point);
+            hit.normal = V(normal);
+        }
+        return fraction;
+    }
+};
+}  // namespace
+
+std::vector<Collider2D*> PhysicsWorld::OverlapCircleAll(Vec2 centre, float radius, LayerMask mask) const {
+    OverlapCollector q;
+    q.circle.m_radius = std::max(radius, 0.0001f);
+    q.xf.Set(B(centre), 0);
+    q.mask = mask;
+    b2AABB box;
+    box.lowerBound = B(centre - Vec2{radius, radius});
+    box.upperBound = B(centre + Vec2{radius, radius});
+    world_->QueryAABB(&q, box);
+    // Query order follows the broad phase; sort by creation so results are the same
+    // from run to run.
+    std::stable_sort(q.found.begin(), q.found.end(), [](Collider2D* a, Collider2D* b) {
+        return a->gameObject().id() < b->gameObject().id();
+    });
+    return q.found;
+}
+
+Collider2D* PhysicsWorld::OverlapCircle(Vec2 centre, float radius, LayerMask mask) const {
+    auto all = OverlapCircleAll(centre, radius, mask);
+    return all.empty() ? nullptr : all.front();
+}
+
+RaycastHit PhysicsWorld::Raycast(Vec2 origin, Vec2 direction, float distance, LayerMask mask) const {
+    RayCollector r;
+    r.mask = mask;
+    Vec2 d = direction.Normalized();
+    if (distance <= 0 || d.Length() == 0) return {};
+    b2Vec2 p1 = B(origin), p2 = B(origin + d * distance);
+    world_->RayCast(&r, p1, p2);
+    if (r.hit.collider) r.hit.distance = r.best * distance;
+    return r.hit;
+}
+
+// --- bodies -----------------------------------------------------------------------
+
+Rigidbody2D::~Rigidbody2D() = default;
+
+void Rigidbody2D::Inspect(Inspector& in) {
+    int type = static_cast<int>(bodyType);
+    in.Choice("bodyType", type, {"static", "kinematic", "dynamic"});
+    bodyType = static_cast<BodyType>(type);
+    in.Field("gravityScale", gravityScale);
+    in.Field("linearDrag", linearDrag, 0.f);
+    in.Field("mass", mass, 0.0001f);
+    in.Field("fixedRotation", fixedRotation);
+    in.Field("bullet", bullet);
+}
+
+void Rigidbody2D::CreateBody() {
+    if (created_) return;
+    created_ = true;
+    b2BodyDef def;
+    def.type = bodyType == BodyType::Dynamic ? b2_dynamicBody : bodyType == BodyType::Kinematic ? b2_kinematicBody : b2_staticBody;
+    Vec2 p = gameObject().position().xy();
+    def.position = B(p);
+    def.angle = fixedRotation ? 0.f : gameObject().worldAngle() * kPi / 180.f;
+    def.fixedRotation = fixedRotation;
+    def.bullet = bullet;
+    def.gravityScale = gravityScale;
+    def.linearDamping = linearDrag;
+    def.angularDamping = angularDrag;
+    def.enabled = gameObject().activeInHierarchy() && enabled;
+    def.userData.pointer = reinterpret_cast<uintptr_t>(this);
+    body_ = WorldOf(*this).world().CreateBody(&def);
+    lastSynced_ = p;
+}
+
+void Rigidbody2D::Awake() { CreateBody(); }
+
+void Rigidbody2D::OnEnable() {
+    if (body_) {
+        PushTransform();
+        body_->SetEnabled(true);
+    }
+}
+void Rigidbody2D::OnDisable() {
+    if (body_) body_->SetEnabled(false);
+}
+
+void Rigidbody2D::OnDestroy() {
+    if (!body_) return;
+    auto& w = WorldOf(*this);
+    for (b2Fixture* f = body_->GetFixtureList(); f; f = f->GetNext()) {
+        w.OnFixtureDestroyed(f);
+        if (auto* c = ColliderOf(f)) c->DestroyFixtures();
+    }
+    // DestroyFixtures above removed the fixtures; the body may still own some.
+    w.world().DestroyBody(body_);
+    body_ = nullptr;
+}
+
+Vec2 Rigidbody2D::velocity() const { return body_ ? V(body_->GetLinearVelocity()) : Vec2{}; }
+void Rigidbody2D::SetVelocity(Vec2 v) {
+    if (body_) {
+        body_->SetLinearVelocity(B(v));
+        if (v.x != 0 || v.y != 0) body_->SetAwake(true);
+    }
+}
+void Rigidbody2D::SetGravityScale(float g) {
+    gravityScale = g;
+    if (body_) {
+        body_->SetGravityScale(g);
+        body_->SetAwake(true);
+    }
+}
+void Rigidbody2D::AddImpulse(Vec2 i) {
+    if (body_) body_->ApplyLinearImpulseToCenter(B(i), true);
+}
+void Rigidbody2D::AddForce(Vec2 f) {
+    if (body_) body_->ApplyForceToCenter(B(f), true);
+}
+void Rigidbody2D::AddTorqueImpulse(float i) {
+    if (body_) body_->ApplyAngularImpulse(i, true);
+}
+Vec2 Rigidbody2D::position() const { return body_ ? V(body_->GetPosition()) : gameObject().position().xy(); }
+void Rigidbody2D::SetPosition(Vec2 p) {
+    gameObject().SetPosition(p);
+    PushTransform();
+}
+float Rigidbody2D::angle() const { return body_ ? body_->GetAngle() * 180.f / kPi : 0.f; }
+
+void Rigidbody2D::PushTransform() {
+    if (!body_) return;
+    Vec2 p = gameObject().position().xy();
+    if (p.x != lastSynced_.x || p.y != lastSynced_.y) {
+        float a = fixedRotation ? body_->GetAngle() : gameObject().worldAngle() * kPi / 180.f;
+        body_->SetTransform(B(p), a);
+        body_->SetAwake(true);
+        lastSynced_ = p;
+    }
+}
+
+void Rigidbody2D::PullTransform() {
+    if (!body_ || bodyType == BodyType::Static || !body_->IsEnabled()) return;
+    Vec2 p = V(body_->GetPosition());
+    GameObject& o = gameObject();
+    o.SetPosition(Vec3{p, o.position().z});
+    if (!fixedRotation) {
+        float deg = body_->GetAngle() * 180.f / kPi;
+        float parentAngle = o.parent() ? o.parent()->worldAngle() : 0.f;
+        o.transform.localAngle = deg - parentAngle;
+    }
+    lastSynced_ = o.position().xy();
+}
+
+// --- colliders --------------------------------------------------------------------
+
+Collider2D::~Collider2D() = default;
+
+void Collider2D::InspectCommon(Inspector& in) {
+    in.Field("isTrigger", isTrigger);
+    in.Field("offset", offset);
+    in.Field("friction", friction, 0.f);
+    in.Field("bounciness", bounciness, 0.f);
+    in.Field("density", density, 0.f);
+}
+
+void Collider2D::Awake() {
+    rb_ = gameObject().GetComponentInParent<Rigidbody2D>();
+    if (rb_) rb_->CreateBody();
+    Rebuild();
+}
+
+void Collider2D::OnEnable() {
+    if (!built_) Rebuild();
+}
+void Collider2D::OnDisable() { DestroyFixtures(); }
+void Collider2D::OnDestroy() { DestroyFixtures(); }
+
+void Collider2D::SetEnabled(bool on) {
+    if (on == enabled) return;
+    enabled = on;
+    if (on && gameObject().activeInHierarchy()) Rebuild();
+    if (!on) DestroyFixtures();
+}
+
+void Collider2D::DestroyFixtures() {
+    if (!built_) return;
+    auto& w = WorldOf(*this);
+    for (b2Fixture* f : fixtures_) {
+        w.OnFixtureDestroyed(f);
+        f->GetBody()->DestroyFixture(f);
+    }
+    fixtures_.clear();
+    built_ = false;
+}
+
+void Collider2D::Rebuild() {
+    DestroyFixtures();
+    if (!enabled || !gameObject().activeInHierarchy()) return;
+    auto& w = WorldOf(*this);
+    b2Body* body;
+    Affine2 toBody;
+    if (rb_ && rb_->body()) {
+        body = rb_->body();
+        Affine2 bodyWorld;
+        bodyWorld.t = V(body->GetPosition());
+        toBody = bodyWorld.Inverse() * gameObject().WorldMatrix();
+    } else {
+        body = w.groundBody();
+        toBody = gameObject().WorldMatrix();
+    }
+    BuildShapes(body, toBody.Apply(offset), toBody);
+    built_ = true;
+}
+
+b2Fixture* Collider2D::AddFixture(b2Body* body, const void* shape) {
+    b2FixtureDef def;
+    def.shape = static_cast<const b2Shape*>(shape);
+    def.isSensor = isTrigger;
+    def.friction = friction;
+    def.restitution = bounciness;
+    def.density = density;
+    int layer = gameObject().layer;
+    def.filter.categoryBits = static_cast<uint16_t>(1u << (layer & 15));
+    def.filter.maskBits = 0xffff;
+    def.userData.pointer = reinterpret_cast<uintptr_t>(this);
+    b2Fixture* f = body->CreateFixture(&def);
+    fixtures_.push_back(f);
+    return f;
+}
+
+namespace {
+// The filter works on 16 category bits; layers above 15 share bits (there are fewer
+// than 16 layers in the layer table).
+void ApplyLayerFilter(PhysicsWorld& w, b2Fixture* f, int layer) {
+    b2Filter filter = f->GetFilterData();
+    uint16_t mask = 0;
+    for (int other = 0; other < 16; ++other)
+        if (w.LayersCollide(layer, other)) mask |= static_cast<uint16_t>(1u << other);
+    filter.maskBits = mask;
+    f->SetFilterData(filter);
+}
+}  // namespace
+
+void BoxCollider2D::Inspect(Inspector& in) {
+    InspectCommon(in);
+    in.Field("size", size);
+    in.Field("edgeRadius", edgeRadius, 0.f);
+}
+
+void BoxCollider2D::BuildShapes(b2Body* body, Vec2 origin, const Affine2& toBody) {
+    Vec2 h{size.x * 0.5f, size.y * 0.5f};
+    Vec2 corners[4] = {offset + Vec2{-h.x, -h.y}, offset + Vec2{h.x, -h.y}, offset + Vec2{h.x, h.y}, offset + Vec2{-h.x, h.y}};
+    b2Vec2 pts[4];
+    for (int i = 0; i < 4; ++i) pts[i] = B(toBody.Apply(corners[i]));
+    b2PolygonShape shape;
+    if (edgeRadius > 0) {
+        // Shrink the box by the radius so its outer size stays as given.
+        for (int i = 0; i < 4; ++i) {
+            Vec2 c = corners[i];
+            Vec2 in{c.x - offset.x, c.y - offset.y};
+            Vec2 shrunk{offset.x + (in.x > 0 ? in.x - edgeRadius : in.x + edgeRadius),
+                        offset.y + (in.y > 0 ? in.y - edgeRadius : in.y + edgeRadius)};
+            pts[i] = B(toBody.Apply(shrunk));
+        }
+        shape.Set(pts, 4);
+        shape.m_radius = edgeRadius;
+    } else {
+        shape.Set(pts, 4);
+    }
+    ApplyLayerFilter(WorldOf(*this), AddFixture(body, &shape), gameObject().layer);
+}
+
+void CircleCollider2D::Inspect(Inspector& in) {
+    InspectCommon(in);
+    in.Field("radius", radius, 0.f);
+}
+
+void CircleCollider2D::BuildShapes(b2Body* body, Vec2 origin, const Affine2& toBody) {
+    b2CircleShape shape;
+    shape.m_p = B(origin);
+    float scale = std::sqrt(std::fabs(toBody.a * toBody.d - toBody.b * toBody.c));
+    shape.m_radius = std::max(0.001f, radius * scale);
+    ApplyLayerFilter(WorldOf(*this), AddFixture(body, &shape), gameObject().layer);
+}
+
+void CapsuleCollider2D::Inspect(Inspector& in) {
+    InspectCommon(in);
+    in.Field("size", size);
+}
+
+void CapsuleCollider2D::BuildShapes(b2Body* body, Vec2 origin, const Affine2& toBody) {
+    float r = std::min(size.x, size.y) * 0.5f;
+    float half = std::max(0.f, size.y * 0.5f - r);
+    // The straight part as a box, the ends as circles: smooth on every side.
+    if (half > 0) {
+        b2PolygonShape box;
+        b2Vec2 pts[4] = {B(toBody.Apply(offset + Vec2{-r, -half})), B(toBody.Apply(offset + Vec2{r, -half})),
+                         B(toBody.Apply(offset + Vec2{r, half})), B(toBody.Apply(offset + Vec2{-r, half}))};
+        box.Set(pts, 4);
+        ApplyLayerFilter(WorldOf(*this), AddFixture(body, &box), gameObject().layer);
+    }
+    for (float s : {-1.f, 1.f}) {
+        b2CircleShape c;
+        c.m_p = B(toBody.Apply(offset + Vec2{0, s * half}));
+        c.m_radius = r;
+        ApplyLayerFilter(WorldOf(*this), AddFixture(body, &c), gameObject().layer);
+    }
+}
+
+void ChainCollider2D::BuildShapes(b2Body* body, Vec2 origin, const Affine2& toBody) {
+    for (auto& ch : chains) {
+        if (ch.points.size() < (ch.loop ? 3u : 2u)) continue;
+        std::vector<b2Vec2> pts;
+        for (auto& p : ch.points) pts.push_back(B(toBody.Apply(p + offset)));
+        b2ChainShape shape;
+        if (ch.loop) {
+            shape.CreateLoop(pts.data(), static_cast<int32>(pts.size()));
+        } else {
+            b2Vec2 prev = pts.front() + (pts.front() - pts[1]);
+            b2Vec2 next = pts.back() + (pts.back() - pts[pts.size() - 2]);
+            shape.CreateChain(pts.data(), static_cast<int32>(pts.size()), prev, next);
+        }
+        ApplyLayerFilter(WorldOf(*this), AddFixture(body, &shape), gameObject().layer);
+    }
+}
+
+// --- tile merging -----------------------------------------------------------------
+
+std::vector<ChainCollider2D::Chain> MergeTilesIntoChains(const std::vector<uint8_t>& solid, int w, int h, Vec2 topLeft,
+                                                          float size) {
+    auto at = [&](int c, int r) { return c >= 0 && r >= 0 && c < w && r < h && solid[r * w + c]; };
+    // Directed boundary edges with the solid side on the left (counter-clockwise
+    // around solid ground), in grid corner coordinates (x right, y up: row r's top is
+    // corner row -r).
+    struct P {
+        int x, y;
+        bool operator<(const P& o) const { return x != o.x ? x < o.x : y < o.y; }
+        bool operator==(const P& o) const { return x == o.x && y == o.y; }
+    };
+    std::multimap<P, P> next;
+    for (int r = 0; r < h; ++r)
+        for (int c = 0; c < w; ++c) {
+            if (!at(c, r)) continue;
+            int x0 = c, x1 = c + 1, yTop = -r, yBot = -r - 1;
+            if (!at(c, r + 1)) next.insert({{x0, yBot}, {x1, yBot}});
+            if (!at(c + 1, r)) next.insert({{x1, yBot}, {x1, yTop}});
+            if (!at(c, r - 1)) next.insert({{x1, yTop}, {x0, yTop}});
+            if (!at(c - 1, r)) next.insert({{x0, yTop}, {x0, yBot}});
+        }
+    std::vector<ChainCollider2D::Chain> out;
+    while (!next.empty()) {
+        auto it = next.begin();
+        P start = it->first;
+        std::vector<P> loop{start};
+        P cur = it->second;
+        P prevDir{cur.x - start.x, cur.y - start.y};
+        next.erase(it);
+        while (!(cur == start)) {
+            loop.push_back(cur);
+            auto range = next.equal_range(cur);
+            if (range.first == range.second) break;
+            // Where two outlines touch at a corner, turn left so each stays simple.
+            auto pick = range.first;
+            for (auto r = range.first; r != range.second; ++r) {
+                P d{r->second.x - cur.x, r->second.y - cur.y};
+                int cross = prevDir.x * d.y - prevDir.y * d.x;
+                if (cross > 0) pick = r;
+            }
+            P nxt = pick->second;
+            prevDir = {nxt.x - cur.x, nxt.y - cur.y};
+            next.erase(pick);
+            cur = nxt;
+        }
+        // Join collinear runs.
+        std::vector<P> simple;
+        size_t n = loop.size();
+        for (size_t i = 0; i < n; ++i) {
+            P a = loop[(i + n - 1) % n], b = loop[i], c = loop[(i + 1) % n];
+            int cross = (b.x - a.x) * (c.y - b.y) - (b.y - a.y) * (c.x - b.x);
+            if (cross != 0) simple.push_back(b);
+        }
+        if (simple.size() < 3) continue;
+        ChainCollider2D::Chain ch;
+        ch.loop = true;
+        for (auto& p : simple) ch.points.push_back({topLeft.x + p.x * size, topLeft.y + p.y * size});
+        out.push_back(std::move(ch));
+    }
+    return out;
+}
+
+}  // namespace vb

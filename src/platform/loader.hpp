@@ -1,0 +1,124 @@
+#pragma once
+// Loading scenes and templates from data.
+//
+// Scenes are Tiled maps (.tmj, JSON as the Tiled editor saves it): tile layers for
+// ground and decoration, object layers for placed objects. A placed object's type
+// (Tiled's "class") names a template under data/templates; its custom properties
+// override the template's tuning values, as "Component.field" or plain "field" when
+// only one component of the object has it.
+//
+// Templates are JSON: {"name", "tag", "layer", "active", "components": [{"type": ..,
+// field: value, ...}], "children": [{"name", "position": [x, y], "template"?, ...}]}.
+//
+// Components expose their tuning values through Inspect(); the loader checks every
+// value against what the component declares, so an unknown template, property or
+// component, a value of the wrong type or out of range stops the load with the file,
+// the object and the property named (DataError).
+#include <cfloat>
+#include <climits>
+#include <functional>
+#include <initializer_list>
+#include <map>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include <nlohmann/json_fwd.hpp>
+
+#include "platform/errors.hpp"
+#include "platform/object.hpp"
+#include "platform/physics.hpp"
+
+namespace vb {
+
+enum class RefKind { Text, Template, Sound, Sprite, Animator, Widget };
+
+// The visitor through which a component declares its tuning values.
+class Inspector {
+public:
+    virtual ~Inspector() = default;
+    virtual void Field(const char* name, float& v, float lo = -FLT_MAX, float hi = FLT_MAX) = 0;
+    virtual void Field(const char* name, int& v, int lo = INT_MIN, int hi = INT_MAX) = 0;
+    virtual void Field(const char* name, bool& v) = 0;
+    virtual void Field(const char* name, std::string& v, RefKind kind = RefKind::Text) = 0;
+    virtual void Field(const char* name, Vec2& v) = 0;
+    virtual void Field(const char* name, Vec3& v) = 0;
+    virtual void Field(const char* name, Color& v) = 0;
+    // A layer mask, written in data as a list of layer names.
+    virtual void Mask(const char* name, LayerMask& m) = 0;
+    // Another object: a path of child names from the template's root ("GroundCheck",
+    // "Alive/WallCheck"), or "/Name" for a scene object found by name.
+    virtual void Object(const char* name, Ref<GameObject>& ref) = 0;
+    // One of a fixed set of names, stored as its index.
+    virtual void Choice(const char* name, int& v, std::initializer_list<const char*> names) = 0;
+    // A list of template names.
+    virtual void TemplateList(const char* name, std::vector<std::string>& v) = 0;
+};
+
+class ComponentRegistry {
+public:
+    using Factory = std::function<std::unique_ptr<Behaviour>()>;
+    template <class T>
+    void Add() {
+        factories_[T::kTypeName] = [] { return std::unique_ptr<Behaviour>(new T()); };
+    }
+    std::unique_ptr<Behaviour> Create(const std::string& type) const;
+    bool Has(const std::string& type) const { return factories_.count(type) != 0; }
+    std::vector<std::string> Names() const;
+
+private:
+    std::map<std::string, Factory> factories_;
+};
+
+// The runtime's own components (bodies, colliders, sprites, audio, animator, camera).
+void RegisterPlatformComponents(ComponentRegistry& r);
+
+// Physics layers by name (data/layers.json).
+class LayerTable {
+public:
+    static LayerTable& Get();
+    void LoadFile(const std::string& path);
+    int Index(const std::string& name) const;  // -1 when unknown
+    const std::string& Name(int index) const;
+    LayerMask MaskOf(std::initializer_list<const char*> names) const;
+    std::vector<std::pair<int, int>> ignoredPairs;
+    std::vector<std::string> names;
+};
+
+class TemplateLibrary {
+public:
+    static TemplateLibrary& Get();
+    std::string directory;
+    // The parsed template; throws DataError when missing or not JSON.
+    const nlohmann::json& Find(const std::string& name);
+    bool Exists(const std::string& name);
+    void Clear();
+
+private:
+    std::map<std::string, std::shared_ptr<nlohmann::json>> cache_;
+};
+
+class Scene;
+
+struct LoadContext {
+    std::string file;  // for messages
+    // Object references waiting for the whole scene ("/Name").
+    std::vector<std::function<void()>> late;
+};
+
+// Builds an object (and its children) from a template with per-placement overrides.
+// Awake is not run here. Throws DataError.
+GameObject& BuildFromTemplate(Scene& scene, const std::string& templateName, const nlohmann::json* overrides,
+                              const std::string& placedName, GameObject* parent, LoadContext& ctx);
+
+// Loads a Tiled map into an empty scene. Throws DataError.
+void LoadTiledMap(Scene& scene, const std::string& path);
+
+// Reads a value of a component (for tools and tests): runs its Inspect and returns
+// the named field as JSON, or null.
+nlohmann::json ReadField(Behaviour& b, const std::string& field);
+
+// Where the data lives (VB_DATA_DIR at build time, or VEILBRAND_DATA at run time).
+std::string DataDir();
+
+}  // namespace vb

@@ -1,0 +1,262 @@
+#pragma once
+// Placed objects and their behaviours.
+//
+// An object has a name, a tag, a layer (0..31), an active flag, a parent and children,
+// and a local transform: a position, a turn about the depth axis, an optional 180-degree
+// turn about the vertical axis (the way characters face left) and a scale.
+//
+// Behaviours are the game's code attached to an object. The runtime calls them in this
+// life cycle: Awake when the object comes to life (at once on spawn), Start before the
+// object's first frame or physics step (so a spawner can configure it in between),
+// then FixedUpdate every physics step, Update every frame and LateUpdate after the
+// animators. Contacts, animation events and animator state callbacks arrive between.
+//
+// Removal is deferred: Destroy() marks the object, which keeps answering lookups until
+// the end of the current step or frame. References are Ref<T> handles that read as
+// absent once their object is gone, never as freed memory.
+#include <memory>
+#include <string>
+#include <string_view>
+#include <typeindex>
+#include <vector>
+
+#include "platform/math.hpp"
+
+namespace vb {
+
+class GameObject;
+class Scene;
+class Collider2D;
+class Animator;
+struct AnimState;
+class Inspector;
+
+// A 2x2 linear map plus translation: the world placement of an object.
+struct Affine2 {
+    float a = 1, b = 0, c = 0, d = 1;  // column-major: x' = a*x + c*y, y' = b*x + d*y
+    Vec2 t;
+    Vec2 Apply(Vec2 p) const { return {a * p.x + c * p.y + t.x, b * p.x + d * p.y + t.y}; }
+    Vec2 ApplyLinear(Vec2 p) const { return {a * p.x + c * p.y, b * p.x + d * p.y}; }
+    Affine2 operator*(const Affine2& o) const;
+    Affine2 Inverse() const;
+    bool Mirrored() const { return a * d - b * c < 0; }
+};
+
+struct Transform {
+    Vec3 localPosition;
+    float localAngle = 0;     // degrees about the depth axis, counter-clockwise
+    bool localTurned = false; // turned 180 degrees about the vertical axis
+    Vec2 localScale{1, 1};
+};
+
+// Shared liveness token: handles hold a weak copy and read absent once it is reset.
+using LifeToken = std::shared_ptr<char>;
+using WeakLife = std::weak_ptr<char>;
+
+class Behaviour {
+public:
+    virtual ~Behaviour() = default;
+    Behaviour() : life_(std::make_shared<char>(0)) {}
+    Behaviour(const Behaviour&) = delete;
+    Behaviour& operator=(const Behaviour&) = delete;
+
+    GameObject& gameObject() const { return *object_; }
+    bool enabled = true;
+    // Enabled and on an object active in the hierarchy.
+    bool isActiveAndEnabled() const;
+
+    // Tuning values, exposed to the loader (see loader.hpp).
+    virtual void Inspect(Inspector&) {}
+    // The name the level data uses for this component type.
+    virtual const char* TypeName() const = 0;
+
+    virtual void Awake() {}
+    virtual void Start() {}
+    virtual void Update() {}
+    virtual void FixedUpdate() {}
+    virtual void LateUpdate() {}
+    virtual void OnEnable() {}
+    virtual void OnDisable() {}
+    virtual void OnDestroy() {}
+
+    // Contacts: begin, stay (every physics step while it lasts) and end. `other` is the
+    // collider of the other object.
+    virtual void OnTriggerEnter(Collider2D& other) {}
+    virtual void OnTriggerStay(Collider2D& other) {}
+    virtual void OnTriggerExit(Collider2D& other) {}
+    virtual void OnCollisionEnter(Collider2D& other) {}
+    virtual void OnCollisionStay(Collider2D& other) {}
+    virtual void OnCollisionExit(Collider2D& other) {}
+
+    // An animation event of this object's animator, by the operation name the clip
+    // names. Returns true when this behaviour has such an operation.
+    virtual bool OnAnimationEvent(std::string_view function) { return false; }
+    // Animator state callbacks for every state of this object's animator.
+    virtual void OnStateEnter(Animator&, const AnimState&) {}
+    virtual void OnStateUpdate(Animator&, const AnimState&) {}
+    virtual void OnStateExit(Animator&, const AnimState&) {}
+
+    // Visibility to the camera (the renderer reports changes once per frame).
+    virtual void OnBecameVisible() {}
+    virtual void OnBecameInvisible() {}
+
+    const WeakLife Life() const { return life_; }
+    bool started() const { return started_; }
+    bool awoken() const { return awoken_; }
+
+    // Timed sequences (see sequence.hpp) started by this behaviour end with it.
+    class SequenceId StartSequence(class Sequence seq);
+    void StopSequence(SequenceId id);
+    void StopAllSequences();
+
+private:
+    friend class GameObject;
+    friend class Scene;
+    GameObject* object_ = nullptr;
+    LifeToken life_;
+    bool awoken_ = false;
+    bool started_ = false;
+};
+
+class GameObject {
+public:
+    GameObject(Scene& scene, std::string name);
+    ~GameObject();
+    GameObject(const GameObject&) = delete;
+
+    std::string name;
+    std::string tag = "Untagged";
+    int layer = 0;
+    Transform transform;
+    // Carried over when the scene changes.
+    bool persistent = false;
+    // Where the object came from (template name), for messages.
+    std::string templateName;
+
+    Scene& scene() const { return *scene_; }
+    uint64_t id() const { return id_; }
+
+    bool activeSelf() const { return active_; }
+    bool activeInHierarchy() const;
+    void SetActive(bool active);
+    bool pendingDestroy() const { return pendingDestroy_; }
+
+    GameObject* parent() const { return parent_; }
+    const std::vector<GameObject*>& children() const { return children_; }
+    void SetParent(GameObject* parent, bool keepWorldPosition = true);
+    // A direct child by name, or a path of child names separated by '/'.
+    GameObject* Find(std::string_view path) const;
+    GameObject* root();
+
+    // World placement.
+    Affine2 WorldMatrix() const;
+    Vec3 position() const;
+    void SetPosition(Vec3 world);
+    void SetPosition(Vec2 world) { SetPosition(Vec3{world, position().z}); }
+    // The world direction of the object's local x axis (turns with it).
+    Vec2 right() const;
+    // True when the object is turned about the vertical axis an odd number of times.
+    bool turned() const;
+    float worldAngle() const;
+    void Turn180() { transform.localTurned = !transform.localTurned; OnTransformChanged(); }
+    void SetLocalPosition(Vec3 p) { transform.localPosition = p; OnTransformChanged(); }
+
+    template <class T, class... Args>
+    T& AddComponent(Args&&... args);
+    Behaviour& AddComponent(std::unique_ptr<Behaviour> b);
+    template <class T>
+    T* GetComponent() const;
+    template <class T>
+    T* GetComponentInChildren(bool includeInactive = false) const;
+    template <class T>
+    T* GetComponentInParent() const;
+    template <class T>
+    void GetComponents(std::vector<T*>& out) const;
+    const std::vector<std::unique_ptr<Behaviour>>& behaviours() const { return behaviours_; }
+
+    WeakLife Life() const { return life_; }
+
+    // Internal: called when the placement changes so physics can follow.
+    void OnTransformChanged();
+
+private:
+    friend class Scene;
+    Scene* scene_;
+    uint64_t id_;
+    bool active_ = true;
+    bool pendingDestroy_ = false;
+    GameObject* parent_ = nullptr;
+    std::vector<GameObject*> children_;
+    std::vector<std::unique_ptr<Behaviour>> behaviours_;
+    LifeToken life_;
+    void PropagateActive(bool wasActive);
+};
+
+// A handle to an object or behaviour that reads as absent once it is gone.
+template <class T>
+class Ref {
+public:
+    Ref() = default;
+    Ref(std::nullptr_t) {}
+    Ref(T* p) { Reset(p); }
+    Ref& operator=(T* p) { Reset(p); return *this; }
+    void Reset(T* p) {
+        ptr_ = p;
+        life_ = p ? p->Life() : WeakLife{};
+    }
+    T* get() const { return (ptr_ && !life_.expired()) ? ptr_ : nullptr; }
+    T* operator->() const { return get(); }
+    T& operator*() const { return *get(); }
+    explicit operator bool() const { return get() != nullptr; }
+    bool operator==(const T* p) const { return get() == p; }
+
+private:
+    T* ptr_ = nullptr;
+    WeakLife life_;
+};
+
+// --- templates -----------------------------------------------------------------
+
+template <class T, class... Args>
+T& GameObject::AddComponent(Args&&... args) {
+    auto p = std::make_unique<T>(std::forward<Args>(args)...);
+    T& ref = *p;
+    AddComponent(std::unique_ptr<Behaviour>(std::move(p)));
+    return ref;
+}
+
+template <class T>
+T* GameObject::GetComponent() const {
+    for (auto& b : behaviours_)
+        if (auto* t = dynamic_cast<T*>(b.get())) return t;
+    return nullptr;
+}
+
+template <class T>
+void GameObject::GetComponents(std::vector<T*>& out) const {
+    for (auto& b : behaviours_)
+        if (auto* t = dynamic_cast<T*>(b.get())) out.push_back(t);
+}
+
+template <class T>
+T* GameObject::GetComponentInChildren(bool includeInactive) const {
+    if (!includeInactive && !activeInHierarchy()) return nullptr;
+    if (auto* t = GetComponent<T>()) return t;
+    for (auto* c : children_)
+        if (auto* t = c->GetComponentInChildren<T>(includeInactive)) return t;
+    return nullptr;
+}
+
+template <class T>
+T* GameObject::GetComponentInParent() const {
+    for (const GameObject* o = this; o; o = o->parent_)
+        if (auto* t = o->GetComponent<T>()) return t;
+    return nullptr;
+}
+
+// Declares the level-data name of a component type.
+#define VB_COMPONENT(Name) \
+    const char* TypeName() const override { return #Name; } \
+    static constexpr const char* kTypeName = #Name;
+
+}  // namespace vb

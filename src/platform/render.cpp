@@ -1,0 +1,255 @@
+#include "platform/render.hpp"
+
+#include <algorithm>
+
+#include "platform/loader.hpp"
+#include "platform/runtime.hpp"
+#include "platform/scene.hpp"
+
+namespace vb {
+
+void Sprite::ComputeBounds() {
+    bool first = true;
+    auto add = [&](Vec2 p) {
+        if (first) {
+            boundsMin = boundsMax = p;
+            first = false;
+        }
+        boundsMin = {std::min(boundsMin.x, p.x), std::min(boundsMin.y, p.y)};
+        boundsMax = {std::max(boundsMax.x, p.x), std::max(boundsMax.y, p.y)};
+    };
+    for (auto& s : shapes) {
+        if (s.kind == Shape::Circle) {
+            add(s.centre - Vec2{s.radius, s.radius});
+            add(s.centre + Vec2{s.radius, s.radius});
+        } else {
+            for (auto& p : s.points) add(p);
+        }
+    }
+}
+
+SpriteLibrary& SpriteLibrary::Get() {
+    static SpriteLibrary lib;
+    return lib;
+}
+
+void SpriteLibrary::Register(const std::string& name, Sprite s) {
+    s.ComputeBounds();
+    sprites_[name] = std::move(s);
+}
+
+const Sprite* SpriteLibrary::Find(std::string_view name) const {
+    auto it = sprites_.find(name);
+    return it == sprites_.end() ? nullptr : &it->second;
+}
+
+std::vector<std::string> SpriteLibrary::Names() const {
+    std::vector<std::string> out;
+    for (auto& [k, v] : sprites_) out.push_back(k);
+    return out;
+}
+
+void Renderer::FillRect(Vec2 mn, Vec2 mx, Color c) {
+    Vec2 pts[4] = {mn, {mx.x, mn.y}, mx, {mn.x, mx.y}};
+    FillPolygon(pts, 4, c);
+}
+
+void SpriteRenderer::Inspect(Inspector& in) {
+    in.Field("sprite", sprite, RefKind::Sprite);
+    in.Field("color", color);
+    in.Field("sortingOrder", sortingOrder);
+}
+
+void TextMesh::Inspect(Inspector& in) {
+    in.Field("text", text);
+    in.Field("color", color);
+    in.Field("size", size, 0.f);
+    in.Field("sortingOrder", sortingOrder);
+}
+
+void Camera::Inspect(Inspector& in) {
+    in.Field("orthographicSize", orthographicSize, 0.1f);
+    in.Field("background", background);
+}
+
+namespace {
+Ref<Camera>& MainCamera() {
+    static Ref<Camera> cam;
+    return cam;
+}
+}  // namespace
+
+void Camera::Awake() {
+    if (!MainCamera() || &MainCamera()->gameObject().scene() != &gameObject().scene()) MainCamera() = this;
+}
+void Camera::OnDestroy() {
+    if (MainCamera().get() == this) MainCamera() = nullptr;
+}
+
+Camera* Camera::main() {
+    if (auto* c = MainCamera().get()) return c;
+    if (!Runtime::HasCurrent()) return nullptr;
+    Camera* c = Rt().scene().FindObjectOfType<Camera>();
+    MainCamera() = c;
+    return c;
+}
+
+Vec2 Camera::HalfExtents(int w, int h) const {
+    float hh = orthographicSize;
+    return {hh * static_cast<float>(w) / std::max(1, h), hh};
+}
+
+Vec2 Camera::WorldToScreen(Vec2 world, int w, int h) const {
+    Vec2 c = gameObject().position().xy();
+    float ppm = h / (2.f * orthographicSize);
+    return {w * 0.5f + (world.x - c.x) * ppm, h * 0.5f - (world.y - c.y) * ppm};
+}
+
+Vec2 Camera::ScreenToWorld(Vec2 s, int w, int h) const {
+    Vec2 c = gameObject().position().xy();
+    float ppm = h / (2.f * orthographicSize);
+    return {c.x + (s.x - w * 0.5f) / ppm, c.y - (s.y - h * 0.5f) / ppm};
+}
+
+void DrawSprite(Renderer& r, const Sprite& s, const std::function<Vec2(Vec2)>& toScreen, Color tint, bool flat) {
+    std::vector<Vec2> pts;
+    for (auto& sh : s.shapes) {
+        Color c = flat ? tint : Color{sh.color.r * tint.r, sh.color.g * tint.g, sh.color.b * tint.b, sh.color.a * tint.a};
+        if (c.a <= 0.001f) continue;
+        switch (sh.kind) {
+            case Shape::Polygon:
+                pts.clear();
+                for (auto& p : sh.points) pts.push_back(toScreen(p));
+                r.FillPolygon(pts.data(), static_cast<int>(pts.size()), c);
+                break;
+            case Shape::Circle: {
+                Vec2 cc = toScreen(sh.centre);
+                Vec2 edge = toScreen(sh.centre + Vec2{sh.radius, 0});
+                r.FillCircle(cc, (edge - cc).Length(), c);
+                break;
+            }
+            case Shape::Line: {
+                if (sh.points.size() < 2) break;
+                Vec2 a = toScreen(sh.points[0]), b = toScreen(sh.points[1]);
+                Vec2 w0 = toScreen({0, 0}), w1 = toScreen({sh.width, 0});
+                r.Line(a, b, std::max(1.f, (w1 - w0).Length()), c);
+                break;
+            }
+        }
+    }
+}
+
+namespace {
+struct TilePalette {
+    Color ground, edge, decor;
+};
+TilePalette PaletteFor(const std::string& name) {
+    if (name == "act2") return {{0.10f, 0.09f, 0.12f, 1}, {0.36f, 0.30f, 0.45f, 1}, {0.22f, 0.20f, 0.28f, 1}};
+    if (name == "act3") return {{0.12f, 0.06f, 0.06f, 1}, {0.55f, 0.20f, 0.12f, 1}, {0.26f, 0.12f, 0.10f, 1}};
+    return {{0.07f, 0.09f, 0.08f, 1}, {0.30f, 0.45f, 0.28f, 1}, {0.18f, 0.24f, 0.20f, 1}};
+}
+
+void DrawTiles(Renderer& r, const TileMapRenderer& t, const Camera& cam, int W, int H) {
+    Vec2 half = cam.HalfExtents(W, H);
+    Vec2 c = cam.gameObject().position().xy();
+    int c0 = std::max(0, static_cast<int>((c.x - half.x - t.topLeft.x) / t.tileSize) - 1);
+    int c1 = std::min(t.width - 1, static_cast<int>((c.x + half.x - t.topLeft.x) / t.tileSize) + 1);
+    int r0 = std::max(0, static_cast<int>((t.topLeft.y - (c.y + half.y)) / t.tileSize) - 1);
+    int r1 = std::min(t.height - 1, static_cast<int>((t.topLeft.y - (c.y - half.y)) / t.tileSize) + 1);
+    TilePalette pal = PaletteFor(t.palette);
+    auto tileAt = [&](int col, int row) {
+        return col >= 0 && row >= 0 && col < t.width && row < t.height ? t.tiles[row * t.width + col] : 0;
+    };
+    for (int row = r0; row <= r1; ++row)
+        for (int col = c0; col <= c1; ++col) {
+            int id = tileAt(col, row);
+            if (!id) continue;
+            Vec2 wmin{t.topLeft.x + col * t.tileSize, t.topLeft.y - (row + 1) * t.tileSize};
+            Vec2 wmax{wmin.x + t.tileSize, wmin.y + t.tileSize};
+            Vec2 a = cam.WorldToScreen({wmin.x, wmax.y}, W, H), b = cam.WorldToScreen({wmax.x, wmin.y}, W, H);
+            // Overlap by a pixel so seams never show.
+            Color base = t.solid ? pal.ground : pal.decor;
+            r.FillRect({std::floor(a.x), std::floor(a.y)}, {std::ceil(b.x) + 1, std::ceil(b.y) + 1}, base);
+            if (t.solid && !tileAt(col, row - 1)) {
+                float lip = std::max(2.f, (b.y - a.y) * 0.14f);
+                r.FillRect({std::floor(a.x), std::floor(a.y)}, {std::ceil(b.x) + 1, a.y + lip}, pal.edge);
+            }
+        }
+}
+}  // namespace
+
+void DrawScene(Scene& scene, Renderer& r) {
+    int W = r.width(), H = r.height();
+    Camera* cam = Camera::main();
+    if (cam && &cam->gameObject().scene() != &scene) cam = nullptr;
+    r.Clear(cam ? cam->background : Color{0.05f, 0.05f, 0.07f, 1});
+    if (cam) {
+        struct Item {
+            int order;
+            uint64_t id;
+            Behaviour* b;
+        };
+        std::vector<Item> items;
+        for (auto& o : scene.objects()) {
+            if (!o->activeInHierarchy()) continue;
+            for (auto& b : o->behaviours()) {
+                if (!b->enabled) continue;
+                if (auto* s = dynamic_cast<SpriteRenderer*>(b.get())) items.push_back({s->sortingOrder, o->id(), s});
+                else if (auto* t = dynamic_cast<TextMesh*>(b.get())) items.push_back({t->sortingOrder, o->id(), t});
+                else if (auto* tm = dynamic_cast<TileMapRenderer*>(b.get())) items.push_back({tm->sortingOrder, o->id(), tm});
+            }
+        }
+        std::stable_sort(items.begin(), items.end(), [](const Item& a, const Item& b) {
+            return a.order != b.order ? a.order < b.order : a.id < b.id;
+        });
+        Vec2 half = cam->HalfExtents(W, H);
+        Vec2 cpos = cam->gameObject().position().xy();
+        float ppm = H / (2.f * cam->orthographicSize);
+        std::vector<Ref<Behaviour>> becameVisible, becameInvisible;
+        for (auto& it : items) {
+            if (auto* s = dynamic_cast<SpriteRenderer*>(it.b)) {
+                const Sprite* sp = SpriteLibrary::Get().Find(s->sprite);
+                bool vis = false;
+                if (sp) {
+                    Affine2 m = s->gameObject().WorldMatrix();
+                    Vec2 corners[4] = {m.Apply(sp->boundsMin), m.Apply(sp->boundsMax),
+                                       m.Apply({sp->boundsMin.x, sp->boundsMax.y}), m.Apply({sp->boundsMax.x, sp->boundsMin.y})};
+                    Vec2 mn = corners[0], mx = corners[0];
+                    for (auto& c : corners) {
+                        mn = {std::min(mn.x, c.x), std::min(mn.y, c.y)};
+                        mx = {std::max(mx.x, c.x), std::max(mx.y, c.y)};
+                    }
+                    vis = mx.x >= cpos.x - half.x && mn.x <= cpos.x + half.x && mx.y >= cpos.y - half.y && mn.y <= cpos.y + half.y;
+                    if (vis)
+                        DrawSprite(r, *sp, [&](Vec2 p) { return cam->WorldToScreen(m.Apply(p), W, H); }, s->color, s->flatColor);
+                }
+                if (vis != s->visible) {
+                    s->visible = vis;
+                    (vis ? becameVisible : becameInvisible).emplace_back(s);
+                }
+            } else if (auto* t = dynamic_cast<TextMesh*>(it.b)) {
+                Vec2 p = cam->WorldToScreen(t->gameObject().position().xy(), W, H);
+                float scale = std::fabs(t->gameObject().WorldMatrix().d);
+                float px = t->size * ppm * scale;
+                if (px >= 2 && t->color.a > 0) {
+                    // A dark outline keeps numbers readable over any backdrop.
+                    Color shadow{0, 0, 0, t->color.a * 0.8f};
+                    r.Text(t->text, {p.x + px * 0.06f, p.y + px * 0.06f}, px, shadow, TextAlign::Centre);
+                    r.Text(t->text, p, px, t->color, TextAlign::Centre);
+                }
+            } else if (auto* tm = dynamic_cast<TileMapRenderer*>(it.b)) {
+                DrawTiles(r, *tm, *cam, W, H);
+            }
+        }
+        for (auto& b : becameVisible)
+            if (b)
+                for (auto& beh : b->gameObject().behaviours()) beh->OnBecameVisible();
+        for (auto& b : becameInvisible)
+            if (b)
+                for (auto& beh : b->gameObject().behaviours()) beh->OnBecameInvisible();
+    }
+    scene.ui().Layout(W, H);
+    scene.ui().Draw(r);
+}
+
+}  // namespace vb

@@ -1,0 +1,124 @@
+#pragma once
+// Drawing. The look is made in code: sprites are lists of flat shapes (the silhouette
+// style), kept in a library by name. The scene is drawn through a small Renderer
+// interface that a backend implements (SDL in the window, nothing headless).
+#include <functional>
+#include <map>
+#include <memory>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "platform/math.hpp"
+#include "platform/object.hpp"
+
+namespace vb {
+
+struct Shape {
+    enum Kind { Polygon, Circle, Line } kind = Polygon;
+    std::vector<Vec2> points;  // polygon (convex) or line ends, in sprite units (metres)
+    Vec2 centre;               // circle
+    float radius = 0;          // circle
+    float width = 0.05f;       // line
+    Color color;
+};
+
+struct Sprite {
+    std::vector<Shape> shapes;
+    Vec2 boundsMin, boundsMax;
+    Vec2 size() const { return boundsMax - boundsMin; }
+    void ComputeBounds();
+};
+
+// Every sprite the game names, by name. The art module fills it at start-up.
+class SpriteLibrary {
+public:
+    static SpriteLibrary& Get();
+    void Register(const std::string& name, Sprite s);
+    const Sprite* Find(std::string_view name) const;
+    bool Has(std::string_view name) const { return Find(name) != nullptr; }
+    std::vector<std::string> Names() const;
+
+private:
+    std::map<std::string, Sprite, std::less<>> sprites_;
+};
+
+enum class TextAlign { Left, Centre, Right };
+
+class Renderer {
+public:
+    virtual ~Renderer() = default;
+    virtual int width() const = 0;
+    virtual int height() const = 0;
+    virtual void Clear(Color c) = 0;
+    // Screen pixels, y down. Polygons are convex.
+    virtual void FillPolygon(const Vec2* pts, int n, Color c) = 0;
+    virtual void FillCircle(Vec2 centre, float radius, Color c) = 0;
+    virtual void Line(Vec2 a, Vec2 b, float width, Color c) = 0;
+    virtual void FillRect(Vec2 min, Vec2 max, Color c);
+    virtual void Text(std::string_view text, Vec2 pos, float pixelSize, Color c, TextAlign align) = 0;
+    virtual Vec2 MeasureText(std::string_view text, float pixelSize) = 0;
+    virtual void Present() = 0;
+};
+
+// Draws a sprite of the library under a world placement.
+class SpriteRenderer : public Behaviour {
+public:
+    VB_COMPONENT(SpriteRenderer)
+    void Inspect(Inspector&) override;
+    std::string sprite;
+    Color color = Color::White();
+    int sortingOrder = 0;
+    // Draws every shape in the tint colour: the flat white silhouette of a hit flash.
+    bool flatColor = false;
+    bool visible = false;  // seen by the camera in the last drawn frame
+};
+
+// Text drawn in the world (damage numbers).
+class TextMesh : public Behaviour {
+public:
+    VB_COMPONENT(TextMesh)
+    void Inspect(Inspector&) override;
+    std::string text;
+    Color color = Color::White();
+    float size = 0.6f;  // letter height in metres
+    int sortingOrder = 100;
+};
+
+// Tile art of a tile layer, drawn as blocks.
+class TileMapRenderer : public Behaviour {
+public:
+    VB_COMPONENT(TileMapRenderer)
+    int width = 0, height = 0;
+    float tileSize = 1.f;
+    Vec2 topLeft;
+    std::vector<int> tiles;  // 0 empty, otherwise the tile id
+    bool solid = true;       // ground (drawn dark) or decoration (drawn lighter)
+    int sortingOrder = 0;
+    std::string palette;     // act look: "act1", "act2", "act3"
+};
+
+class Camera : public Behaviour {
+public:
+    VB_COMPONENT(Camera)
+    void Inspect(Inspector&) override;
+    void Awake() override;
+    void OnDestroy() override;
+    float orthographicSize = 7.f;  // half the view height, metres
+    Color background{0.55f, 0.6f, 0.7f, 1};
+    static Camera* main();
+
+    Vec2 WorldToScreen(Vec2 world, int screenW, int screenH) const;
+    Vec2 ScreenToWorld(Vec2 screen, int screenW, int screenH) const;
+    // Half extents of the view in metres for a screen of that size.
+    Vec2 HalfExtents(int screenW, int screenH) const;
+};
+
+// Draws the active scene: tiles, sprites and world text sorted by order, then the UI.
+// Reports visibility changes to behaviours. `screenW/H` come from the renderer.
+void DrawScene(class Scene& scene, Renderer& r);
+
+// Draws one sprite under a placement into screen space (also used by the UI for icons).
+void DrawSprite(Renderer& r, const Sprite& s, const std::function<Vec2(Vec2)>& toScreen, Color tint, bool flat);
+
+}  // namespace vb

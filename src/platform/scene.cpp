@@ -1,0 +1,289 @@
+#include "platform/scene.hpp"
+
+#include <algorithm>
+
+#include "platform/animator.hpp"
+#include "platform/loader.hpp"
+#include "platform/log.hpp"
+#include "platform/runtime.hpp"
+
+namespace vb {
+
+Scene::Scene(std::string name, int index) : name_(std::move(name)), index_(index), physics_(std::make_unique<PhysicsWorld>()) {}
+
+Scene::~Scene() { DestroyAll(); }
+
+void Scene::DestroyAll() {
+    for (auto& s : sequences_)
+        if (s.handle) s.handle.destroy();
+    sequences_.clear();
+    for (auto& o : objects_)
+        for (auto& b : o->behaviours_) {
+            if (b->awoken_) b->OnDestroy();
+            b->life_.reset();
+        }
+    for (auto& o : objects_) o->life_.reset();
+    // Children before parents does not matter here: nothing runs any more.
+    objects_.clear();
+    pendingDestroy_.clear();
+    instances_.clear();
+}
+
+GameObject& Scene::CreateObject(std::string name, GameObject* parent) {
+    objects_.push_back(std::make_unique<GameObject>(*this, std::move(name)));
+    GameObject& o = *objects_.back();
+    if (parent) o.SetParent(parent, false);
+    return o;
+}
+
+void Scene::Adopt(std::vector<std::unique_ptr<GameObject>> tree) {
+    for (auto& o : tree) {
+        o->scene_ = this;
+        objects_.push_back(std::move(o));
+    }
+}
+
+std::vector<std::unique_ptr<GameObject>> Scene::ReleaseTree(GameObject* obj) {
+    std::vector<GameObject*> members{obj};
+    for (size_t i = 0; i < members.size(); ++i)
+        for (auto* c : members[i]->children_) members.push_back(c);
+    std::vector<std::unique_ptr<GameObject>> out;
+    for (auto& p : objects_)
+        if (std::find(members.begin(), members.end(), p.get()) != members.end()) out.push_back(std::move(p));
+    objects_.erase(std::remove(objects_.begin(), objects_.end(), nullptr), objects_.end());
+    return out;
+}
+
+GameObject& Scene::Instantiate(const std::string& templateName, Vec3 position, float angle, bool turned,
+                               GameObject* parent) {
+    LoadContext ctx;
+    ctx.file = "template " + templateName;
+    GameObject& o = BuildFromTemplate(*this, templateName, nullptr, "", parent, ctx);
+    for (auto& f : ctx.late) f();
+    o.transform.localAngle = angle;
+    o.transform.localTurned = turned;
+    o.SetPosition(position);
+    Awaken(o);
+    return o;
+}
+
+void Scene::Awaken(GameObject& obj) {
+    if (!obj.activeInHierarchy()) return;
+    for (size_t i = 0; i < obj.behaviours_.size(); ++i) {
+        Behaviour& b = *obj.behaviours_[i];
+        if (b.awoken_) continue;
+        b.awoken_ = true;
+        b.Awake();
+        if (b.enabled && obj.activeInHierarchy()) b.OnEnable();
+    }
+    for (size_t i = 0; i < obj.children_.size(); ++i) Awaken(*obj.children_[i]);
+}
+
+void Scene::MarkDestroy(GameObject* o) {
+    if (o->pendingDestroy_) return;
+    o->pendingDestroy_ = true;
+    pendingDestroy_.push_back(o);
+    for (auto* c : o->children_) MarkDestroy(c);
+}
+
+void Scene::Destroy(GameObject* obj, float delay) {
+    if (!obj) return;
+    if (delay > 0) {
+        delayed_.push_back({Ref<GameObject>(obj), Clock().time + delay});
+        return;
+    }
+    MarkDestroy(obj);
+}
+
+void Scene::TickDelayedDestroys(double now) {
+    for (size_t i = 0; i < delayed_.size();) {
+        auto& d = delayed_[i];
+        if (!d.obj) {
+            delayed_.erase(delayed_.begin() + i);
+        } else if (now >= d.at) {
+            MarkDestroy(d.obj.get());
+            delayed_.erase(delayed_.begin() + i);
+        } else {
+            ++i;
+        }
+    }
+}
+
+void Scene::FlushDestroyed() {
+    while (!pendingDestroy_.empty()) {
+        auto batch = std::move(pendingDestroy_);
+        pendingDestroy_.clear();
+        // OnDestroy may remove more objects; they are handled by the next round.
+        for (auto* o : batch)
+            for (auto& b : o->behaviours_)
+                if (b->awoken_) {
+                    if (b->enabled && o->activeInHierarchy()) b->OnDisable();
+                    b->OnDestroy();
+                }
+        for (auto* o : batch) {
+            for (auto& b : o->behaviours_) {
+                StopSequencesOf(b.get());
+                b->life_.reset();
+            }
+            o->life_.reset();
+        }
+        for (auto* o : batch) {
+            if (o->parent_ && !o->parent_->pendingDestroy_) {
+                auto& sib = o->parent_->children_;
+                sib.erase(std::remove(sib.begin(), sib.end(), o), sib.end());
+            }
+        }
+        objects_.erase(std::remove_if(objects_.begin(), objects_.end(),
+                                      [](const std::unique_ptr<GameObject>& p) { return p->pendingDestroy_; }),
+                       objects_.end());
+    }
+}
+
+GameObject* Scene::FindByName(std::string_view n) const {
+    for (auto& o : objects_)
+        if (o->name == n && o->activeInHierarchy()) return o.get();
+    return nullptr;
+}
+
+GameObject* Scene::FindWithTag(std::string_view tag) const {
+    for (auto& o : objects_)
+        if (o->tag == tag && o->activeInHierarchy()) return o.get();
+    return nullptr;
+}
+
+std::vector<GameObject*> Scene::FindAllWithTag(std::string_view tag) const {
+    std::vector<GameObject*> out;
+    for (auto& o : objects_)
+        if (o->tag == tag && o->activeInHierarchy()) out.push_back(o.get());
+    return out;
+}
+
+void Scene::RunStarts() {
+    for (size_t i = 0; i < objects_.size(); ++i) {
+        GameObject& o = *objects_[i];
+        if (o.pendingDestroy_ || !o.activeInHierarchy()) continue;
+        for (size_t j = 0; j < o.behaviours_.size(); ++j) {
+            Behaviour& b = *o.behaviours_[j];
+            if (b.awoken_ && !b.started_ && b.enabled) {
+                b.started_ = true;
+                b.Start();
+            }
+        }
+    }
+}
+
+namespace {
+template <class F>
+void ForEachRunning(std::vector<std::unique_ptr<GameObject>>& objs, F f) {
+    size_t n = objs.size();
+    for (size_t i = 0; i < n && i < objs.size(); ++i) {
+        GameObject& o = *objs[i];
+        if (o.pendingDestroy() || !o.activeInHierarchy()) continue;
+        auto& bs = o.behaviours();
+        for (size_t j = 0; j < bs.size(); ++j) {
+            Behaviour& b = *bs[j];
+            if (b.enabled && b.started() && o.activeInHierarchy()) f(b);
+        }
+    }
+}
+}  // namespace
+
+void Scene::FixedUpdateBehaviours() {
+    RunStarts();
+    ForEachRunning(objects_, [](Behaviour& b) { b.FixedUpdate(); });
+}
+
+void Scene::UpdateBehaviours() {
+    RunStarts();
+    ForEachRunning(objects_, [](Behaviour& b) { b.Update(); });
+}
+
+void Scene::LateUpdateBehaviours() {
+    ForEachRunning(objects_, [](Behaviour& b) { b.LateUpdate(); });
+}
+
+void Scene::AdvanceAnimators(float dt) {
+    std::vector<Animator*> anims;
+    ForEachRunning(objects_, [&](Behaviour& b) {
+        if (auto* a = dynamic_cast<Animator*>(&b)) anims.push_back(a);
+    });
+    std::vector<Ref<Animator>> refs(anims.begin(), anims.end());
+    for (auto& a : refs)
+        if (a && a->isActiveAndEnabled()) a->Advance(dt);
+}
+
+SequenceId Scene::StartSequence(Behaviour& owner, Sequence seq) {
+    auto h = seq.Release();
+    if (!h) return {};
+    unsigned long id = nextSequence_++;
+    sequences_.push_back({id, &owner, owner.Life(), h, false});
+    // A sequence runs at once up to its first wait.
+    h.resume();
+    auto it = std::find_if(sequences_.begin(), sequences_.end(), [&](const Running& r) { return r.id == id; });
+    if (it != sequences_.end()) {
+        it->started = true;
+        if (h.done()) {
+            h.destroy();
+            sequences_.erase(it);
+        }
+    }
+    return SequenceId(id);
+}
+
+void Scene::StopSequence(SequenceId id) {
+    for (auto& s : sequences_)
+        if (s.id == id.value() && s.handle) {
+            // Destroying a running frame from inside itself is not allowed: mark it.
+            s.owner = nullptr;
+            s.ownerLife.reset();
+        }
+}
+
+void Scene::StopSequencesOf(const Behaviour* owner) {
+    if (!owner) return;
+    for (auto& s : sequences_)
+        if (s.owner == owner) {
+            s.owner = nullptr;
+            s.ownerLife.reset();
+        }
+}
+
+void Scene::ResumeSequences(bool fixedPhase, double gameTime, double realTime) {
+    if (resuming_) return;
+    resuming_ = true;
+    // Sequences started while resuming wait for the next pass.
+    size_t n = sequences_.size();
+    for (size_t i = 0; i < n && i < sequences_.size(); ++i) {
+        auto& s = sequences_[i];
+        if (!s.owner || s.ownerLife.expired() || !s.handle || s.handle.done()) continue;
+        // A sequence of an inactive object waits until it is active again.
+        if (!s.owner->gameObject().activeInHierarchy()) continue;
+        auto& w = s.handle.promise().wait;
+        bool go = false;
+        switch (w.kind) {
+            case WaitKind::None: go = true; break;
+            case WaitKind::GameSeconds: go = !fixedPhase && gameTime >= w.until; break;
+            case WaitKind::RealSeconds: go = !fixedPhase && realTime >= w.until; break;
+            case WaitKind::NextFrame: go = !fixedPhase; break;
+            case WaitKind::NextFixedStep: go = fixedPhase; break;
+            case WaitKind::Condition: go = !fixedPhase && (!w.condition || w.condition()); break;
+        }
+        if (!go) continue;
+        w = WaitState{};
+        auto h = s.handle;
+        h.resume();
+    }
+    // Drop finished and orphaned sequences.
+    for (size_t i = 0; i < sequences_.size();) {
+        auto& s = sequences_[i];
+        if (!s.handle || s.handle.done() || !s.owner || s.ownerLife.expired()) {
+            if (s.handle) s.handle.destroy();
+            sequences_.erase(sequences_.begin() + i);
+        } else {
+            ++i;
+        }
+    }
+    resuming_ = false;
+}
+
+}  // namespace vb

@@ -1,0 +1,143 @@
+#pragma once
+// A scene: its placed objects, its physics world and its user interface.
+#include <map>
+#include <memory>
+#include <string>
+#include <string_view>
+#include <typeindex>
+#include <vector>
+
+#include "platform/object.hpp"
+#include "platform/physics.hpp"
+#include "platform/sequence.hpp"
+#include "platform/ui.hpp"
+
+namespace vb {
+
+class Runtime;
+struct LoadContext;
+
+class Scene {
+public:
+    Scene(std::string name, int index);
+    ~Scene();
+    Scene(const Scene&) = delete;
+
+    const std::string& name() const { return name_; }
+    int index() const { return index_; }
+    std::string file;
+    std::map<std::string, std::string> properties;  // map-level properties
+
+    PhysicsWorld& physics() { return *physics_; }
+    UiTree& ui() { return ui_; }
+
+    // A bare object (no Awake yet: see Awaken).
+    GameObject& CreateObject(std::string name, GameObject* parent = nullptr);
+    // Moves an object and its children out of this scene / into it (objects that
+    // survive scene changes).
+    std::vector<std::unique_ptr<GameObject>> ReleaseTree(GameObject* obj);
+    void Adopt(std::vector<std::unique_ptr<GameObject>> tree);
+
+    // A copy of a template placed in the world: Awake runs at once, Start before the
+    // object's first frame or physics step. Throws DataError for a broken template.
+    GameObject& Instantiate(const std::string& templateName, Vec3 position, float angle = 0, bool turned = false,
+                            GameObject* parent = nullptr);
+    // Runs Awake (and OnEnable) on an object and its active children, once each.
+    void Awaken(GameObject& obj);
+
+    // Removal at the end of the current step or frame, or after `delay` game seconds.
+    void Destroy(GameObject* obj, float delay = 0);
+
+    // Lookups among active objects.
+    GameObject* FindByName(std::string_view name) const;
+    GameObject* FindWithTag(std::string_view tag) const;
+    std::vector<GameObject*> FindAllWithTag(std::string_view tag) const;
+    template <class T>
+    T* FindObjectOfType(bool includeInactive = false) const;
+    template <class T>
+    std::vector<T*> FindObjectsOfType(bool includeInactive = false) const;
+    // The once-per-scene accessor: the cached instance, re-found once it is gone.
+    template <class T>
+    T* Instance();
+    void ForgetInstances() { instances_.clear(); }
+
+    const std::vector<std::unique_ptr<GameObject>>& objects() const { return objects_; }
+    size_t objectCount() const { return objects_.size(); }
+
+    // Loop parts, called by the runtime in the documented order.
+    void RunStarts();
+    void FixedUpdateBehaviours();
+    void UpdateBehaviours();
+    void LateUpdateBehaviours();
+    void AdvanceAnimators(float dt);
+    void TickDelayedDestroys(double now);
+    void FlushDestroyed();
+    void DestroyAll();
+
+    // Sequences.
+    SequenceId StartSequence(Behaviour& owner, Sequence seq);
+    void StopSequence(SequenceId id);
+    void StopSequencesOf(const Behaviour* owner);
+    // Resumes the sequences whose wait is over in this phase.
+    void ResumeSequences(bool fixedPhase, double gameTime, double realTime);
+    size_t sequenceCount() const { return sequences_.size(); }
+
+private:
+    std::string name_;
+    int index_;
+    std::unique_ptr<PhysicsWorld> physics_;
+    UiTree ui_;
+    std::vector<std::unique_ptr<GameObject>> objects_;
+    std::vector<GameObject*> pendingDestroy_;
+    struct Delayed { Ref<GameObject> obj; double at; };
+    std::vector<Delayed> delayed_;
+    std::map<std::type_index, Ref<Behaviour>> instances_;
+    struct Running {
+        unsigned long id;
+        Behaviour* owner;
+        WeakLife ownerLife;
+        Sequence::Handle handle;
+        bool started;
+    };
+    std::vector<Running> sequences_;
+    unsigned long nextSequence_ = 1;
+    bool resuming_ = false;
+    void MarkDestroy(GameObject* o);
+    template <class T>
+    static bool Live(const GameObject& o, bool includeInactive) {
+        return includeInactive || o.activeInHierarchy();
+    }
+};
+
+template <class T>
+T* Scene::FindObjectOfType(bool includeInactive) const {
+    for (auto& o : objects_) {
+        if (!Live<T>(*o, includeInactive)) continue;
+        for (auto& b : o->behaviours())
+            if (auto* t = dynamic_cast<T*>(b.get()); t && (includeInactive || t->enabled)) return t;
+    }
+    return nullptr;
+}
+
+template <class T>
+std::vector<T*> Scene::FindObjectsOfType(bool includeInactive) const {
+    std::vector<T*> out;
+    for (auto& o : objects_) {
+        if (!Live<T>(*o, includeInactive)) continue;
+        for (auto& b : o->behaviours())
+            if (auto* t = dynamic_cast<T*>(b.get()); t && (includeInactive || t->enabled)) out.push_back(t);
+    }
+    return out;
+}
+
+template <class T>
+T* Scene::Instance() {
+    auto& ref = instances_[std::type_index(typeid(T))];
+    // A removed object answers until the end of the step or frame, as every lookup does.
+    if (auto* b = ref.get()) return static_cast<T*>(b);
+    T* found = FindObjectOfType<T>();
+    ref = found;
+    return found;
+}
+
+}  // namespace vb

@@ -1,0 +1,125 @@
+#pragma once
+// The user interface: a retained tree of widgets (panel, label, image with fill amount,
+// slider, button) laid out on a 1280x720 reference canvas that scales with the window.
+// Buttons have click, press and release handlers and a usable flag. Widgets are built
+// from scene data (data/ui/*.json) and found by name; tests press them by name.
+#include <functional>
+#include <map>
+#include <memory>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "platform/math.hpp"
+#include "platform/render.hpp"
+
+namespace vb {
+
+enum class WidgetKind { Panel, Label, Image, Button, Slider, Pad };
+
+class Widget {
+public:
+    std::string name;
+    WidgetKind kind = WidgetKind::Panel;
+    bool active = true;
+    // Placement in the parent: anchor point in the parent (0..1 each way, y down),
+    // pivot in the widget, offset and size in reference pixels.
+    Vec2 anchor{0.5f, 0.5f}, pivot{0.5f, 0.5f}, offset, size{100, 40};
+    Color color = Color::White();
+    std::string text;
+    float fontSize = 28;
+    TextAlign align = TextAlign::Centre;
+    std::string sprite;        // optional icon drawn inside
+    std::string shape = "rect"; // "rect", "round", "circle"
+    float fillAmount = 1.f;    // images: the filled part, from the bottom up
+    bool radialFill = false;   // images: fill as a clock wipe (cool-downs)
+    float value = 0, minValue = 0, maxValue = 1;  // sliders
+    bool usable = true;        // buttons: interactable
+    bool touchControl = false; // an on-screen game control: hidden while a gamepad plays
+    Vec2 textureOffset;        // scrolling texture of bar images
+
+    std::function<void()> onClick, onPress, onRelease;
+    // The pad reports a horizontal value while held.
+    std::function<void(float)> onAxis;
+
+    std::vector<std::unique_ptr<Widget>> children;
+    Widget* parent = nullptr;
+
+    Widget* Find(std::string_view name);
+    Widget& Add(std::unique_ptr<Widget> w);
+    bool activeInHierarchy() const;
+    // Screen rectangle of the last layout.
+    Vec2 screenMin, screenMax;
+    float Normalized() const { return maxValue > minValue ? Clamp01((value - minValue) / (maxValue - minValue)) : 0.f; }
+
+    // Pointer state (buttons): pressed by how many pointers.
+    int pressedBy = 0;
+    // Pads: the value last reported through onAxis (-1, 0 or +1).
+    float axisValue = 0;
+};
+
+class UiTree {
+public:
+    UiTree();
+    Widget& root() { return *root_; }
+    Widget* Find(std::string_view name) { return root_->Find(name); }
+    // Builds widgets from a layout file and appends them to the root. Throws DataError.
+    void LoadFile(const std::string& path);
+    void LoadJson(const std::string& json, const std::string& source);
+
+    void Layout(int screenW, int screenH);
+    float scale() const { return scale_; }
+    void Draw(Renderer& r);
+
+    // Pointers: mouse (id -1) and fingers. Screen pixels.
+    void PointerDown(long id, Vec2 screen);
+    void PointerMove(long id, Vec2 screen);
+    void PointerUp(long id, Vec2 screen);
+    // A control pressed without a pointer (keyboard, gamepad, script): acts exactly as
+    // a pointer press and release on that button. False when it does not exist, is
+    // hidden or unusable.
+    bool PressButton(std::string_view name);
+    bool ReleaseButton(std::string_view name);
+    bool ClickButton(std::string_view name);  // press and release
+
+    bool showTouchControls = true;
+
+private:
+    std::unique_ptr<Widget> root_;
+    float scale_ = 1;
+    int w_ = 1280, h_ = 720;
+    // A pointer remembers the widget it pressed by address and name; the pair is
+    // checked against the live tree before use, since callbacks may remove widgets.
+    struct PointerState { Widget* pressed = nullptr; std::string pressedName; Vec2 pos; long order = 0; };
+    std::map<long, PointerState> pointers_;
+    // Controls held by name (keyboard, gamepad, scripts): one virtual pointer each.
+    std::map<std::string, PointerState, std::less<>> virtualHeld_;
+    long pressOrder_ = 0;
+    Widget* HitTest(Vec2 screen);
+    Widget* HitWidget(Widget& w, Vec2 screen);
+    bool Alive(const PointerState& p) const;
+    void Press(PointerState& p, Widget* w);
+    void Release(PointerState p, bool over);
+    void UpdatePad(Widget& pad);
+    void UpdatePads();
+    void LayoutWidget(Widget& w, Vec2 pmin, Vec2 pmax);
+    void DrawWidget(Renderer& r, Widget& w);
+};
+
+// Widgets a behaviour refers to by name may appear or vanish with scene changes; the
+// handle looks the widget up in the active scene's tree each time.
+class WidgetRef {
+public:
+    WidgetRef() = default;
+    explicit WidgetRef(std::string name) : name_(std::move(name)) {}
+    Widget* get() const;
+    Widget* operator->() const { return get(); }
+    explicit operator bool() const { return get() != nullptr; }
+    const std::string& name() const { return name_; }
+    void SetName(std::string n) { name_ = std::move(n); }
+
+private:
+    std::string name_;
+};
+
+}  // namespace vb
