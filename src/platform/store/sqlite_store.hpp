@@ -1,0 +1,44 @@
+#pragma once
+// The persistent store on disk: one SQLite file in the player's data folder.
+//
+// Every value is held in memory from the moment the store opens, so reads never touch
+// the disk; a flush writes only the keys changed since the last one, all of them in one
+// transaction. The runtime flushes at scene changes, when the app is sent to the
+// background or quits, and at the end of every frame in which something changed; a
+// frame without changes costs a check of one counter.
+//
+// Failures never stop play: a damaged file is moved aside and a fresh store started,
+// and a folder that cannot be written keeps the values in memory and is retried at
+// every flush. Each is reported with one log line.
+#include <memory>
+#include <string>
+
+#include "platform/store.hpp"
+
+namespace vb {
+
+inline constexpr const char* kStoreFileName = "veilbrand.db";
+
+// The platform's folder for the player's data: $XDG_DATA_HOME/veilbrand, else
+// ~/.local/share/veilbrand. Created when missing (a failure is logged; opening the
+// store in it then reports its own error).
+std::string DefaultDataDir();
+
+// The store file inside a data folder.
+std::string StorePath(const std::string& dataDir);
+
+// Opens (or creates) the store of a data folder; an empty folder name means
+// DefaultDataDir(). Never fails: see the header comment for what happens instead.
+std::unique_ptr<SettingsStore> OpenStore(const std::string& dataDir);
+
+// A read-only examination of a store file, for `veilbrand save check`: nothing is
+// written, repaired or moved.
+struct StoreCheck {
+    bool exists = false;  // a missing file is sound: it is what a fresh install has
+    bool sound = false;
+    std::string problem;  // what is wrong, when not sound
+    int keys = 0;         // number of stored values, when sound
+};
+StoreCheck CheckStoreFile(const std::string& path);
+
+}  // namespace vb
