@@ -61,7 +61,7 @@ struct SdlPlatform::Impl {
     void OpenController(int deviceIndex) {
         if (!SDL_IsGameController(deviceIndex)) return;
         SDL_JoystickID id = SDL_JoystickGetDeviceInstanceID(deviceIndex);
-        if (pads.count(id)) return;
+        if (pads.count(id) && pads[id].controller) return;
         SDL_GameController* c = SDL_GameControllerOpen(deviceIndex);
         if (!c) {
             LogLine(std::string("input: cannot open game controller: ") + SDL_GetError());
@@ -82,7 +82,7 @@ struct SdlPlatform::Impl {
         auto it = pads.find(id);
         if (it == pads.end()) return;
         if (it->second.jump) HoldJump(ui, false);
-        SDL_GameControllerClose(it->second.controller);
+        if (it->second.controller) SDL_GameControllerClose(it->second.controller);
         pads.erase(it);
     }
 
@@ -138,9 +138,7 @@ struct SdlPlatform::Impl {
 
     void PadButton(const SDL_ControllerButtonEvent& e, bool down, Input& in, UiTree* ui) {
         in.gamepadInUse = true;
-        auto it = pads.find(e.which);
-        if (it == pads.end()) return;
-        Pad& p = it->second;
+        Pad& p = pads[e.which];
         switch (e.button) {
         case SDL_CONTROLLER_BUTTON_DPAD_LEFT: p.dpadLeft = down; return;
         case SDL_CONTROLLER_BUTTON_DPAD_RIGHT: p.dpadRight = down; return;
@@ -180,6 +178,7 @@ struct SdlPlatform::Impl {
 
     // Mouse coordinates are in window points; the UI lays out in renderer pixels.
     Vec2 MousePos(int x, int y) const {
+        if (!window || !renderer) return {static_cast<float>(x), static_cast<float>(y)};
         int ww = 1, wh = 1;
         SDL_GetWindowSize(window, &ww, &wh);
         float sx = renderer->width() / static_cast<float>(std::max(1, ww));
@@ -192,7 +191,8 @@ struct SdlPlatform::Impl {
     }
 
     void Shutdown() {
-        for (auto& [id, p] : pads) SDL_GameControllerClose(p.controller);
+        for (auto& [id, p] : pads)
+            if (p.controller) SDL_GameControllerClose(p.controller);
         pads.clear();
         audio.reset();
         renderer.reset();
@@ -332,8 +332,7 @@ bool SdlPlatform::PumpEvents(Input& in, UiTree* ui, const std::function<void()>&
             float v = StickValue(e.caxis.value);
             // Resting sticks drift a little; only a deliberate push counts as playing.
             if (std::fabs(v) > kStickDeadZone) in.gamepadInUse = true;
-            auto it = m.pads.find(e.caxis.which);
-            if (it != m.pads.end() && e.caxis.axis == SDL_CONTROLLER_AXIS_LEFTX) it->second.stickX = v;
+            if (e.caxis.axis == SDL_CONTROLLER_AXIS_LEFTX) m.pads[e.caxis.which].stickX = v;
             break;
         }
         default: break;
