@@ -265,14 +265,15 @@ void UiTree::DrawWidget(Renderer& r, Widget& w) {
     case WidgetKind::Button:
         FillShape(r, mn, mx, w.shape, fill);
         DrawIcon(r, w.sprite, mn, mx, iconTint);
-        if (!w.text.empty()) {
-            Color tc = ContrastText(w.color);
-            if (dim) tc = tc.WithAlpha(tc.a * 0.6f);
-            r.Text(w.text, (mn + mx) * 0.5f, w.fontSize * scale_, tc, TextAlign::Centre);
-        }
         break;
     }
     for (auto& c : w.children) DrawWidget(r, *c);
+    // A control's own caption stays readable over its children (a cool-down veil).
+    if ((w.kind == WidgetKind::Panel || w.kind == WidgetKind::Button) && !w.text.empty()) {
+        Color tc = ContrastText(w.color);
+        if (dim) tc = tc.WithAlpha(tc.a * 0.6f);
+        r.Text(w.text, (mn + mx) * 0.5f, w.fontSize * scale_, tc, TextAlign::Centre);
+    }
 }
 
 // ---------------------------------------------------------------------------------

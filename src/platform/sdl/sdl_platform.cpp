@@ -30,6 +30,17 @@ std::string KeyName(SDL_Keycode sym) {
 
 float StickValue(Sint16 raw) { return std::max(-1.f, raw / 32767.f); }
 
+// With no display SDL falls back to drivers that draw nowhere; a window there is
+// invisible, so they count only when asked for by name.
+bool HeadlessDriver() {
+    const char* d = SDL_GetCurrentVideoDriver();
+    if (!d) return true;
+    std::string name = d;
+    if (name != "offscreen" && name != "dummy") return false;
+    const char* wanted = SDL_getenv("SDL_VIDEODRIVER");
+    return !(wanted && name == wanted);
+}
+
 }  // namespace
 
 struct SdlPlatform::Impl {
@@ -213,7 +224,7 @@ SdlPlatform::~SdlPlatform() { impl_->Shutdown(); }
 bool SdlPlatform::HasDisplay() {
     if (SDL_WasInit(SDL_INIT_VIDEO)) return true;
     if (SDL_InitSubSystem(SDL_INIT_VIDEO) != 0) return false;
-    bool any = SDL_GetNumVideoDisplays() > 0;
+    bool any = !HeadlessDriver() && SDL_GetNumVideoDisplays() > 0;
     SDL_QuitSubSystem(SDL_INIT_VIDEO);
     return any;
 }
@@ -230,6 +241,11 @@ bool SdlPlatform::Init(const WindowOptions& o, std::string& error) {
         return false;
     }
     m.sdlInit = true;
+    if (HeadlessDriver()) {
+        error = std::string("no display (video driver \"") + (SDL_GetCurrentVideoDriver() ? SDL_GetCurrentVideoDriver() : "none") + "\")";
+        m.Shutdown();
+        return false;
+    }
     if (TTF_Init() != 0) LogLine(std::string("render: text disabled: ") + TTF_GetError());
     else m.ttfInit = true;
     m.imgInit = (IMG_Init(IMG_INIT_PNG) & IMG_INIT_PNG) != 0;
