@@ -142,7 +142,8 @@ struct SdlPlatform::Impl {
         case SDLK_k: ui->ClickButton("ButtonDash"); break;
         case SDLK_j: ui->ClickButton("ButtonAttack"); break;
         case SDLK_l: ui->ClickButton("ButtonBow"); break;
-        case SDLK_ESCAPE: ui->ClickButton("ButtonPause"); break;
+        case SDLK_ESCAPE:
+        case SDLK_AC_BACK: ui->ClickButton("ButtonPause"); break;  // a phone's back key pauses too
         default: break;
         }
     }
@@ -236,7 +237,7 @@ bool SdlPlatform::Init(const WindowOptions& o, std::string& error) {
     // the loop does its own pacing.
     SDL_SetHint(SDL_HINT_RENDER_SCALE_QUALITY, "1");
     SDL_SetHint(SDL_HINT_RENDER_VSYNC, "0");
-    if (SDL_Init(SDL_INIT_VIDEO | SDL_INIT_EVENTS | SDL_INIT_GAMECONTROLLER) != 0) {
+    if (SDL_Init(SDL_INIT_VIDEO | SDL_INIT_EVENTS) != 0) {
         error = std::string("cannot start the video system: ") + SDL_GetError();
         return false;
     }
@@ -267,7 +268,11 @@ bool SdlPlatform::Init(const WindowOptions& o, std::string& error) {
     m.renderer = std::make_unique<SdlRenderer>(m.sdlRenderer);
     m.audio = std::make_unique<SdlAudio>(o.soundDir);
     m.audio->Open();
-    for (int i = 0; i < SDL_NumJoysticks(); ++i) m.OpenController(i);
+    // A machine without controller support still plays with keyboard and mouse.
+    if (SDL_InitSubSystem(SDL_INIT_GAMECONTROLLER) != 0)
+        LogLine(std::string("input: no game controllers: ") + SDL_GetError());
+    else
+        for (int i = 0; i < SDL_NumJoysticks(); ++i) m.OpenController(i);
     m.targetFps = o.targetFps;
     m.lastFrame = SDL_GetPerformanceCounter();
     return true;
