@@ -163,6 +163,10 @@ int Check(const std::string& dataDir, std::ostream& out, std::ostream& err) {
         out << path << ": no store yet (a fresh install)\n";
         return 0;
     }
+    if (!check.examined) {
+        err << path << ": cannot be examined: " << check.problem << "\n";
+        return 1;
+    }
     if (!check.sound) {
         err << path << ": damaged: " << check.problem << "\n";
         return 3;

@@ -85,17 +85,6 @@ using Rows = std::vector<std::pair<std::string, StoreValue>>;
 // Checks that `db` is a sound store of ours and reads every value. A file with nothing
 // in it yet becomes a store when `mayCreate`, and reads as empty otherwise.
 Verdict Verify(sqlite3* db, bool fullCheck, bool mayCreate, Rows* rows) {
-    if (fullCheck) {
-        std::vector<std::string> findings;
-        int rc = Run(db, "PRAGMA integrity_check(5)", [&](sqlite3_stmt* st) { findings.push_back(ColumnText(st, 0)); });
-        if (rc != SQLITE_OK) return Fail(db, rc, "integrity check");
-        if (findings.size() != 1 || findings[0] != "ok") {
-            std::string joined;
-            for (auto& f : findings) joined += (joined.empty() ? "" : "; ") + f;
-            return {Outcome::Damaged, "integrity check failed: " + joined};
-        }
-    }
-
     int32_t appId = 0, version = 0;
     std::vector<std::pair<std::string, std::string>> objects;  // name, sql
     int rc = Run(db, "PRAGMA application_id", [&](sqlite3_stmt* st) { appId = sqlite3_column_int(st, 0); });
@@ -156,8 +145,22 @@ Verdict Verify(sqlite3* db, bool fullCheck, bool mayCreate, Rows* rows) {
         if (rows) rows->emplace_back(std::move(key), std::move(value));
     }
     sqlite3_finalize(st);
-    if (verdict.outcome == Outcome::Ok && rc != SQLITE_DONE) return Fail(db, rc, "reading the values");
-    return verdict;
+    if (verdict.outcome != Outcome::Ok) return verdict;
+    if (rc != SQLITE_DONE) return Fail(db, rc, "reading the values");
+
+    // Last, so that a value of the wrong type is reported by its key above.
+    if (fullCheck) {
+        std::vector<std::string> findings;
+        rc = Run(db, "PRAGMA integrity_check(5)", [&](sqlite3_stmt* row) { findings.push_back(ColumnText(row, 0)); });
+        if (rc != SQLITE_OK) return Fail(db, rc, "integrity check");
+        if (findings.size() != 1 || findings[0] != "ok") {
+            std::string joined;
+            for (auto& f : findings) joined += (joined.empty() ? "" : "; ") + f;
+            return {Outcome::Damaged, "integrity check failed: " + joined};
+        }
+    }
+
+    return {};
 }
 
 bool SameValue(const StoreValue& a, const StoreValue& b) {
@@ -282,18 +285,20 @@ private:
             verdict = Fail(db, rc, "opening");
         } else {
             sqlite3_busy_timeout(db, 2000);
+            // Verified before anything is changed, so a file that is not ours is set
+            // aside exactly as it was found.
+            verdict = Verify(db, !verified_, true, &rows);
             // WAL with synchronous=NORMAL: a commit appends to the log without waiting
             // for the disk, which keeps a per-frame commit in the tens of microseconds.
             // A killed process loses nothing that was committed, and the file is never
             // left half-written; only a power cut can drop the last commits (the file
             // still opens sound). Waiting for the disk on every commit (FULL) costs a
             // device flush per changed frame, too slow for a phone's frame budget.
-            rc = Run(db, "PRAGMA journal_mode=WAL");
-            if (rc == SQLITE_OK) rc = Run(db, "PRAGMA synchronous=NORMAL");
-            if (rc != SQLITE_OK)
-                verdict = Fail(db, rc, "setting up");
-            else
-                verdict = Verify(db, !verified_, true, &rows);
+            if (verdict.outcome == Outcome::Ok) {
+                rc = Run(db, "PRAGMA journal_mode=WAL");
+                if (rc == SQLITE_OK) rc = Run(db, "PRAGMA synchronous=NORMAL");
+                if (rc != SQLITE_OK) verdict = Fail(db, rc, "setting up");
+            }
             if (verdict.outcome == Outcome::Ok) {
                 rc = sqlite3_prepare_v3(db,
                                         "INSERT INTO kv (key, type, value) VALUES (?1, ?2, ?3) "
@@ -459,14 +464,23 @@ StoreCheck CheckStoreFile(const std::string& path) {
     std::error_code ec;
     check.exists = fs::exists(path, ec);
     if (!check.exists) {
-        check.sound = true;
+        check.examined = check.sound = true;
         return check;
     }
+    // Opened for writing when allowed, only so that SQLite can finish the recovery of
+    // a commit that a killed process left open; nothing of ours is written.
     sqlite3* db = nullptr;
-    int rc = sqlite3_open_v2(path.c_str(), &db, SQLITE_OPEN_READONLY, nullptr);
+    int rc = sqlite3_open_v2(path.c_str(), &db, SQLITE_OPEN_READWRITE, nullptr);
+    if (rc != SQLITE_OK) {
+        sqlite3_close_v2(db);
+        db = nullptr;
+        rc = sqlite3_open_v2(path.c_str(), &db, SQLITE_OPEN_READONLY, nullptr);
+    }
+    if (rc == SQLITE_OK) sqlite3_busy_timeout(db, 2000);
     Rows rows;
     Verdict v = rc == SQLITE_OK ? Verify(db, true, false, &rows) : Fail(db, rc, "opening");
     sqlite3_close_v2(db);
+    check.examined = v.outcome != Outcome::Unavailable;
     check.sound = v.outcome == Outcome::Ok;
     check.problem = v.problem;
     check.keys = static_cast<int>(rows.size());

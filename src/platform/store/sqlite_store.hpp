@@ -31,10 +31,11 @@ std::string StorePath(const std::string& dataDir);
 // DefaultDataDir(). Never fails: see the header comment for what happens instead.
 std::unique_ptr<SettingsStore> OpenStore(const std::string& dataDir);
 
-// A read-only examination of a store file, for `veilbrand save check`: nothing is
-// written, repaired or moved.
+// An examination of a store file, for `veilbrand save check`: nothing is written,
+// repaired or moved (SQLite may finish rolling back a commit a killed process left).
 struct StoreCheck {
-    bool exists = false;  // a missing file is sound: it is what a fresh install has
+    bool exists = false;    // a missing file is sound: it is what a fresh install has
+    bool examined = false;  // false: the file could not be read at all (see problem)
     bool sound = false;
     std::string problem;  // what is wrong, when not sound
     int keys = 0;         // number of stored values, when sound
