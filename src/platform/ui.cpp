@@ -185,12 +185,15 @@ UiTree::UiTree() : root_(std::make_unique<Widget>()) {
 }
 
 void UiTree::Layout(int screenW, int screenH) {
+    const bool resized = std::max(1, screenW) != w_ || std::max(1, screenH) != h_;
     w_ = std::max(1, screenW);
     h_ = std::max(1, screenH);
     scale_ = std::min(w_ / kRefW, h_ / kRefH);
     root_->screenMin = {0, 0};
     root_->screenMax = {static_cast<float>(w_), static_cast<float>(h_)};
     for (auto& c : root_->children) LayoutWidget(*c, root_->screenMin, root_->screenMax);
+    // A resize can slide the pad's halves under a finger that has not moved.
+    if (resized) UpdatePads();
 }
 
 void UiTree::LayoutWidget(Widget& w, Vec2 pmin, Vec2 pmax) {
@@ -344,7 +347,8 @@ void UiTree::Release(PointerState p, bool over) {
         auto f = w->onRelease;
         f();
     }
-    if (click && Alive(p) && w->onClick) {
+    // The release handler may have disabled or removed the button; check again.
+    if (click && Alive(p) && w->usable && w->activeInHierarchy() && w->onClick) {
         auto f = w->onClick;
         f();
     }
@@ -381,7 +385,10 @@ void UiTree::PointerDown(long id, Vec2 screen) {
     PointerState& p = pointers_[id];
     p.pos = screen;
     Press(p, target);
-    if (p.pressed && p.pressed->kind == WidgetKind::Pad) UpdatePad(*p.pressed);
+    // The press handler may have ended this pointer; look it up again.
+    auto it = pointers_.find(id);
+    if (it != pointers_.end() && Alive(it->second) && it->second.pressed->kind == WidgetKind::Pad)
+        UpdatePad(*it->second.pressed);
 }
 
 void UiTree::PointerMove(long id, Vec2 screen) {

@@ -148,6 +148,22 @@ TEST_F(UiPointers, PadWithTwoFingersFollowsTheLatest) {
     EXPECT_EQ(axis, (std::vector<float>{-1, 1, -1, 0}));
 }
 
+TEST_F(UiPointers, ResizeMovesThePadUnderAStillFinger) {
+    ui.PointerDown(1, {150, 600});  // left of the pad's centre at x = 200
+    ui.Layout(640, 360);            // the pad now spans x 0..200: the finger is right of centre
+    EXPECT_EQ(axis, (std::vector<float>{-1, 1}));
+}
+
+TEST_F(UiPointers, ReleaseHandlerThatDisablesTheButtonPreventsTheClick) {
+    ui.Find("Button")->onRelease = [this] {
+        log.push_back("Button:release");
+        ui.Find("Button")->usable = false;  // e.g. a cool-down starts
+    };
+    ui.PointerDown(-1, kIn);
+    ui.PointerUp(-1, kIn);
+    EXPECT_EQ(log, (Log{"Button:press", "Button:release"}));
+}
+
 TEST_F(UiPointers, MoveWithOneFingerJumpWithAnother) {
     ui.PointerDown(1, {350, 600});
     ui.PointerDown(2, kIn);
