@@ -363,6 +363,24 @@ TEST_F(SdlDrawing, TextAlignsOnItsAnchorAndCentresVertically) {
     EXPECT_EQ(Count(0, 50 + static_cast<int>(size.y / 2) + 1, 200, 100, 0), 0);
 }
 
+TEST_F(SdlDrawing, GrowingTextReusesAFewRasterSizes) {
+    if (!ttf) GTEST_SKIP() << "no SDL_ttf";
+    if (r->MeasureText("0", 20).x <= 0) GTEST_SKIP() << "no font installed";
+    // A damage number that swells from 20 to 40 px over two hundred frames.
+    float previousWidth = 0;
+    for (int i = 0; i <= 200; ++i) {
+        float px = 20 + i * 0.1f;
+        r->Text("37", {100, 50}, px, {1, 1, 1, 1}, TextAlign::Centre);
+        float w = r->MeasureText("37", px).x;
+        // Between raster sizes the width still changes smoothly: no visible jumps.
+        if (i > 0) EXPECT_NEAR(w, previousWidth, 0.04f * w) << px;
+        previousWidth = w;
+        r->Present();
+    }
+    EXPECT_LE(r->cachedTexts(), 12u);
+    EXPECT_NEAR(r->MeasureText("37", 40).x / r->MeasureText("37", 20).x, 2, 0.15);
+}
+
 TEST_F(SdlDrawing, TextCacheStaysBoundedAcrossManyStrings) {
     if (!ttf) GTEST_SKIP() << "no SDL_ttf";
     if (r->MeasureText("0", 20).x <= 0) GTEST_SKIP() << "no font installed";

@@ -38,7 +38,15 @@ std::vector<std::string_view> SplitLines(std::string_view text) {
     return lines;
 }
 
-int PixelSize(float px) { return std::clamp(static_cast<int>(std::lround(px)), 4, 300); }
+// Text is rasterised at a few sizes and scaled to the exact one when drawn: a pop-up
+// that grows and shrinks each step would otherwise make a font and a texture per
+// frame. The steps stay within a few percent, which linear filtering hides.
+int RasterSize(float px) {
+    px = std::clamp(px, 4.f, 300.f);
+    if (px <= 16) return static_cast<int>(std::lround(px));
+    if (px <= 48) return static_cast<int>(std::lround(px / 2)) * 2;
+    return static_cast<int>(std::lround(px / 4)) * 4;
+}
 
 }  // namespace
 
@@ -175,7 +183,8 @@ const SdlRenderer::TextEntry* SdlRenderer::TextLine(std::string_view line, int p
 
 void SdlRenderer::Text(std::string_view text, Vec2 pos, float pixelSize, Color c, TextAlign align) {
     if (text.empty() || c.a <= 0 || pixelSize <= 0) return;
-    int px = PixelSize(pixelSize);
+    int px = RasterSize(pixelSize);
+    const float k = std::clamp(pixelSize, 4.f, 300.f) / static_cast<float>(px);
     auto lines = SplitLines(text);
     std::vector<const TextEntry*> entries;
     float total = 0;
@@ -183,25 +192,28 @@ void SdlRenderer::Text(std::string_view text, Vec2 pos, float pixelSize, Color c
         const TextEntry* e = TextLine(l, px);
         if (!e) return;
         entries.push_back(e);
-        total += e->h;
+        total += e->h * k;
     }
     SDL_Color s = ToSdl(c);
     float y = pos.y - total * 0.5f;
     for (const TextEntry* e : entries) {
+        float w = e->w * k, h = e->h * k;
         if (e->tex) {
-            float x = align == TextAlign::Left ? pos.x : align == TextAlign::Right ? pos.x - e->w : pos.x - e->w * 0.5f;
+            float x = align == TextAlign::Left ? pos.x : align == TextAlign::Right ? pos.x - w : pos.x - w * 0.5f;
             SDL_SetTextureColorMod(e->tex, s.r, s.g, s.b);
             SDL_SetTextureAlphaMod(e->tex, s.a);
-            SDL_FRect dst{std::round(x), std::round(y), static_cast<float>(e->w), static_cast<float>(e->h)};
+            // Whole pixels at the raster size keep small text crisp.
+            SDL_FRect dst = k == 1.f ? SDL_FRect{std::round(x), std::round(y), w, h} : SDL_FRect{x, y, w, h};
             SDL_RenderCopyF(r_, e->tex, nullptr, &dst);
         }
-        y += e->h;
+        y += h;
     }
 }
 
 Vec2 SdlRenderer::MeasureText(std::string_view text, float pixelSize) {
     if (text.empty() || pixelSize <= 0) return {0, 0};
-    int px = PixelSize(pixelSize);
+    int px = RasterSize(pixelSize);
+    const float k = std::clamp(pixelSize, 4.f, 300.f) / static_cast<float>(px);
     TTF_Font* f = Font(px);
     Vec2 size{0, 0};
     for (auto l : SplitLines(text)) {
@@ -213,8 +225,8 @@ Vec2 SdlRenderer::MeasureText(std::string_view text, float pixelSize) {
             w = static_cast<int>(l.size() * px * 0.6f);
             h = static_cast<int>(px * 1.2f);
         }
-        size.x = std::max(size.x, static_cast<float>(w));
-        size.y += static_cast<float>(h);
+        size.x = std::max(size.x, w * k);
+        size.y += h * k;
     }
     return size;
 }
