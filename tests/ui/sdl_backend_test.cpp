@@ -373,7 +373,9 @@ TEST_F(SdlDrawing, GrowingTextReusesAFewRasterSizes) {
         r->Text("37", {100, 50}, px, {1, 1, 1, 1}, TextAlign::Centre);
         float w = r->MeasureText("37", px).x;
         // Between raster sizes the width still changes smoothly: no visible jumps.
-        if (i > 0) EXPECT_NEAR(w, previousWidth, 0.04f * w) << px;
+        if (i > 0) {
+            EXPECT_NEAR(w, previousWidth, 0.04f * w) << px;
+        }
         previousWidth = w;
         r->Present();
     }

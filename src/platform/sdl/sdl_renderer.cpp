@@ -140,6 +140,9 @@ TTF_Font* SdlRenderer::Font(int px) {
     if (it != fonts_.end()) return it->second;
     TTF_Font* f = nullptr;
     if (!fontPath_.empty()) f = TTF_OpenFont(fontPath_.c_str(), px);
+    // Light hinting keeps advance widths close to proportional across sizes, so text
+    // scaled between raster sizes does not wobble as it grows.
+    if (f) TTF_SetFontHinting(f, TTF_HINTING_LIGHT);
     if (!f && !fontMissingReported_) {
         fontMissingReported_ = true;
         LogLine("render: no font for text (" + (fontPath_.empty() ? std::string("DejaVu fonts not installed") : std::string(TTF_GetError())) + ")");
