@@ -6,7 +6,7 @@
 
 #include "platform/render.hpp"
 
-namespace vb::test {
+namespace vb::uitest {
 
 struct DrawnShape {
     std::string kind;  // "rect", "polygon", "circle", "line"
@@ -66,4 +66,4 @@ inline float PolygonArea(const std::vector<Vec2>& p) {
     return a < 0 ? -a * 0.5f : a * 0.5f;
 }
 
-}  // namespace vb::test
+}  // namespace vb::uitest

@@ -10,9 +10,9 @@
 namespace vb {
 namespace {
 
-using test::DrawnShape;
-using test::FakeRenderer;
-using test::PolygonArea;
+using uitest::DrawnShape;
+using uitest::FakeRenderer;
+using uitest::PolygonArea;
 
 struct Box {
     float x0 = std::numeric_limits<float>::max(), y0 = std::numeric_limits<float>::max();

@@ -72,7 +72,7 @@ TEST_P(UiLayout, PlacesCornersCentreAndChildren) {
 TEST_P(UiLayout, DrawingLaysOutForTheRendererSize) {
     const LayoutCase& c = GetParam();
     ui.Layout(1280, 720);
-    test::FakeRenderer r(c.w, c.h);
+    uitest::FakeRenderer r(c.w, c.h);
     ui.Draw(r);
     ExpectRect("BottomRight", c.bottomRight);
 }
