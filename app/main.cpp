@@ -1,1 +1,241 @@
-int main() { return 0; }
+// veilbrand: the game in a window, or headless with scripted input, or `save` over
+// the player's progress. Exit codes: 0 done, 2 bad usage, 3 bad data.
+#include <cstdio>
+#include <cstdlib>
+#include <fstream>
+#include <iostream>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include "app/game_setup.hpp"
+#include "app/save_command.hpp"
+#include "platform/headless/input_script.hpp"
+#include "platform/log.hpp"
+#include "platform/sdl/sdl_platform.hpp"
+#include "platform/store/sqlite_store.hpp"
+
+using namespace vb;
+
+namespace {
+
+const char* kUsage =
+    "usage: veilbrand [options]            play in a window\n"
+    "       veilbrand --headless [options] run with no window and no sound\n"
+    "       veilbrand save COMMAND ...      read or change saved progress (veilbrand save help)\n"
+    "options:\n"
+    "  --scene N        start scene (default 1)\n"
+    "  --map FILE       start a map file directly\n"
+    "  --seed S         seed of the game's random generator (default 1)\n"
+    "  --seconds T      game seconds to run, then quit\n"
+    "  --input FILE     scripted input (headless)\n"
+    "  --data-dir DIR   where saved progress lives\n"
+    "  --report json    print the final state as one JSON object\n"
+    "  --trace FILE     one JSON line per physics step with the hero's state\n"
+    "  --screenshot FILE  save the last frame as PNG (window)\n";
+
+struct Options {
+    bool headless = false;
+    int scene = 1;
+    std::string map;
+    uint64_t seed = 1;
+    double seconds = -1;
+    std::string input;
+    std::string dataDir;
+    bool report = false;
+    std::string trace;
+    std::string screenshot;
+};
+
+int Usage(const std::string& why) {
+    std::cerr << "veilbrand: " << why << "\n" << kUsage;
+    return 2;
+}
+
+bool ParseNumber(const std::string& s, double& out) {
+    try {
+        size_t used = 0;
+        out = std::stod(s, &used);
+        return used == s.size();
+    } catch (...) {
+        return false;
+    }
+}
+
+// Returns -1 when parsing succeeded, else the exit code.
+int ParseOptions(const std::vector<std::string>& a, Options& o) {
+    for (size_t i = 0; i < a.size(); ++i) {
+        const std::string& k = a[i];
+        auto value = [&](std::string& out) {
+            if (i + 1 >= a.size()) return false;
+            out = a[++i];
+            return true;
+        };
+        std::string v;
+        double d;
+        if (k == "--headless") o.headless = true;
+        else if (k == "--help" || k == "-h") {
+            std::cout << kUsage;
+            return 0;
+        } else if (k == "--scene") {
+            if (!value(v) || !ParseNumber(v, d) || d < 0 || d != static_cast<int>(d)) return Usage("--scene takes a scene number");
+            o.scene = static_cast<int>(d);
+        } else if (k == "--map") {
+            if (!value(o.map)) return Usage("--map takes a file");
+        } else if (k == "--seed") {
+            if (!value(v) || !ParseNumber(v, d) || d < 0) return Usage("--seed takes a non-negative number");
+            o.seed = static_cast<uint64_t>(d);
+        } else if (k == "--seconds") {
+            if (!value(v) || !ParseNumber(v, d) || d < 0) return Usage("--seconds takes a number of seconds");
+            o.seconds = d;
+        } else if (k == "--input") {
+            if (!value(o.input)) return Usage("--input takes a file");
+        } else if (k == "--data-dir") {
+            if (!value(o.dataDir)) return Usage("--data-dir takes a folder");
+        } else if (k == "--report") {
+            if (!value(v) || v != "json") return Usage("--report takes json");
+            o.report = true;
+        } else if (k == "--trace") {
+            if (!value(o.trace)) return Usage("--trace takes a file");
+        } else if (k == "--screenshot") {
+            if (!value(o.screenshot)) return Usage("--screenshot takes a file");
+        } else {
+            return Usage("unknown option " + k);
+        }
+    }
+    if (o.headless && o.seconds < 0) return Usage("--headless needs --seconds T");
+    return -1;
+}
+
+bool ReadFile(const std::string& path, std::string& out) {
+    std::ifstream in(path, std::ios::binary);
+    if (!in) return false;
+    std::stringstream ss;
+    ss << in.rdbuf();
+    out = ss.str();
+    return true;
+}
+
+void StartScene(Runtime& rt, const Options& o) {
+    if (!o.map.empty()) rt.LoadSceneFileNow(o.map, -1);
+    else rt.LoadSceneNow(o.scene);
+}
+
+int RunHeadless(const Options& o) {
+    std::vector<ScriptEvent> events;
+    if (!o.input.empty()) {
+        std::string text;
+        if (!ReadFile(o.input, text)) {
+            std::cerr << "veilbrand: cannot read the input script " << o.input << "\n";
+            return 3;
+        }
+        try {
+            events = ParseInputScript(text);
+        } catch (const ScriptError& e) {
+            std::cerr << "veilbrand: " << o.input << ": " << e.what() << "\n";
+            return 3;
+        }
+    }
+    std::ofstream trace;
+    if (!o.trace.empty()) {
+        trace.open(o.trace, std::ios::binary);
+        if (!trace) {
+            std::cerr << "veilbrand: cannot write the trace " << o.trace << "\n";
+            return 3;
+        }
+    }
+    auto store = OpenStore(o.dataDir);
+    SilentAudio audio(DataDir() + "/sounds");
+    Runtime rt(*store, audio, o.seed);
+    SetupGame(rt);
+    try {
+        StartScene(rt, o);
+    } catch (const DataError& e) {
+        std::cerr << "veilbrand: " << e.what() << "\n";
+        return 3;
+    }
+    if (trace) {
+        rt.onFixedStep = [&] {
+            nlohmann::json line{{"step", rt.time().fixedStepCount}, {"t", std::round(rt.time().fixedTime * 10000) / 10000},
+                                {"scene", rt.activeSceneIndex()}, {"hero", HeroReport()}};
+            trace << line.dump() << "\n";
+        };
+    }
+    InputScriptPlayer script(std::move(events));
+    const double dt = 1.0 / 60.0;
+    long frames = static_cast<long>(std::llround(o.seconds / dt));
+    double clock = 0;
+    for (long f = 0; f < frames && !rt.quitRequested(); ++f) {
+        for (auto& miss : script.Apply(clock, rt.input(), rt.scene().ui())) LogLine("input script: " + miss);
+        rt.Frame(static_cast<float>(dt));
+        clock = (f + 1) * dt;
+        if (!rt.lastLoadError.empty()) {
+            std::cerr << "veilbrand: " << rt.lastLoadError << "\n";
+            return 3;
+        }
+    }
+    rt.FlushStore();
+    if (o.report) std::cout << RunReport(rt, clock).dump() << std::endl;
+    return 0;
+}
+
+int RunWindow(const Options& o) {
+    if (!SdlPlatform::HasDisplay()) {
+        std::cerr << "veilbrand: no display to open a window on; run `veilbrand --headless --seconds T` instead\n";
+        return 1;
+    }
+    SdlPlatform platform;
+    WindowOptions wo;
+    wo.soundDir = DataDir() + "/sounds";
+    std::string error;
+    if (!platform.Init(wo, error)) {
+        std::cerr << "veilbrand: cannot open a window (" << error << "); run `veilbrand --headless --seconds T` instead\n";
+        return 1;
+    }
+    auto store = OpenStore(o.dataDir);
+    Runtime rt(*store, platform.audio(), o.seed);
+    SetupGame(rt);
+    try {
+        StartScene(rt, o);
+    } catch (const DataError& e) {
+        std::cerr << "veilbrand: " << e.what() << "\n";
+        return 3;
+    }
+    double clock = 0;
+    double dt = 1.0 / 60.0;
+    while (true) {
+        platform.SetTargetFps(rt.targetFrameRate);
+        if (!platform.PumpEvents(rt.input(), &rt.scene().ui(), [&] { rt.FlushStore(); })) break;
+        if (rt.quitRequested()) break;
+        rt.Frame(static_cast<float>(dt));
+        clock += dt;
+        DrawScene(rt.scene(), platform.renderer());
+        bool last = o.seconds >= 0 && clock >= o.seconds;
+        if (last && !o.screenshot.empty()) platform.SaveScreenshot(o.screenshot);
+        platform.renderer().Present();
+        if (last) break;
+        dt = platform.WaitFrame();
+    }
+    rt.FlushStore();
+    if (o.report) std::cout << RunReport(rt, clock).dump() << std::endl;
+    return 0;
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+    std::vector<std::string> args(argv + 1, argv + argc);
+    if (!args.empty() && args[0] == "save") {
+        // The subcommand reads --data-dir itself, wherever it stands.
+        std::vector<std::string> rest(args.begin() + 1, args.end());
+        return RunSaveCommand(rest, "", std::cout, std::cerr);
+    }
+    Options o;
+    if (int code = ParseOptions(args, o); code >= 0) return code;
+    try {
+        return o.headless ? RunHeadless(o) : RunWindow(o);
+    } catch (const DataError& e) {
+        std::cerr << "veilbrand: " << e.what() << "\n";
+        return 3;
+    }
+}

@@ -259,15 +259,14 @@ void Animator::Advance(float dt) {
         }
         Enter(controller_->FindState(t.to));
     };
+    // Transitions are tried in order; the first that holds wins. One from any state
+    // whose target is the current state holds it there (later ones are not tried).
     for (auto& t : controller_->transitions) {
-        if (t.from == "*" && t.to != current_->name && Holds(t)) {
-            take(t);
-            break;
-        }
-        if (t.from == current_->name && Holds(t)) {
-            take(t);
-            break;
-        }
+        if (t.from != "*" && t.from != current_->name) continue;
+        if (!Holds(t)) continue;
+        if (t.from == "*" && t.to == current_->name) break;
+        take(t);
+        break;
     }
     if (!self) return;
     const AnimState* s = current_;

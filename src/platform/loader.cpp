@@ -9,6 +9,7 @@
 
 #include "platform/animator.hpp"
 #include "platform/audio.hpp"
+#include "platform/follow_camera.hpp"
 #include "platform/log.hpp"
 #include "platform/render.hpp"
 #include "platform/runtime.hpp"
@@ -50,6 +51,7 @@ void RegisterPlatformComponents(ComponentRegistry& r) {
     r.Add<AudioSource>();
     r.Add<Animator>();
     r.Add<Camera>();
+    r.Add<FollowCamera>();
 }
 
 // --- layers -----------------------------------------------------------------------
@@ -644,7 +646,8 @@ void LoadTiledMap(Scene& scene, const std::string& path) {
     Vec2 topLeft{0, H * tile};
     LoadContext ctx;
     ctx.file = path;
-    for (auto& [k, v] : PropertiesToJson(m.value("properties", json::array()), path, "map").items())
+    json mapProps = PropertiesToJson(m.value("properties", json::array()), path, "map");
+    for (auto& [k, v] : mapProps.items())
         scene.properties[k] = v.is_string() ? v.get<std::string>() : v.dump();
     // Interface layouts first: objects may refer to their widgets.
     if (auto it = scene.properties.find("ui"); it != scene.properties.end()) {

@@ -7,6 +7,7 @@
 // end contacts; solid contacts likewise. Nothing is created or destroyed inside the
 // solver: contacts are collected during the step and delivered after it.
 #include <cstdint>
+#include <map>
 #include <memory>
 #include <vector>
 
@@ -55,6 +56,8 @@ public:
     float angle() const;  // degrees
 
     b2Body* body() const { return body_; }
+    // Internal: the mass set in data replaces the one Box2D derives from the shapes.
+    void ApplyMass();
     // Internal: re-read placement from the object (teleports) / write it back.
     void PushTransform();
     void PullTransform();
@@ -201,13 +204,17 @@ private:
     std::unique_ptr<class ContactFilter> filter_;
     b2Body* ground_ = nullptr;
     uint32_t ignore_[32] = {};
+    // One contact per pair of colliders, however many fixtures of each touch (a
+    // capsule is three shapes): it begins with the first touching fixture pair and
+    // ends with the last.
     struct Pair {
         Ref<Collider2D> a, b;
-        b2Fixture* fa;
-        b2Fixture* fb;
-        bool operator==(const Pair& o) const { return fa == o.fa && fb == o.fb; }
+        const Collider2D* ka;  // identity only, never followed
+        const Collider2D* kb;
+        bool operator==(const Pair& o) const { return ka == o.ka && kb == o.kb; }
     };
     std::vector<Pair> begun_, ended_, active_;
+    std::map<std::pair<const Collider2D*, const Collider2D*>, int> touching_;
     void Deliver(const Pair& p, int kind);
 };
 

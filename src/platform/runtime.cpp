@@ -158,6 +158,7 @@ void Runtime::FixedStep() {
     s.ResumeSequences(true, time_.time, time_.unscaledTime);
     s.FlushDestroyed();
     time_.inFixedStep = false;
+    if (onFixedStep) onFixedStep();
 }
 
 void Runtime::Frame(float unscaled) {

@@ -72,6 +72,8 @@ public:
     int activeSceneIndex() const { return scene_ ? scene_->index() : -1; }
     // Called after each scene is built and awake (the host adds its own objects).
     std::function<void(Scene&)> onSceneLoaded;
+    // Called after every physics step (traces).
+    std::function<void()> onFixedStep;
     // The error of a failed deferred load (the old scene stays).
     std::string lastLoadError;
 

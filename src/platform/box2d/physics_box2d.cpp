@@ -86,13 +86,21 @@ void PhysicsWorld::Step(float dt) {
 void PhysicsWorld::QueueContact(b2Fixture* fa, b2Fixture* fb, bool begin) {
     Collider2D* a = ColliderOf(fa);
     Collider2D* b = ColliderOf(fb);
-    if (!a || !b) return;
-    Pair p{Ref<Collider2D>(a), Ref<Collider2D>(b), fa, fb};
+    if (!a || !b || a == b) return;
+    // Ordered by object so delivery order never depends on where things were allocated.
+    if (a->gameObject().id() > b->gameObject().id()) std::swap(a, b);
+    std::pair<const Collider2D*, const Collider2D*> key{a, b};
+    Pair p{Ref<Collider2D>(a), Ref<Collider2D>(b), a, b};
     if (begin) {
-        begun_.push_back(p);
+        if (++touching_[key] == 1) begun_.push_back(p);
     } else {
-        // A contact that began and ended within one step still reports both.
-        ended_.push_back(p);
+        auto it = touching_.find(key);
+        if (it == touching_.end()) return;
+        if (--it->second == 0) {
+            touching_.erase(it);
+            // A contact that began and ended within one step still reports both.
+            ended_.push_back(p);
+        }
     }
 }
 
@@ -325,6 +333,16 @@ void Rigidbody2D::SetPosition(Vec2 p) {
     gameObject().SetPosition(p);
     PushTransform();
 }
+void Rigidbody2D::ApplyMass() {
+    if (!body_ || bodyType != BodyType::Dynamic) return;
+    b2MassData md;
+    body_->GetMassData(&md);
+    md.mass = mass;
+    md.center = b2Vec2(0, 0);
+    md.I = fixedRotation ? 0.f : mass * 0.5f;
+    body_->SetMassData(&md);
+}
+
 float Rigidbody2D::angle() const { return body_ ? body_->GetAngle() * 180.f / kPi : 0.f; }
 
 void Rigidbody2D::PushTransform() {
@@ -410,6 +428,7 @@ void Collider2D::Rebuild() {
     }
     BuildShapes(body, toBody.Apply(offset), toBody);
     built_ = true;
+    if (rb_) rb_->ApplyMass();
 }
 
 b2Fixture* Collider2D::AddFixture(b2Body* body, const void* shape) {

@@ -1,0 +1,139 @@
+// The cost of the game over the cost of its physics, map loads and drawn frames.
+// Run: build/vb_bench --benchmark_format=json (or --benchmark_counters_tabular=true).
+// Counters: "ratio" is the whole game step over Box2D's own step of the same bodies.
+#include <SDL.h>
+#include <benchmark/benchmark.h>
+#include <box2d/box2d.h>
+
+#include <chrono>
+#include <memory>
+
+#include "app/game_setup.hpp"
+#include "platform/render.hpp"
+#include "platform/sdl/sdl_renderer.hpp"
+#include "player/player_controller.hpp"
+
+namespace vb {
+namespace {
+
+struct Game {
+    MemoryStore store;
+    SilentAudio audio{DataDir() + "/sounds"};
+    std::unique_ptr<Runtime> rt;
+    explicit Game(int scene) {
+        rt = std::make_unique<Runtime>(store, audio, 1);
+        SetupGame(*rt);
+        rt->LoadSceneNow(scene);
+        rt->input().SetAxis("Horizontal", "bench", 1);
+    }
+};
+
+// A plain Box2D world holding copies of the scene's bodies, to time Box2D alone.
+std::unique_ptr<b2World> CloneWorld(b2World& src) {
+    auto w = std::make_unique<b2World>(src.GetGravity());
+    for (b2Body* b = src.GetBodyList(); b; b = b->GetNext()) {
+        b2BodyDef d;
+        d.type = b->GetType();
+        d.position = b->GetPosition();
+        d.angle = b->GetAngle();
+        d.linearVelocity = b->GetLinearVelocity();
+        d.fixedRotation = b->IsFixedRotation();
+        d.gravityScale = b->GetGravityScale();
+        d.enabled = b->IsEnabled();
+        b2Body* c = w->CreateBody(&d);
+        for (b2Fixture* f = b->GetFixtureList(); f; f = f->GetNext()) {
+            b2FixtureDef fd;
+            fd.shape = f->GetShape();
+            fd.isSensor = f->IsSensor();
+            fd.density = f->GetDensity();
+            fd.friction = f->GetFriction();
+            fd.filter = f->GetFilterData();
+            c->CreateFixture(&fd);
+        }
+    }
+    return w;
+}
+
+void SpawnMovers(Runtime& rt, int count) {
+    auto& scene = rt.scene();
+    for (int i = 0; i < count; ++i) {
+        auto& o = scene.CreateObject("Mover" + std::to_string(i));
+        o.layer = LayerTable::Get().Index("Enemy");
+        o.transform.localPosition = {5.f + (i % 50) * 2.2f, 8.f + (i / 50) * 2.5f, 0};
+        auto& rb = o.AddComponent<Rigidbody2D>();
+        rb.gravityScale = 3;
+        auto& box = o.AddComponent<BoxCollider2D>();
+        box.size = {0.8f, 0.8f};
+        auto& sr = o.AddComponent<SpriteRenderer>();
+        sr.sprite = "coin_gold";
+        scene.Awaken(o);
+        rb.SetVelocity({(i % 2 ? 3.f : -3.f), 0});
+    }
+}
+
+template <class Setup>
+void StepVersusBox2D(benchmark::State& state, Setup setup) {
+    Game g(1);
+    setup(*g.rt);
+    for (int i = 0; i < 50; ++i) g.rt->Frame(0.02f);
+    auto clone = CloneWorld(g.rt->scene().physics().world());
+    double game = 0, physics = 0;
+    long n = 0;
+    for (auto _ : state) {
+        auto t0 = std::chrono::steady_clock::now();
+        g.rt->Frame(0.02f);
+        auto t1 = std::chrono::steady_clock::now();
+        clone->Step(0.02f, 8, 3);
+        auto t2 = std::chrono::steady_clock::now();
+        game += std::chrono::duration<double>(t1 - t0).count();
+        physics += std::chrono::duration<double>(t2 - t1).count();
+        ++n;
+    }
+    state.counters["game_us"] = game / n * 1e6;
+    state.counters["box2d_us"] = physics / n * 1e6;
+    state.counters["ratio"] = physics > 0 ? game / physics : 0;
+    state.counters["bodies"] = g.rt->scene().physics().bodyCount();
+}
+
+void BM_PracticeMapStep(benchmark::State& state) {
+    StepVersusBox2D(state, [](Runtime&) {});
+}
+BENCHMARK(BM_PracticeMapStep);
+
+void BM_TwoHundredBodiesStep(benchmark::State& state) {
+    StepVersusBox2D(state, [](Runtime& rt) { SpawnMovers(rt, 200); });
+}
+BENCHMARK(BM_TwoHundredBodiesStep);
+
+void BM_LoadPracticeMap(benchmark::State& state) {
+    Game g(1);
+    for (auto _ : state) g.rt->LoadSceneNow(1);
+    state.counters["objects"] = static_cast<double>(g.rt->scene().objectCount());
+}
+BENCHMARK(BM_LoadPracticeMap)->Unit(benchmark::kMillisecond);
+
+void BM_DrawFrameSoftware(benchmark::State& state) {
+    SDL_Surface* surface = SDL_CreateRGBSurfaceWithFormat(0, 1280, 720, 32, SDL_PIXELFORMAT_ARGB8888);
+    SDL_Renderer* sdl = SDL_CreateSoftwareRenderer(surface);
+    if (!sdl) {
+        state.SkipWithError("no software renderer");
+        return;
+    }
+    {
+        SdlRenderer r(sdl);
+        Game g(1);
+        for (int i = 0; i < 30; ++i) g.rt->Frame(1 / 60.f);
+        for (auto _ : state) {
+            DrawScene(g.rt->scene(), r);
+            r.Present();
+        }
+    }
+    SDL_DestroyRenderer(sdl);
+    SDL_FreeSurface(surface);
+}
+BENCHMARK(BM_DrawFrameSoftware)->Unit(benchmark::kMillisecond);
+
+}  // namespace
+}  // namespace vb
+
+

@@ -1,0 +1,51 @@
+#pragma once
+// The on-screen controls and their keys. Each behaviour binds its handlers to a
+// widget of the map's interface by name; keyboard, gamepad and scripted presses act
+// through the same widgets (see UiTree::PressButton).
+#include <string>
+
+#include "platform/object.hpp"
+#include "platform/ui.hpp"
+
+namespace vb {
+
+class ButtonJump : public Behaviour {
+public:
+    VB_COMPONENT(ButtonJump)
+    void Inspect(Inspector&) override;
+    void Start() override;
+    void Update() override;
+    void onPioterDown();
+    void onPointerUp();
+    std::string button = "ButtonJump";
+};
+
+class DashButton : public Behaviour {
+public:
+    VB_COMPONENT(DashButton)
+    void Inspect(Inspector&) override;
+    void Start() override;
+    void Update() override;
+    void onClick();
+
+    std::string button = "ButtonDash";
+    std::string image = "DashFill";  // the fill that shows the cool-down
+    bool isCooldown = false;
+    float cooldownTime = 2.5f;
+    float cooldownTimer = 0;
+
+private:
+    void StartCooldown();
+};
+
+// The horizontal pad: writes the "Horizontal" axis while held.
+class MovePad : public Behaviour {
+public:
+    VB_COMPONENT(MovePad)
+    void Inspect(Inspector&) override;
+    void Start() override;
+    void OnDestroy() override;
+    std::string pad = "PadMove";
+};
+
+}  // namespace vb

@@ -1,0 +1,152 @@
+// The public command line: headless runs, scripted input, reports and traces.
+#include <gtest/gtest.h>
+
+#include <array>
+#include <cstdio>
+#include <filesystem>
+#include <fstream>
+#include <nlohmann/json.hpp>
+#include <sstream>
+#include <sys/wait.h>
+
+#include "platform/headless/input_script.hpp"
+
+namespace {
+
+namespace fs = std::filesystem;
+
+struct RunResult {
+    int code;
+    std::string out, err;
+};
+
+fs::path TempDir(const std::string& name) {
+    fs::path d = fs::temp_directory_path() / ("veilbrand-cli-" + name + "-" + std::to_string(::getpid()));
+    fs::remove_all(d);
+    fs::create_directories(d);
+    return d;
+}
+
+RunResult Veilbrand(const std::string& args) {
+    fs::path dir = TempDir("run");
+    std::string cmd = std::string(VB_BINARY) + " " + args + " >" + (dir / "out").string() + " 2>" + (dir / "err").string();
+    int status = std::system(cmd.c_str());
+    auto slurp = [](const fs::path& p) {
+        std::ifstream in(p);
+        std::stringstream ss;
+        ss << in.rdbuf();
+        return ss.str();
+    };
+    return {WIFEXITED(status) ? WEXITSTATUS(status) : -1, slurp(dir / "out"), slurp(dir / "err")};
+}
+
+std::string Write(const fs::path& p, const std::string& text) {
+    std::ofstream(p) << text;
+    return p.string();
+}
+
+TEST(HeadlessCli, ReportsTheHeroAfterAScriptedRun) {
+    fs::path d = TempDir("report");
+    std::string script = Write(d / "walk.txt",
+                               "# walk right, then jump with the on-screen button\n"
+                               "0.0 horizontal 1\n"
+                               "0.5 jump press\n"
+                               "0.55 jump release\n"
+                               "1.2 horizontal 0\n");
+    RunResult r = Veilbrand("--headless --scene 1 --seconds 2 --seed 7 --input " + script + " --report json --data-dir " +
+                      (d / "data").string());
+    ASSERT_EQ(r.code, 0) << r.err;
+    auto j = nlohmann::json::parse(r.out);
+    EXPECT_EQ(j["scene"], 1);
+    EXPECT_NEAR(j["time"].get<double>(), 2.0, 1e-6);
+    ASSERT_TRUE(j["hero"].is_object());
+    for (const char* k : {"x", "y", "vx", "vy", "facing", "grounded", "wallSliding", "dashing", "jumpsLeft", "alive"})
+        EXPECT_TRUE(j["hero"].contains(k)) << k;
+    EXPECT_EQ(j["hero"]["facing"], 1);
+    EXPECT_TRUE(j["hero"]["alive"].get<bool>());
+}
+
+TEST(HeadlessCli, TheSameSeedAndInputGiveTheSameReportAndTrace) {
+    fs::path d = TempDir("determinism");
+    std::string script = Write(d / "s.txt", "0 horizontal 1\n0.3 dash press\n0.32 dash release\n0.8 jump press\n0.9 jump release\n1.1 horizontal -1\n1.4 key m\n");
+    std::string common = "--headless --seconds 2.5 --seed 3 --input " + script + " --report json --data-dir " + (d / "data").string();
+    RunResult a = Veilbrand(common + " --trace " + (d / "a.jsonl").string());
+    RunResult b = Veilbrand(common + " --trace " + (d / "b.jsonl").string());
+    ASSERT_EQ(a.code, 0) << a.err;
+    EXPECT_EQ(a.out, b.out);
+    std::ifstream ta(d / "a.jsonl"), tb(d / "b.jsonl");
+    std::stringstream sa, sb;
+    sa << ta.rdbuf();
+    sb << tb.rdbuf();
+    EXPECT_EQ(sa.str(), sb.str());
+    // One line per physics step of 0.02 s.
+    int lines = 0;
+    std::string line;
+    std::istringstream all(sa.str());
+    bool sawDash = false;
+    while (std::getline(all, line)) {
+        ++lines;
+        auto j = nlohmann::json::parse(line);
+        if (j["hero"].is_object() && j["hero"]["dashing"].get<bool>()) sawDash = true;
+    }
+    EXPECT_NEAR(lines, 125, 1);
+    EXPECT_TRUE(sawDash) << "the scripted dash reached the hero";
+}
+
+TEST(HeadlessCli, BadUsageAndBadDataHaveTheirExitCodes) {
+    fs::path d = TempDir("errors");
+    std::string bad = Write(d / "bad.txt", "0 horizontal 1\n0.5 jump sideways\n");
+    std::string brokenMap = Write(d / "broken.tmj", "{\"type\": \"map\", \"width\": 3");
+    struct Case {
+        std::string args;
+        int code;
+        std::string message;
+    } cases[] = {
+        {"--headless --seconds 1 --frobnicate", 2, "unknown option"},
+        {"--headless", 2, "--seconds"},
+        {"--headless --seconds 1 --report xml", 2, "--report"},
+        {"--headless --seconds 1 --input " + bad, 3, "line 2"},
+        {"--headless --seconds 1 --map " + brokenMap, 3, "broken.tmj"},
+        {"--headless --seconds 1 --scene 99", 3, "99"},
+    };
+    for (auto& c : cases) {
+        RunResult r = Veilbrand(c.args + " --data-dir " + (d / "data").string());
+        EXPECT_EQ(r.code, c.code) << c.args << "\n" << r.err;
+        EXPECT_NE(r.err.find(c.message), std::string::npos) << c.args << "\n" << r.err;
+    }
+}
+
+TEST(InputScript, ParsesEveryControlAndNamesTheBadLine) {
+    auto events = vb::ParseInputScript(
+        "# comment\n"
+        "0 horizontal -0.5\n"
+        "  \n"
+        "0.25 attack press   # trailing comment\n"
+        "0.25 attack release\n"
+        "1 key M\n"
+        "2 click ButtonPause\n");
+    ASSERT_EQ(events.size(), 5u);
+    EXPECT_EQ(events[0].kind, vb::ScriptEvent::Horizontal);
+    EXPECT_FLOAT_EQ(events[0].value, -0.5f);
+    EXPECT_EQ(events[1].target, "ButtonAttack");
+    EXPECT_EQ(events[2].kind, vb::ScriptEvent::Release);
+    EXPECT_EQ(events[3].target, "m");
+    EXPECT_EQ(events[4].kind, vb::ScriptEvent::Click);
+
+    struct Bad {
+        const char* text;
+        int line;
+    } bad[] = {{"0 horizontal 2\n", 1},   {"x horizontal 1\n", 1},     {"0 jump\n", 1},
+               {"0 jump press now\n", 1}, {"0 fly press\n", 1},        {"0 dash maybe\n", 1},
+               {"0 key m\n-1 key m\n", 2}, {"0 horizontal one\n", 1}};
+    for (auto& b : bad) {
+        try {
+            vb::ParseInputScript(b.text);
+            ADD_FAILURE() << "accepted: " << b.text;
+        } catch (const vb::ScriptError& e) {
+            EXPECT_EQ(e.line(), b.line) << b.text;
+        }
+    }
+}
+
+}  // namespace

@@ -1,0 +1,59 @@
+#pragma once
+// A headless game over a small map drawn in text, for scenario tests.
+//
+//   '#' ground, 'P' the hero (standing on the bottom of his cell), other characters
+//   from `legend` ("C=CoinGold"). `system` templates are placed once at the origin.
+#include <map>
+#include <memory>
+#include <string>
+
+#include "app/game_setup.hpp"
+#include "platform/audio.hpp"
+#include "platform/runtime.hpp"
+#include "platform/store.hpp"
+#include "player/player_controller.hpp"
+
+namespace vb::test {
+
+struct MapSpec {
+    std::string grid;
+    std::map<char, std::string> legend;
+    std::string system = "CameraRig AfterImagePool Controls";
+    std::map<std::string, std::string> properties{{"ui", "hud"}};
+    // Overrides of the hero's template values, "Component.field" -> JSON value text.
+    std::map<std::string, std::string> hero;
+};
+
+// Writes the map as a Tiled file and returns its path.
+std::string WriteMap(const MapSpec& spec, const std::string& name);
+
+class Scenario {
+public:
+    explicit Scenario(const MapSpec& spec, uint64_t seed = 1, MemoryStore* store = nullptr);
+    ~Scenario();
+    Runtime& rt() { return *rt_; }
+    MemoryStore& store() { return *store_; }
+    SilentAudio& audio() { return audio_; }
+    PlayerController& hero();
+    bool hasHero();
+    // Runs frames of one physics step each.
+    void Steps(int n);
+    // Steps until the condition holds; false if it did not within `max` steps.
+    template <class F>
+    bool StepUntil(F f, int max = 500) {
+        for (int i = 0; i < max; ++i) {
+            if (f()) return true;
+            Steps(1);
+        }
+        return f();
+    }
+    void SetInput(float horizontal) { rt_->input().SetAxis("Horizontal", "test", horizontal); }
+
+private:
+    MemoryStore ownStore_;
+    MemoryStore* store_;
+    SilentAudio audio_;
+    std::unique_ptr<Runtime> rt_;
+};
+
+}  // namespace vb::test

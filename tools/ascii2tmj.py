@@ -1,0 +1,83 @@
+#!/usr/bin/env python3
+"""Turns a map drawn in text into a Tiled map (.tmj) the game and the Tiled editor load.
+
+The text file: lines "key: value" set map properties until a line "---"; below it
+the grid, one character a tile, top row first. '#' is ground, '=' a background wall,
+'.' or ' ' empty; every other character places the object named in the legend
+property ("legend: P=Hero C=CoinGold Q=Quiver"). Objects sit at the centre of their
+tile; templates listed in "system:" are placed once at the origin.
+Usage: ascii2tmj.py IN.txt OUT.tmj
+"""
+import json
+import sys
+
+TILE = 32
+# Tiled point objects mark where an object stands; a character of height two tiles
+# stands on the bottom of its cell.
+STANDING = {"Hero": 0.9}
+
+
+def convert(text):
+    head, grid = text.split("\n---\n", 1)
+    props = {}
+    for line in head.splitlines():
+        if line.strip() and not line.startswith("#"):
+            k, v = line.split(":", 1)
+            props[k.strip()] = v.strip()
+    rows = [r.rstrip("\n") for r in grid.splitlines()]
+    while rows and not rows[-1].strip():
+        rows.pop()
+    width = max(len(r) for r in rows)
+    height = len(rows)
+    legend = dict(item.split("=", 1) for item in props.pop("legend", "").split())
+    system = props.pop("system", "").split()
+    ground, decor, objects = [], [], []
+    oid = 1
+    for r, row in enumerate(rows):
+        for c in range(width):
+            ch = row[c] if c < len(row) else " "
+            ground.append(1 if ch == "#" else 0)
+            decor.append(2 if ch == "=" else 0)
+            if ch in "#=. ":
+                continue
+            if ch not in legend:
+                raise SystemExit(f"row {r + 1} column {c + 1}: '{ch}' is not in the legend")
+            spec = legend[ch]
+            tmpl, _, extra = spec.partition(":")
+            lift = STANDING.get(tmpl, 0.5)
+            obj = {"id": oid, "name": "", "type": tmpl, "point": True, "x": c * TILE + TILE / 2,
+                   "y": (r + 1) * TILE - lift * TILE, "width": 0, "height": 0, "rotation": 0, "visible": True}
+            if tmpl == "Hero":
+                obj["name"] = "Player"
+            if extra:
+                obj["properties"] = [{"name": k, "type": "string", "value": v}
+                                     for k, v in (kv.split("~", 1) for kv in extra.split(","))]
+            objects.append(obj)
+            oid += 1
+    for tmpl in system:
+        objects.append({"id": oid, "name": "", "type": tmpl, "point": True, "x": 0, "y": 0, "width": 0,
+                        "height": 0, "rotation": 0, "visible": True})
+        oid += 1
+    return {
+        "type": "map", "version": "1.10", "tiledversion": "1.10.2", "orientation": "orthogonal",
+        "renderorder": "right-down", "infinite": False, "width": width, "height": height,
+        "tilewidth": TILE, "tileheight": TILE, "nextlayerid": 4, "nextobjectid": oid,
+        "properties": [{"name": k, "type": "string", "value": v} for k, v in sorted(props.items())],
+        "tilesets": [{"firstgid": 1, "source": "tiles.tsj"}],
+        "layers": [
+            {"id": 1, "name": "decor", "type": "tilelayer", "width": width, "height": height, "x": 0, "y": 0,
+             "opacity": 1, "visible": True, "data": decor},
+            {"id": 2, "name": "ground", "type": "tilelayer", "width": width, "height": height, "x": 0, "y": 0,
+             "opacity": 1, "visible": True, "data": ground},
+            {"id": 3, "name": "objects", "type": "objectgroup", "draworder": "topdown", "x": 0, "y": 0,
+             "opacity": 1, "visible": True, "objects": objects},
+        ],
+    }
+
+
+if __name__ == "__main__":
+    with open(sys.argv[1]) as f:
+        out = convert(f.read())
+    with open(sys.argv[2], "w") as f:
+        json.dump(out, f, indent=1)
+        f.write("\n")
