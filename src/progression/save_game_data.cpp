@@ -5,6 +5,8 @@
 #include <cstdio>
 
 #include "platform/log.hpp"
+#include "platform/runtime.hpp"
+#include "progression/coins_manager.hpp"
 #include "progression/keys.hpp"
 
 namespace vb {
@@ -150,18 +152,24 @@ SnapshotApply ApplySnapshot(SettingsStore& store, std::string_view text) {
     return {true, saved, f[0], {}};
 }
 
+SaveGameData* SaveGameData::MyInstance() { return ActiveScene().Instance<SaveGameData>(); }
+
+SettingsStore& SaveGameData::store() { return store_ ? *store_ : Rt().store(); }
+
 std::string SaveGameData::OnSaveGame() {
-    SnapshotFields fields = SnapshotFromStore(store_);
-    keys::Set(store_, keys::saveGold, fields[0]);
+    SnapshotFields fields = SnapshotFromStore(store());
+    keys::Set(store(), keys::saveGold, fields[0]);
     return FormatSnapshot(fields);
 }
 
 bool SaveGameData::onLoadData(const std::string& save) {
-    SnapshotApply result = ApplySnapshot(store_, save);
+    SnapshotApply result = ApplySnapshot(store(), save);
     if (!result.applied) {
         LogLine("snapshot: rejected, nothing changed: " + result.error);
         return false;
     }
+    if (Runtime::HasCurrent())
+        if (CoinsManager* wallet = CoinsManager::MyInstance()) wallet->scoreGold = result.gold;
     if (onWalletLoaded) onWalletLoaded(result.gold);
     return true;
 }

@@ -24,6 +24,7 @@
 #include <string>
 #include <string_view>
 
+#include "platform/object.hpp"
 #include "platform/store.hpp"
 
 namespace vb {
@@ -60,13 +61,17 @@ struct SnapshotApply {
 // Validates, then writes the wallet and the ownership keys and flushes them together.
 SnapshotApply ApplySnapshot(SettingsStore& store, std::string_view text);
 
-// The game's snapshot keeper in the menu scene. Its two operations keep their game names.
-class SaveGameData {
+// The snapshot keeper of the menu scene; its two operations keep their game names.
+// In a scene it works on the runtime's store; tests may hand it a store of their own.
+class SaveGameData : public Behaviour {
 public:
-    explicit SaveGameData(SettingsStore& store) : store_(store) {}
+    VB_COMPONENT(SaveGameData)
+    SaveGameData() = default;
+    explicit SaveGameData(SettingsStore& store) : store_(&store) {}
+    static SaveGameData* MyInstance();
 
-    // Called with the new wallet whenever a snapshot is applied, so the wallet keeper's
-    // in-memory gold follows (it would otherwise write its old value back next frame).
+    // Called with the new wallet whenever a snapshot is applied, besides the scene's
+    // wallet keeper, whose in-memory gold would otherwise be written back next frame.
     std::function<void(int32_t)> onWalletLoaded;
 
     // Builds the snapshot text and records the wallet it carries in "saveGold".
@@ -75,7 +80,8 @@ public:
     bool onLoadData(const std::string& save);
 
 private:
-    SettingsStore& store_;
+    SettingsStore& store();
+    SettingsStore* store_ = nullptr;
 };
 
 }  // namespace vb

@@ -1,0 +1,32 @@
+#pragma once
+// The wallet keeper of the menu scene. While the menu runs, `scoreGold` is the wallet:
+// purchases, rewards and gifts add to it or take from it directly, and every frame it
+// is shown on both gold counters and written back to "MyGold" and flushed. Gold picked
+// up inside a map joins the wallet only when the map is won (by the end screen).
+#include <cstdint>
+
+#include "platform/loader.hpp"
+#include "platform/object.hpp"
+#include "platform/ui.hpp"
+
+namespace vb {
+
+class CoinsManager : public Behaviour {
+public:
+    VB_COMPONENT(CoinsManager)
+    static CoinsManager* MyInstance();
+
+    void Inspect(Inspector&) override;
+    void Start() override;
+    void Update() override;
+
+    // The gold counters of the main menu and of the quick menu (widget names).
+    WidgetRef textGold;
+    WidgetRef textGoldQuicMenu;
+    // The wallet in memory.
+    int32_t scoreGold = 0;
+};
+
+void RegisterWalletComponents(ComponentRegistry& r);
+
+}  // namespace vb
