@@ -2,14 +2,20 @@
 
 #include <cmath>
 
-namespace vb { void RegisterArt(); }
+#include "art/art.hpp"
 #include "player/player_controller.hpp"
+#include "enemies/register.hpp"
+#include "flow/register.hpp"
+#include "level/register.hpp"
 #include "player/register.hpp"
 
 namespace vb {
 
 void RegisterGameComponents(ComponentRegistry& r) {
     RegisterPlayerComponents(r);
+    RegisterLevelComponents(r);
+    RegisterFlowComponents(r);
+    RegisterEnemyComponents(r);
 }
 
 void SetupGame(Runtime& rt) {
@@ -44,7 +50,12 @@ nlohmann::json RunReport(Runtime& rt, double clock) {
     j["sceneFile"] = rt.scene().file;
     j["time"] = R4(clock);
     j["gameTime"] = R4(rt.time().time);
-    j["hero"] = HeroReport();
+    nlohmann::json hero = HeroReport();
+    AddPlayerReport(j, hero);
+    AddLevelReport(j, hero);
+    AddFlowReport(j, hero);
+    AddEnemyReport(j, hero);
+    j["hero"] = hero;
     return j;
 }
 

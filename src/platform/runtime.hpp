@@ -26,6 +26,7 @@
 #include "platform/loader.hpp"
 #include "platform/random.hpp"
 #include "platform/scene.hpp"
+#include "platform/services.hpp"
 #include "platform/store.hpp"
 #include "platform/time.hpp"
 
@@ -55,6 +56,8 @@ public:
     AudioBackend& audio() { return *audio_; }
     Scene& scene() { return *scene_; }
     ComponentRegistry& components() { return components_; }
+    // Outside services; the desktop stand-ins unless replaced (tests, the host).
+    Services& services() { return services_; }
 
     // The scene table (data/scenes.json): index -> map file.
     std::string SceneFile(int index) const;
@@ -93,6 +96,7 @@ private:
     Random random_;
     Input input_;
     ComponentRegistry components_;
+    Services services_ = DefaultServices();
     std::unique_ptr<Scene> scene_;
     std::shared_ptr<SceneLoadOperation> pending_;
     double accumulator_ = 0;

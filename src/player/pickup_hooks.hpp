@@ -36,4 +36,10 @@ public:
     virtual Vec2 knockbackSpeed() const = 0;
 };
 
+// The hero's bow, pressed by the bow button and the key "p".
+class BowHost : public Behaviour {
+public:
+    virtual void ButtonClickBow() = 0;
+};
+
 }  // namespace vb

@@ -18,4 +18,9 @@ void RegisterPlayerComponents(ComponentRegistry& r) {
     r.Add<MovePad>();
 }
 
+void AddPlayerReport(nlohmann::json& report, nlohmann::json& hero) {
+    (void)report;
+    (void)hero;
+}
+
 }  // namespace vb

@@ -1,0 +1,90 @@
+#pragma once
+// The hero's vitals: health built from the equipment, the two damage paths, the
+// invulnerability window with its red and white flash, the heal, the death path with
+// its counters and the respawn decision; and the on-screen health bar.
+#include <string>
+
+#include "platform/object.hpp"
+#include "platform/render.hpp"
+#include "platform/sequence.hpp"
+#include "platform/ui.hpp"
+
+namespace vb {
+
+// A bounded value: writes are clamped to 0 .. maximum.
+class Stat : public Behaviour {
+public:
+    VB_COMPONENT(Stat)
+    static Stat* MyInstance();
+    float MyMaxValue() const { return maxValue_; }
+    void SetMyMaxValue(float v) { maxValue_ = v; }
+    float MyCurrentValue() const { return currentValue; }
+    void SetMyCurrentValue(float v) { currentValue = Clamp(v, 0.f, maxValue_); }
+    void Initialize(float current, float max) {
+        maxValue_ = max;
+        SetMyCurrentValue(current);
+    }
+    float currentValue = 0;
+
+private:
+    float maxValue_ = 0;
+};
+
+class PlayerStat : public Behaviour {
+public:
+    VB_COMPONENT(PlayerStat)
+    static PlayerStat* MyInstance();
+    void Inspect(Inspector&) override;
+    void Start() override;
+    void Update() override;
+    void FixedUpdate() override;
+
+    void DecreaseHealth(int amountMin, int amountMax);
+    void DecreaseHealthTouchDmg(int amount);
+    // Runs once per hero: later calls change nothing.
+    void Die();
+    void IncreaseHealth(int healthPercent);
+
+    // Tuning values.
+    std::string deathChunkParticle, deathBllodParticle;  // templates
+    Ref<GameObject> increaseHealthAnim;
+    float initHealth = 100;
+    std::string takeDmg;  // sound
+    float critChange = 0;
+    float flashLenght = 1.f;
+
+    // State.
+    Stat* health = nullptr;
+    float healthAdd = 0, armorHealth = 0, boostLife = 0;
+    int attackDmgMin = 0, attackDmgMax = 0;
+    float HP = 0;
+    bool damagebreak = false;
+    int damage = 0;
+    int amountMin = 0, amountMax = 0;
+    int increaseHealth = 0;
+    bool increaseHp = false;
+    bool dmg = false;
+    float flashCounter = 0;
+    bool flashRunning = false;
+    bool colorchange = true;
+    int playerDieAchiveMonster = 0, playerDieAchiveTrap = 0;
+    bool dead = false;  // Die() has run for this hero
+};
+
+class HeroHealthBar : public Behaviour {
+public:
+    VB_COMPONENT(HeroHealthBar)
+    static HeroHealthBar* MyInstance();
+    void Inspect(Inspector&) override;
+    void Start() override;
+    void Update() override;
+
+    std::string healthBar = "HealthBar";  // slider
+    std::string hpText = "HealthText";    // label
+    std::string barRawImage = "HealthBarFill";
+    float healtStat = 0;
+    Ref<PlayerStat> stat;
+    Ref<GameObject> player;
+};
+
+}  // namespace vb
