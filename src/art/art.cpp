@@ -1,0 +1,22 @@
+#include "art/art.hpp"
+
+namespace vb {
+
+void RegisterArt() {
+    auto& lib = SpriteLibrary::Get();
+    // The library outlives scenes and tests re-enter set-up; building the art is the
+    // costly part, so a library that already holds it is left alone.
+    if (lib.Has("hero1_idle_0")) return;
+    for (int skin = 1; skin <= art::kHeroSkins; ++skin)
+        for (const auto& anim : art::HeroAnimations())
+            for (int f = 0; f < anim.frames; ++f) lib.Register(art::HeroSpriteName(skin, anim.name, f), art::BuildHero(skin, anim.name, f));
+    for (auto& [name, sprite] : art::BuildProps()) lib.Register(name, std::move(sprite));
+    for (int act = 1; act <= art::kActs; ++act) {
+        std::string prefix = "backdrop" + std::to_string(act);
+        lib.Register(prefix + "_sky", art::BuildSky(act));
+        lib.Register(prefix + "_far", art::BuildLayer(act, art::Layer::Far));
+        lib.Register(prefix + "_near", art::BuildLayer(act, art::Layer::Near));
+    }
+}
+
+}  // namespace vb
