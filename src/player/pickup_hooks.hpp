@@ -21,6 +21,10 @@ class MapTallyHost : public Behaviour {
 public:
     virtual void ChangeScoreCoins(int value) = 0;
     virtual void ChangeScoreQuiver(int value) = 0;
+    // The arrows in the quiver, which the bow tests and spends one at a time. A tally
+    // that keeps no quiver reads empty.
+    virtual int QuiverCount() const { return 0; }
+    virtual void SpendArrow() {}
 };
 
 // The per-map values of one coin and one quiver.
