@@ -198,6 +198,14 @@ INSTANTIATE_TEST_SUITE_P(
                        std::filesystem::resize_file(d.file(), std::filesystem::file_size(d.file()) / 2);
                    },
                    "malformed"},
+        DamageCase{"UnsupportedFormat",
+                   [](const DataDir& d) {
+                       FillStore(d.path());
+                       std::fstream f(d.file(), std::ios::in | std::ios::out | std::ios::binary);
+                       f.seekp(44);  // the schema format number of the header; SQLite knows 1 to 4
+                       f.write("\0\0\0\x09", 4);
+                   },
+                   "unsupported file format"},
         DamageCase{"ForeignDatabase",
                    [](const DataDir& d) { RunSql(d.file(), "CREATE TABLE notes (body TEXT)"); },
                    "not a store of this game"},

@@ -50,9 +50,27 @@ struct Verdict {
     std::string problem;
 };
 
+// Only what the device can cure by itself (permissions, space, locks, I/O, memory)
+// leaves a file alone to be retried; any other error reading a file means the file
+// is not a store we can use, and it is set aside. A header of an unsupported format,
+// for instance, reports a plain SQLITE_ERROR.
 bool IsDamage(int rc) {
-    int primary = rc & 0xff;
-    return primary == SQLITE_CORRUPT || primary == SQLITE_NOTADB || primary == SQLITE_FORMAT;
+    switch (rc & 0xff) {
+    case SQLITE_CANTOPEN:
+    case SQLITE_PERM:
+    case SQLITE_READONLY:
+    case SQLITE_BUSY:
+    case SQLITE_LOCKED:
+    case SQLITE_IOERR:
+    case SQLITE_FULL:
+    case SQLITE_NOMEM:
+    case SQLITE_NOLFS:
+    case SQLITE_PROTOCOL:
+    case SQLITE_INTERRUPT:
+        return false;
+    default:
+        return true;
+    }
 }
 
 std::string Describe(sqlite3* db, int rc) {
