@@ -238,7 +238,10 @@ void UiTree::DrawWidget(Renderer& r, Widget& w) {
     }
     case WidgetKind::Pad: {
         FillShape(r, mn, mx, w.shape, fill);
-        // Two arrows; the held half lights up so a thumb can feel where it is.
+        DrawIcon(r, w.sprite, mn, mx, iconTint);
+        // A bare pad draws its own two arrows, the held half lit so a thumb can feel
+        // where it is; a layout that marks the halves itself gets none.
+        if (!w.sprite.empty() || !w.children.empty()) break;
         float cx = (mn.x + mx.x) * 0.5f, cy = (mn.y + mx.y) * 0.5f;
         float a = std::min(mx.x - mn.x, mx.y - mn.y) * 0.22f;
         float qx = (mx.x - mn.x) * 0.25f;

@@ -166,6 +166,32 @@ TEST_F(UiDraw, HiddenAndInactiveWidgetsDrawNothingBelowThem) {
     EXPECT_TRUE(r.texts.empty());
 }
 
+TEST_F(UiDraw, BarePadMarksItsHalvesAndLightsTheHeldOne) {
+    Widget& pad = Make(WidgetKind::Pad, "Pad");
+    ui.Layout(1280, 720);
+    ui.PointerDown(1, {120, 200});  // the left half
+    ui.Draw(r);
+    std::vector<DrawnShape> arrows;
+    for (auto& d : r.shapes)
+        if (d.kind == "polygon" && d.points.size() == 3) arrows.push_back(d);
+    ASSERT_EQ(arrows.size(), 2u);
+    Box left = ShapeBox(arrows[0]), right = ShapeBox(arrows[1]);
+    EXPECT_LT(left.x1, 200);
+    EXPECT_GT(right.x0, 200);
+    EXPECT_GT(arrows[0].color.a, arrows[1].color.a);
+
+    // A layout that labels the halves itself gets no second pair of arrows.
+    auto mark = std::make_unique<Widget>();
+    mark->name = "Mark";
+    mark->kind = WidgetKind::Label;
+    mark->text = "<";
+    pad.Add(std::move(mark));
+    r.Reset();
+    ui.Draw(r);
+    EXPECT_EQ(r.shapes.size(), 1u);
+    EXPECT_EQ(r.texts.size(), 1u);
+}
+
 TEST_F(UiDraw, ChildrenDrawOverTheirParent) {
     Widget& panel = Make(WidgetKind::Panel, "Panel");
     auto child = std::make_unique<Widget>();
