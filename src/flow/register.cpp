@@ -1,8 +1,12 @@
 #include "flow/register.hpp"
 
+#include "flow/selection.hpp"
+
 namespace vb {
 
-void RegisterFlowComponents(ComponentRegistry& r) { (void)r; }
+void RegisterFlowComponents(ComponentRegistry& r) {
+    RegisterSelectionAndLoading(r);
+}
 
 void AddFlowReport(nlohmann::json& report, nlohmann::json& hero) {
     (void)report;
