@@ -23,10 +23,36 @@ SdlAudio::~SdlAudio() {
     }
 }
 
+namespace {
+
+// On a desktop Linux box without sound hardware or a sound server, probing the
+// drivers makes the ALSA library print a screenful of its own errors; look for any
+// endpoint first. An explicitly chosen driver (the tests' "dummy") is always tried.
+bool NoSoundEndpoint() {
+#if defined(__linux__) && !defined(__ANDROID__)
+    if (SDL_GetHint(SDL_HINT_AUDIODRIVER)) return false;
+    std::error_code ec;
+    if (std::filesystem::exists("/dev/snd", ec)) return false;
+    if (SDL_getenv("PULSE_SERVER")) return false;
+    if (const char* run = SDL_getenv("XDG_RUNTIME_DIR")) {
+        std::filesystem::path dir(run);
+        if (std::filesystem::exists(dir / "pulse" / "native", ec) || std::filesystem::exists(dir / "pipewire-0", ec))
+            return false;
+    }
+    return true;
+#else
+    return false;
+#endif
+}
+
+}  // namespace
+
 bool SdlAudio::Open() {
     if (open_) return true;
     std::string why;
-    if (SDL_InitSubSystem(SDL_INIT_AUDIO) != 0) {
+    if (NoSoundEndpoint()) {
+        why = "no sound card or sound server";
+    } else if (SDL_InitSubSystem(SDL_INIT_AUDIO) != 0) {
         why = SDL_GetError();
     } else if (Mix_OpenAudio(44100, MIX_DEFAULT_FORMAT, 2, 1024) != 0) {
         why = Mix_GetError();
