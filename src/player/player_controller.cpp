@@ -6,6 +6,7 @@
 #include "platform/runtime.hpp"
 #include "player/after_image.hpp"
 #include "player/pickup_hooks.hpp"
+#include "player/player_stat.hpp"
 #include "progression/keys.hpp"
 
 namespace vb {
@@ -343,7 +344,8 @@ void PlayerController::KnockbackBoss3(int direction) { KnockbackBossWith(directi
 
 void PlayerController::DamageTouch(float dmg) {
     // Lowers the health kept by the hero's vitals, when they are on him.
-    (void)dmg;
+    if (auto* stat = gameObject().GetComponent<PlayerStat>(); stat && stat->health)
+        stat->health->SetMyCurrentValue(stat->health->currentValue - dmg);
 }
 
 bool PlayerController::OnAnimationEvent(std::string_view fn) {

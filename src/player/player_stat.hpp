@@ -4,10 +4,12 @@
 // its counters and the respawn decision; and the on-screen health bar.
 #include <string>
 
+#include "platform/animator.hpp"
 #include "platform/object.hpp"
 #include "platform/render.hpp"
 #include "platform/sequence.hpp"
 #include "platform/ui.hpp"
+#include "player/respawn_hooks.hpp"
 
 namespace vb {
 
@@ -35,13 +37,15 @@ public:
     VB_COMPONENT(PlayerStat)
     static PlayerStat* MyInstance();
     void Inspect(Inspector&) override;
+    void Awake() override;
     void Start() override;
     void Update() override;
     void FixedUpdate() override;
 
     void DecreaseHealth(int amountMin, int amountMax);
     void DecreaseHealthTouchDmg(int amount);
-    // Runs once per hero: later calls change nothing.
+    // Runs once per hero and only at 0 health: the callers' second call after the
+    // death path, or a call that reaches a freshly respawned hero, changes nothing.
     void Die();
     void IncreaseHealth(int healthPercent);
 
@@ -56,6 +60,9 @@ public:
     // State.
     Stat* health = nullptr;
     float healthAdd = 0, armorHealth = 0, boostLife = 0;
+    Animator* anim = nullptr;
+    SpriteRenderer* playerSprite = nullptr;
+    Ref<DeathPanelHost> RespawnInfo;
     int attackDmgMin = 0, attackDmgMax = 0;
     float HP = 0;
     bool damagebreak = false;
@@ -69,6 +76,12 @@ public:
     bool colorchange = true;
     int playerDieAchiveMonster = 0, playerDieAchiveTrap = 0;
     bool dead = false;  // Die() has run for this hero
+
+private:
+    Sequence Flash();
+    void Tint(Color c, bool flat);
+    void RespawnDecision();
+    void PlayTakeDmg();
 };
 
 class HeroHealthBar : public Behaviour {
@@ -82,9 +95,14 @@ public:
     std::string healthBar = "HealthBar";  // slider
     std::string hpText = "HealthText";    // label
     std::string barRawImage = "HealthBarFill";
+    // The maximum of the hero last seen, shown after his death until the next one lives.
     float healtStat = 0;
     Ref<PlayerStat> stat;
     Ref<GameObject> player;
 };
+
+// Leaves the active scene for itself again: by its index when the scene table has it,
+// else by its file (a map opened directly).
+void ReloadActiveScene();
 
 }  // namespace vb

@@ -1,8 +1,14 @@
 #include "player/register.hpp"
 
+#include <cmath>
+
 #include "player/after_image.hpp"
+#include "player/ambient_switch.hpp"
 #include "player/camera_and_backdrop.hpp"
+#include "player/feedback.hpp"
+#include "player/player_attack.hpp"
 #include "player/player_controller.hpp"
+#include "player/player_stat.hpp"
 #include "player/touch_controls.hpp"
 
 namespace vb {
@@ -16,11 +22,31 @@ void RegisterPlayerComponents(ComponentRegistry& r) {
     r.Add<ButtonJump>();
     r.Add<DashButton>();
     r.Add<MovePad>();
+    r.Add<Stat>();
+    r.Add<PlayerStat>();
+    r.Add<HeroHealthBar>();
+    r.Add<PlayerAttack>();
+    r.Add<EndJumpAnimIsAttacking>();
+    r.Add<PopupTemplates>();
+    r.Add<DamagePopup>();
+    r.Add<CameraShake>();
+    r.Add<EffectFade>();
+    r.Add<ButtonAttack>();
+    r.Add<BoostIcon>();
+    r.Add<AmbientParticles>();
+    r.Add<RenderOptymalization>();
 }
 
 void AddPlayerReport(nlohmann::json& report, nlohmann::json& hero) {
     (void)report;
-    (void)hero;
+    if (hero.is_null()) return;
+    auto* p = PlayerController::MyInstance();
+    auto* stat = p ? p->gameObject().GetComponent<PlayerStat>() : nullptr;
+    if (!stat || !stat->health) return;
+    auto r4 = [](double v) { return std::round(v * 10000.0) / 10000.0; };
+    hero["health"] = r4(stat->health->currentValue);
+    hero["maxHealth"] = r4(stat->health->MyMaxValue());
+    hero["invulnerable"] = stat->damagebreak;
 }
 
 }  // namespace vb

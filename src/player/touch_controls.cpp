@@ -2,7 +2,10 @@
 
 #include "platform/loader.hpp"
 #include "platform/runtime.hpp"
+#include "player/pickup_hooks.hpp"
+#include "player/player_attack.hpp"
 #include "player/player_controller.hpp"
+#include "progression/keys.hpp"
 
 namespace vb {
 
@@ -79,6 +82,72 @@ void MovePad::Start() {
 
 void MovePad::OnDestroy() {
     if (Runtime::HasCurrent()) Rt().input().SetAxis("Horizontal", "pad", 0);
+}
+
+}  // namespace vb
+
+namespace vb {
+
+namespace {
+// No sword or bow while sliding down a wall; nothing at all without a hero.
+PlayerController* HeroFreeToStrike() {
+    auto* p = PlayerController::MyInstance();
+    if (!p || p->gameObject().pendingDestroy() || p->isWallSlading) return nullptr;
+    return p;
+}
+}  // namespace
+
+void ButtonAttack::Inspect(Inspector& in) {
+    in.Field("button", button, RefKind::Widget);
+    in.Field("bowButton", bowButton, RefKind::Widget);
+}
+
+void ButtonAttack::Start() {
+    if (Widget* w = ActiveScene().ui().Find(button)) w->onClick = [this] { onClick(); };
+    if (Widget* w = ActiveScene().ui().Find(bowButton)) w->onClick = [this] { onBow(); };
+}
+
+void ButtonAttack::Update() {
+    auto& in = Rt().input();
+    if (in.GetKeyDown("o")) onClick();
+    if (in.GetKeyDown("p")) onBow();
+}
+
+void ButtonAttack::onClick() {
+    if (!HeroFreeToStrike()) return;
+    if (auto* a = PlayerAttack::MyInstance()) a->ButtonClick();
+}
+
+void ButtonAttack::onBow() {
+    if (!HeroFreeToStrike()) return;
+    if (auto* bow = ActiveScene().Instance<BowHost>()) bow->ButtonClickBow();
+}
+
+BoostIcon* BoostIcon::MyInstance() { return ActiveScene().Instance<BoostIcon>(); }
+
+void BoostIcon::Inspect(Inspector& in) {
+    in.Field("lifeIcon", lifeIcon, RefKind::Widget);
+    in.Field("ArrowIcon", ArrowIcon, RefKind::Widget);
+    in.Field("ElixirIcon", ElixirIcon, RefKind::Widget);
+}
+
+void BoostIcon::Start() {
+    UiTree& ui = ActiveScene().ui();
+    auto& store = Rt().store();
+    struct Row {
+        const std::string& widget;
+        const keys::IntKey& key;
+    } rows[] = {{lifeIcon, keys::BoostHealthIcon}, {ArrowIcon, keys::BoostQuiversIcon}, {ElixirIcon, keys::BoostElixirIcon}};
+    for (auto& r : rows)
+        if (Widget* w = ui.Find(r.widget)) w->active = false;
+    boostHealth = keys::Get(store, keys::BoostHealthIcon);
+    elixirBoost = static_cast<float>(keys::Get(store, keys::BoostElixirIcon));
+    boostQuivers = keys::Get(store, keys::BoostQuiversIcon);
+    for (auto& r : rows) {
+        if (keys::Get(store, r.key) == 0) continue;
+        if (Widget* w = ui.Find(r.widget)) w->active = true;
+        keys::Set(store, r.key, 0);
+    }
 }
 
 }  // namespace vb

@@ -38,6 +38,32 @@ private:
     void StartCooldown();
 };
 
+// The sword and bow buttons, and their keys "o" and "p".
+class ButtonAttack : public Behaviour {
+public:
+    VB_COMPONENT(ButtonAttack)
+    void Inspect(Inspector&) override;
+    void Start() override;
+    void Update() override;
+    void onClick();
+    void onBow();
+    std::string button = "ButtonAttack";
+    std::string bowButton = "ButtonBow";
+};
+
+// The icons of the boosts bought for this map, each shown in the first map after buying.
+class BoostIcon : public Behaviour {
+public:
+    VB_COMPONENT(BoostIcon)
+    static BoostIcon* MyInstance();
+    void Inspect(Inspector&) override;
+    void Start() override;
+    std::string lifeIcon = "BoostLifeIcon", ArrowIcon = "BoostArrowIcon", ElixirIcon = "BoostElixirIcon";
+    int boostHealth = 0;
+    float elixirBoost = 0;
+    int boostQuivers = 0;
+};
+
 // The horizontal pad: writes the "Horizontal" axis while held.
 class MovePad : public Behaviour {
 public:
