@@ -77,6 +77,7 @@ void GameObject::PropagateActive(bool wasActive) {
     bool now = activeInHierarchy();
     if (now == wasActive) return;
     if (now) {
+        scene_->StartsPending();
         // First activation gets the same two stages as a placed object: Awake now,
         // Start before its first frame or step.
         for (size_t i = 0; i < behaviours_.size(); ++i) {
@@ -166,6 +167,7 @@ float GameObject::worldAngle() const {
 Behaviour& GameObject::AddComponent(std::unique_ptr<Behaviour> b) {
     b->object_ = this;
     behaviours_.push_back(std::move(b));
+    scene_->ComponentsChanged();
     Behaviour& ref = *behaviours_.back();
     // Components added to an object that is already awake wake at once.
     bool awake = false;

@@ -72,9 +72,11 @@ public:
 
     virtual void Awake() {}
     virtual void Start() {}
-    virtual void Update() {}
-    virtual void FixedUpdate() {}
-    virtual void LateUpdate() {}
+    // The base versions mark themselves as not overridden, so the loop stops calling
+    // them: most behaviours have no per-frame or per-step work.
+    virtual void Update() { skip_ |= kSkipUpdate; }
+    virtual void FixedUpdate() { skip_ |= kSkipFixed; }
+    virtual void LateUpdate() { skip_ |= kSkipLate; }
     virtual void OnEnable() {}
     virtual void OnDisable() {}
     virtual void OnDestroy() {}
@@ -109,9 +111,13 @@ public:
     void StopSequence(SequenceId id);
     void StopAllSequences();
 
+    static constexpr unsigned kSkipUpdate = 1, kSkipFixed = 2, kSkipLate = 4;
+    unsigned skipMask() const { return skip_; }
+
 private:
     friend class GameObject;
     friend class Scene;
+    unsigned skip_ = 0;
     GameObject* object_ = nullptr;
     LifeToken life_;
     bool awoken_ = false;

@@ -211,6 +211,7 @@ private:
         Ref<Collider2D> a, b;
         const Collider2D* ka;  // identity only, never followed
         const Collider2D* kb;
+        bool fresh = true;  // began in the step being delivered
         bool operator==(const Pair& o) const { return ka == o.ka && kb == o.kb; }
     };
     std::vector<Pair> begun_, ended_, active_;

@@ -160,21 +160,39 @@ void DrawTiles(Renderer& r, const TileMapRenderer& t, const Camera& cam, int W, 
     auto tileAt = [&](int col, int row) {
         return col >= 0 && row >= 0 && col < t.width && row < t.height ? t.tiles[row * t.width + col] : 0;
     };
-    for (int row = r0; row <= r1; ++row)
-        for (int col = c0; col <= c1; ++col) {
-            int id = tileAt(col, row);
-            if (!id) continue;
-            Vec2 wmin{t.topLeft.x + col * t.tileSize, t.topLeft.y - (row + 1) * t.tileSize};
-            Vec2 wmax{wmin.x + t.tileSize, wmin.y + t.tileSize};
+    // Runs of tiles in a row are drawn as one block, and so are runs of exposed tops:
+    // a screen of ground is a few dozen rectangles, not hundreds.
+    for (int row = r0; row <= r1; ++row) {
+        int col = c0;
+        while (col <= c1) {
+            if (!tileAt(col, row)) {
+                ++col;
+                continue;
+            }
+            int start = col;
+            while (col <= c1 && tileAt(col, row)) ++col;
+            Vec2 wmin{t.topLeft.x + start * t.tileSize, t.topLeft.y - (row + 1) * t.tileSize};
+            Vec2 wmax{t.topLeft.x + col * t.tileSize, wmin.y + t.tileSize};
             Vec2 a = cam.WorldToScreen({wmin.x, wmax.y}, W, H), b = cam.WorldToScreen({wmax.x, wmin.y}, W, H);
             // Overlap by a pixel so seams never show.
-            Color base = t.solid ? pal.ground : pal.decor;
-            r.FillRect({std::floor(a.x), std::floor(a.y)}, {std::ceil(b.x) + 1, std::ceil(b.y) + 1}, base);
-            if (t.solid && !tileAt(col, row - 1)) {
-                float lip = std::max(2.f, (b.y - a.y) * 0.14f);
-                r.FillRect({std::floor(a.x), std::floor(a.y)}, {std::ceil(b.x) + 1, a.y + lip}, pal.edge);
-            }
+            r.FillRect({std::floor(a.x), std::floor(a.y)}, {std::ceil(b.x) + 1, std::ceil(b.y) + 1},
+                       t.solid ? pal.ground : pal.decor);
         }
+        if (!t.solid) continue;
+        col = c0;
+        while (col <= c1) {
+            if (!tileAt(col, row) || tileAt(col, row - 1)) {
+                ++col;
+                continue;
+            }
+            int start = col;
+            while (col <= c1 && tileAt(col, row) && !tileAt(col, row - 1)) ++col;
+            Vec2 a = cam.WorldToScreen({t.topLeft.x + start * t.tileSize, t.topLeft.y - row * t.tileSize}, W, H);
+            Vec2 b = cam.WorldToScreen({t.topLeft.x + col * t.tileSize, t.topLeft.y - (row + 1) * t.tileSize}, W, H);
+            float lip = std::max(2.f, (b.y - a.y) * 0.14f);
+            r.FillRect({std::floor(a.x), std::floor(a.y)}, {std::ceil(b.x) + 1, a.y + lip}, pal.edge);
+        }
+    }
 }
 }  // namespace
 

@@ -31,6 +31,7 @@ void Scene::DestroyAll() {
 
 GameObject& Scene::CreateObject(std::string name, GameObject* parent) {
     objects_.push_back(std::make_unique<GameObject>(*this, std::move(name)));
+    animatorsStale_ = true;
     GameObject& o = *objects_.back();
     if (parent) o.SetParent(parent, false);
     return o;
@@ -40,6 +41,7 @@ void Scene::Adopt(std::vector<std::unique_ptr<GameObject>> tree) {
     for (auto& o : tree) {
         o->scene_ = this;
         objects_.push_back(std::move(o));
+        animatorsStale_ = true;
     }
 }
 
@@ -69,6 +71,7 @@ GameObject& Scene::Instantiate(const std::string& templateName, Vec3 position, f
 
 void Scene::Awaken(GameObject& obj) {
     if (!obj.activeInHierarchy()) return;
+    startsPending_ = true;
     for (size_t i = 0; i < obj.behaviours_.size(); ++i) {
         Behaviour& b = *obj.behaviours_[i];
         if (b.awoken_) continue;
@@ -133,6 +136,7 @@ void Scene::FlushDestroyed() {
                 sib.erase(std::remove(sib.begin(), sib.end(), o), sib.end());
             }
         }
+        animatorsStale_ = true;
         objects_.erase(std::remove_if(objects_.begin(), objects_.end(),
                                       [](const std::unique_ptr<GameObject>& p) { return p->pendingDestroy_; }),
                        objects_.end());
@@ -159,6 +163,8 @@ std::vector<GameObject*> Scene::FindAllWithTag(std::string_view tag) const {
 }
 
 void Scene::RunStarts() {
+    if (!startsPending_) return;
+    startsPending_ = false;
     for (size_t i = 0; i < objects_.size(); ++i) {
         GameObject& o = *objects_[i];
         if (o.pendingDestroy_ || !o.activeInHierarchy()) continue;
@@ -174,15 +180,15 @@ void Scene::RunStarts() {
 
 namespace {
 template <class F>
-void ForEachRunning(std::vector<std::unique_ptr<GameObject>>& objs, F f) {
+void ForEachRunning(std::vector<std::unique_ptr<GameObject>>& objs, unsigned skip, F f) {
     size_t n = objs.size();
     for (size_t i = 0; i < n && i < objs.size(); ++i) {
         GameObject& o = *objs[i];
-        if (o.pendingDestroy() || !o.activeInHierarchy()) continue;
         auto& bs = o.behaviours();
+        if (bs.empty() || o.pendingDestroy() || !o.activeInHierarchy()) continue;
         for (size_t j = 0; j < bs.size(); ++j) {
             Behaviour& b = *bs[j];
-            if (b.enabled && b.started() && o.activeInHierarchy()) f(b);
+            if ((b.skipMask() & skip) == 0 && b.enabled && b.started() && o.activeInHierarchy()) f(b);
         }
     }
 }
@@ -190,26 +196,35 @@ void ForEachRunning(std::vector<std::unique_ptr<GameObject>>& objs, F f) {
 
 void Scene::FixedUpdateBehaviours() {
     RunStarts();
-    ForEachRunning(objects_, [](Behaviour& b) { b.FixedUpdate(); });
+    ForEachRunning(objects_, Behaviour::kSkipFixed, [](Behaviour& b) { b.FixedUpdate(); });
 }
 
 void Scene::UpdateBehaviours() {
+    // Once a frame the whole list is checked, for behaviours enabled by hand since.
+    startsPending_ = true;
     RunStarts();
-    ForEachRunning(objects_, [](Behaviour& b) { b.Update(); });
+    ForEachRunning(objects_, Behaviour::kSkipUpdate, [](Behaviour& b) { b.Update(); });
 }
 
 void Scene::LateUpdateBehaviours() {
-    ForEachRunning(objects_, [](Behaviour& b) { b.LateUpdate(); });
+    ForEachRunning(objects_, Behaviour::kSkipLate, [](Behaviour& b) { b.LateUpdate(); });
 }
 
 void Scene::AdvanceAnimators(float dt) {
-    std::vector<Animator*> anims;
-    ForEachRunning(objects_, [&](Behaviour& b) {
-        if (auto* a = dynamic_cast<Animator*>(&b)) anims.push_back(a);
-    });
-    std::vector<Ref<Animator>> refs(anims.begin(), anims.end());
-    for (auto& a : refs)
-        if (a && a->isActiveAndEnabled()) a->Advance(dt);
+    // Animators are found once per change of the object list, not by a cast per
+    // behaviour every frame.
+    if (animatorsStale_) {
+        animators_.clear();
+        for (auto& o : objects_)
+            for (auto& b : o->behaviours())
+                if (auto* a = dynamic_cast<Animator*>(b.get())) animators_.emplace_back(a);
+        animatorsStale_ = false;
+    }
+    // Events may spawn or remove objects; the handles skip removed animators.
+    for (size_t i = 0; i < animators_.size(); ++i) {
+        Animator* a = animators_[i].get();
+        if (a && a->started() && a->isActiveAndEnabled()) a->Advance(dt);
+    }
 }
 
 SequenceId Scene::StartSequence(Behaviour& owner, Sequence seq) {

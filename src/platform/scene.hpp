@@ -60,6 +60,10 @@ public:
     template <class T>
     T* Instance();
     void ForgetInstances() { instances_.clear(); }
+    // A component was added to an object of this scene.
+    void ComponentsChanged() { animatorsStale_ = true; startsPending_ = true; }
+    // Something woke up: Start is due before its first step or frame.
+    void StartsPending() { startsPending_ = true; }
 
     const std::vector<std::unique_ptr<GameObject>>& objects() const { return objects_; }
     size_t objectCount() const { return objects_.size(); }
@@ -92,6 +96,9 @@ private:
     struct Delayed { Ref<GameObject> obj; double at; };
     std::vector<Delayed> delayed_;
     std::map<std::type_index, Ref<Behaviour>> instances_;
+    std::vector<Ref<class Animator>> animators_;
+    bool animatorsStale_ = true;
+    bool startsPending_ = true;
     struct Running {
         unsigned long id;
         Behaviour* owner;

@@ -111,17 +111,26 @@ void PhysicsWorld::OnFixtureDestroyed(b2Fixture*) {
 
 namespace {
 // Contacts reach the behaviours of the collider's object and, when the collider sits
-// on a child of its body's object, of the body's object too.
+// on a child of its body's object, of the body's object too. Objects are only freed
+// between steps, so walking the behaviour lists by index is safe here even when a
+// callback removes or adds something.
+template <class F>
+void ToObject(GameObject& o, const Ref<Collider2D>& self, F& f) {
+    auto& list = o.behaviours();
+    for (size_t i = 0; i < list.size(); ++i) {
+        if (!self) return;
+        Behaviour& b = *list[i];
+        if (b.isActiveAndEnabled() && b.started()) f(b);
+    }
+}
 template <class F>
 void ToBehaviours(Collider2D& self, F f) {
-    std::vector<Ref<Behaviour>> targets;
-    auto collect = [&](GameObject& o) {
-        for (auto& b : o.behaviours()) targets.emplace_back(b.get());
-    };
-    collect(self.gameObject());
-    if (auto* rb = self.attachedRigidbody(); rb && &rb->gameObject() != &self.gameObject()) collect(rb->gameObject());
-    for (auto& t : targets)
-        if (t && t->isActiveAndEnabled() && t->started()) f(*t);
+    Ref<Collider2D> ref(&self);
+    GameObject& own = self.gameObject();
+    Rigidbody2D* rb = self.attachedRigidbody();
+    GameObject* bodyObject = rb && &rb->gameObject() != &own ? &rb->gameObject() : nullptr;
+    ToObject(own, ref, f);
+    if (bodyObject && ref) ToObject(*bodyObject, ref, f);
 }
 }  // namespace
 
@@ -155,20 +164,35 @@ void PhysicsWorld::DeliverContacts() {
     auto ended = std::move(ended_);
     begun_.clear();
     ended_.clear();
-    // Contacts that lasted from before this step get their stay.
-    std::vector<Pair> lasting = active_;
-    for (auto& p : begun) active_.push_back(p);
+    for (auto& p : begun) {
+        p.fresh = true;
+        active_.push_back(p);
+    }
+    // Ended pairs leave the active list in one pass.
     std::vector<Pair> finished;
-    for (auto& e : ended) {
-        auto it = std::find(active_.begin(), active_.end(), e);
-        if (it != active_.end()) {
-            finished.push_back(*it);
-            active_.erase(it);
+    if (!ended.empty()) {
+        std::set<std::pair<const Collider2D*, const Collider2D*>> gone;
+        for (auto& e : ended) gone.insert({e.ka, e.kb});
+        size_t w = 0;
+        for (size_t i = 0; i < active_.size(); ++i) {
+            if (gone.count({active_[i].ka, active_[i].kb})) {
+                finished.push_back(active_[i]);
+                gone.erase({active_[i].ka, active_[i].kb});
+            } else {
+                active_[w++] = active_[i];
+            }
         }
+        active_.resize(w);
     }
     for (auto& p : begun) Deliver(p, 0);
-    for (auto& p : lasting)
-        if (std::find(active_.begin(), active_.end(), p) != active_.end()) Deliver(p, 1);
+    // Stay for every contact that lasted from before this step.
+    std::vector<Pair> lasting;
+    lasting.reserve(active_.size());
+    for (auto& p : active_) {
+        if (!p.fresh) lasting.push_back(p);
+        p.fresh = false;
+    }
+    for (auto& p : lasting) Deliver(p, 1);
     for (auto& p : finished) Deliver(p, 2);
 }
 
@@ -179,13 +203,22 @@ public:
     b2Transform xf;
     LayerMask mask;
     bool firstOnly = false;
+    b2AABB box;
     std::vector<Collider2D*> found;
     bool ReportFixture(b2Fixture* f) override {
         Collider2D* c = ColliderOf(f);
         if (!c || !c->isActiveAndEnabled()) return true;
         if (!(mask & (1u << c->gameObject().layer))) return true;
-        for (int i = 0; i < f->GetShape()->GetChildCount(); ++i) {
-            if (b2TestOverlap(&circle, 0, f->GetShape(), i, xf, f->GetBody()->GetTransform())) {
+        const b2Shape* shape = f->GetShape();
+        const b2Transform& bxf = f->GetBody()->GetTransform();
+        for (int i = 0; i < shape->GetChildCount(); ++i) {
+            // A merged ground outline has hundreds of edges: test only those near the circle.
+            if (shape->GetChildCount() > 1) {
+                b2AABB child;
+                shape->ComputeAABB(&child, bxf, i);
+                if (!b2TestOverlap(child, box)) continue;
+            }
+            if (b2TestOverlap(&circle, 0, shape, i, xf, bxf)) {
                 if (std::find(found.begin(), found.end(), c) == found.end()) found.push_back(c);
                 return !firstOnly;
             }
@@ -222,6 +255,7 @@ std::vector<Collider2D*> PhysicsWorld::OverlapCircleAll(Vec2 centre, float radiu
     b2AABB box;
     box.lowerBound = B(centre - Vec2{radius, radius});
     box.upperBound = B(centre + Vec2{radius, radius});
+    q.box = box;
     world_->QueryAABB(&q, box);
     // Query order follows the broad phase; sort by creation so results are the same
     // from run to run.
@@ -359,8 +393,10 @@ void Rigidbody2D::PushTransform() {
 void Rigidbody2D::PullTransform() {
     if (!body_ || bodyType == BodyType::Static || !body_->IsEnabled()) return;
     Vec2 p = V(body_->GetPosition());
+    // A resting body has nothing to write back.
+    if (fixedRotation && p.x == lastSynced_.x && p.y == lastSynced_.y) return;
     GameObject& o = gameObject();
-    o.SetPosition(Vec3{p, o.position().z});
+    o.SetPosition(Vec3{p, o.transform.localPosition.z});
     if (!fixedRotation) {
         float deg = body_->GetAngle() * 180.f / kPi;
         float parentAngle = o.parent() ? o.parent()->worldAngle() : 0.f;
