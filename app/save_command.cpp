@@ -21,7 +21,10 @@ constexpr const char* kUsage =
     "  set KEY VALUE      store VALUE under KEY (typed by the key)\n"
     "  export             print the progress snapshot\n"
     "  import FILE        apply the progress snapshot in FILE\n"
-    "  check              check the store file\n";
+    "  check              check the store file\n"
+    "  help               this list\n"
+    "exit codes: 0 done, 1 the store could not be written or read, 2 bad usage,\n"
+    "3 rejected snapshot or damaged store file\n";
 
 std::string FormatFloat(float v) {
     char buf[32];
@@ -193,6 +196,10 @@ int RunSaveCommand(const std::vector<std::string>& args, const std::string& data
     }
     if (words.empty()) return Usage(err, "no command given");
     const std::string& cmd = words[0];
+    if (cmd == "help" || cmd == "--help") {
+        out << kUsage;
+        return 0;
+    }
     auto wants = [&](size_t n) { return words.size() == n + 1; };
 
     if (cmd == "check") {

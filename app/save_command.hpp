@@ -7,6 +7,7 @@
 //   save export             prints the progress snapshot of the store
 //   save import FILE        applies a snapshot text from FILE (one trailing line end allowed)
 //   save check              examines the store file without changing it
+//   save help               this list
 //
 // Every form accepts --data-dir DIR (also after the subcommand). Exit codes: 0 done,
 // 1 the store could not be written, 2 bad usage or a key the game does not use, 3 bad
