@@ -1,5 +1,8 @@
 #include <gtest/gtest.h>
 
+#include <sys/wait.h>
+
+#include <cstdio>
 #include <sstream>
 
 #include "app/save_command.hpp"
@@ -121,6 +124,40 @@ TEST_F(SaveCommand, CheckReportsWithoutTouchingTheFile) {
     EXPECT_NE(damaged.err.find("damaged"), std::string::npos) << damaged.err;
     EXPECT_EQ(test::ReadFile(dir.file()), bytes);
     EXPECT_TRUE(dir.FilesStartingWith(std::string(kStoreFileName) + ".corrupt-").empty());
+}
+
+}  // namespace
+}  // namespace vb
+
+namespace vb {
+namespace {
+
+// The same commands through the built executable, as a player runs them.
+std::pair<int, std::string> RunBinary(const std::string& args) {
+    std::string cmd = std::string(VB_BINARY) + " save " + args + " 2>/dev/null";
+    FILE* p = popen(cmd.c_str(), "r");
+    std::string out;
+    char buf[256];
+    while (p && fgets(buf, sizeof buf, p)) out += buf;
+    int status = p ? pclose(p) : -1;
+    return {WIFEXITED(status) ? WEXITSTATUS(status) : -1, out};
+}
+
+TEST(SaveCommandBinary, ExitCodesAndOutputs) {
+    test::DataDir dir;
+    const std::string d = "--data-dir '" + dir.path() + "' ";
+    const std::string bad = dir.path() + "/bad.txt";
+    test::WriteFile(bad, "1|2|3|");
+    const std::pair<std::string, std::pair<int, std::string>> steps[] = {
+        {d + "set MyGold 5", {0, ""}},
+        {"get MyGold " + d, {0, "5\n"}},
+        {d + "set Bogus 1", {2, ""}},
+        {d + "import '" + bad + "'", {3, ""}},
+        {d + "show", {0, "MyGold = 5\n"}},
+        {d + "export", {0, "5|1|1|0|0|0|0|0|0|0|0|0|0|0|0|0|0|0|0|0|1|0|0|0|0|0|0|0|0|0|0|0|0|0|0|0|0|0|0|0|0|\n"}},
+        {d + "check", {0, StorePath(dir.path()) + ": sound, 1 values\n"}},
+    };
+    for (const auto& [args, expected] : steps) EXPECT_EQ(RunBinary(args), expected) << args;
 }
 
 }  // namespace
