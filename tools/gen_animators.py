@@ -21,8 +21,10 @@ STATES = {
     "doubleJump": ("flip", 4, 0.4, True, []),
     "wallSlide": ("wall", 1, 0.5, True, []),
     "dash": ("dash", 1, 0.2, True, []),
-    "attack1": ("attack1", 3, 0.3, False, [(0.1, "CheckAttackHitBox"), (0.3, "FinishAttack")]),
-    "attack2": ("attack2", 3, 0.3, False, [(0.1, "CheckAttackHitBox"), (0.3, "FinishAttack")]),
+    # A swing finishes a little before the 0.3 s between presses runs out, so the next
+    # swing's flags are never cleared by the end of the one before.
+    "attack1": ("attack1", 3, 0.3, False, [(0.1, "CheckAttackHitBox"), (0.28, "FinishAttack")]),
+    "attack2": ("attack2", 3, 0.3, False, [(0.1, "CheckAttackHitBox"), (0.28, "FinishAttack")]),
     "attack3": ("attack3", 3, 0.35, False, [(0.12, "CheckAttackHitBox"), (0.35, "FinishAttack")]),
     "jumpAttack": ("jumpattack", 3, 0.35, False, [(0.0, "swingAttackJump"), (0.12, "CheckAttackHitBox"),
                                                     (0.35, "FinishAttack")]),

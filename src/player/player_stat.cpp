@@ -190,6 +190,22 @@ void PlayerStat::Update() {
     }
 }
 
+void HealGlow::Inspect(Inspector& in) {
+    in.Field("onState", onState);
+    in.Field("fadeSpeed", fadeSpeed, 0.f);
+}
+
+void HealGlow::Update() {
+    auto* a = gameObject().GetComponent<Animator>();
+    bool on = a && a->IsInState(onState);
+    float dt = Clock().deltaTime;
+    alpha = Clamp01(alpha + (on ? fadeSpeed : -fadeSpeed) * dt);
+    if (auto* sr = gameObject().GetComponent<SpriteRenderer>()) {
+        sr->color.a = alpha;
+        sr->enabled = alpha > 0;
+    }
+}
+
 // --- the bar ---------------------------------------------------------------------------
 
 HeroHealthBar* HeroHealthBar::MyInstance() { return ActiveScene().Instance<HeroHealthBar>(); }

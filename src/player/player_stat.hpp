@@ -101,6 +101,18 @@ public:
     Ref<GameObject> player;
 };
 
+// The heal effect's look: a glow that shows while its animator plays the state "on"
+// (entered through the flag "increaseHealth") and fades when it leaves.
+class HealGlow : public Behaviour {
+public:
+    VB_COMPONENT(HealGlow)
+    void Inspect(Inspector&) override;
+    void Update() override;
+    std::string onState = "on";
+    float fadeSpeed = 3.f;  // alpha per second
+    float alpha = 0;
+};
+
 // Leaves the active scene for itself again: by its index when the scene table has it,
 // else by its file (a map opened directly).
 void ReloadActiveScene();

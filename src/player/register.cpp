@@ -10,6 +10,7 @@
 #include "player/player_controller.hpp"
 #include "player/player_stat.hpp"
 #include "player/touch_controls.hpp"
+#include "player/training_dummy.hpp"
 
 namespace vb {
 
@@ -25,6 +26,7 @@ void RegisterPlayerComponents(ComponentRegistry& r) {
     r.Add<Stat>();
     r.Add<PlayerStat>();
     r.Add<HeroHealthBar>();
+    r.Add<HealGlow>();
     r.Add<PlayerAttack>();
     r.Add<EndJumpAnimIsAttacking>();
     r.Add<PopupTemplates>();
@@ -35,6 +37,7 @@ void RegisterPlayerComponents(ComponentRegistry& r) {
     r.Add<BoostIcon>();
     r.Add<AmbientParticles>();
     r.Add<RenderOptymalization>();
+    r.Add<TrainingDummy>();
 }
 
 void AddPlayerReport(nlohmann::json& report, nlohmann::json& hero) {
