@@ -24,7 +24,7 @@ const char* kUsage =
     "       veilbrand --headless [options] run with no window and no sound\n"
     "       veilbrand save COMMAND ...      read or change saved progress (veilbrand save help)\n"
     "options:\n"
-    "  --scene N        start scene (default 1)\n"
+    "  --scene N        start scene (default 0, the menu)\n"
     "  --map FILE       start a map file directly\n"
     "  --seed S         seed of the game's random generator (default 1)\n"
     "  --seconds T      game seconds to run, then quit\n"
@@ -36,7 +36,7 @@ const char* kUsage =
 
 struct Options {
     bool headless = false;
-    int scene = 1;
+    int scene = 0;
     std::string map;
     uint64_t seed = 1;
     double seconds = -1;

@@ -6,6 +6,12 @@ the grid, one character a tile, top row first. '#' is ground, '=' a background w
 '.' or ' ' empty; every other character places the object named in the legend
 property ("legend: P=Hero C=CoinGold Q=Quiver"). Objects sit at the centre of their
 tile; templates listed in "system:" are placed once at the origin.
+
+A legend entry "X=ExitZone[2x3]" places a rectangle of 2 by 3 tiles whose bottom-left
+tile is the character's cell (zones and triggers take their size from it). An entry
+"X=@ExitZone[2x3]" places a bare object of that name (no template). An entry
+"H=-" keeps a character in the drawing that places nothing yet, for objects whose
+template is still to come.
 Usage: ascii2tmj.py IN.txt OUT.tmj
 """
 import json
@@ -43,12 +49,28 @@ def convert(text):
             if ch not in legend:
                 raise SystemExit(f"row {r + 1} column {c + 1}: '{ch}' is not in the legend")
             spec = legend[ch]
+            if spec == "-":
+                continue
             tmpl, _, extra = spec.partition(":")
+            size = None
+            if tmpl.endswith("]") and "[" in tmpl:
+                tmpl, _, dims = tmpl[:-1].partition("[")
+                w, _, h = dims.partition("x")
+                size = (int(w), int(h))
+            name = ""
+            if tmpl.startswith("@"):
+                name, tmpl = tmpl[1:], ""
             lift = STANDING.get(tmpl, 0.5)
-            obj = {"id": oid, "name": "", "type": tmpl, "point": True, "x": c * TILE + TILE / 2,
-                   "y": (r + 1) * TILE - lift * TILE, "width": 0, "height": 0, "rotation": 0, "visible": True}
+            if size:
+                obj = {"id": oid, "name": "", "type": tmpl, "x": c * TILE, "y": (r + 1 - size[1]) * TILE,
+                       "width": size[0] * TILE, "height": size[1] * TILE, "rotation": 0, "visible": True}
+            else:
+                obj = {"id": oid, "name": "", "type": tmpl, "point": True, "x": c * TILE + TILE / 2,
+                       "y": (r + 1) * TILE - lift * TILE, "width": 0, "height": 0, "rotation": 0, "visible": True}
             if tmpl == "Hero":
                 obj["name"] = "Player"
+            if name:
+                obj["name"] = name
             if extra:
                 obj["properties"] = [{"name": k, "type": "string", "value": v}
                                      for k, v in (kv.split("~", 1) for kv in extra.split(","))]

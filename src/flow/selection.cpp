@@ -6,6 +6,7 @@
 #include "platform/log.hpp"
 #include "platform/runtime.hpp"
 #include "player/respawn_hooks.hpp"
+#include "progression/coins_manager.hpp"
 #include "progression/keys.hpp"
 
 namespace vb {
@@ -166,6 +167,16 @@ void MapPicker::Inspect(Inspector& in) {
     in.Field("mapCount", mapCount_, 1, keys::kMapCount);
 }
 
+void MapPicker::Awake() {
+    // A player who has never played sees the first-run scene before choosing, as a map
+    // started first would send him there.
+    auto& st = Rt().store();
+    if (keys::Get(st, keys::FirstTime) == 0) {
+        keys::Set(st, keys::FirstTime, 1);
+        Rt().LoadSceneAsync(kFirstRunScene)->allowSceneActivation = true;
+    }
+}
+
 void MapPicker::Start() {
     auto& ui = ActiveScene().ui();
     for (int n = 1; n <= mapCount_; ++n)
@@ -191,6 +202,24 @@ void MapPicker::StartSelected() {
     else Rt().LoadScene(selected);
 }
 
+// --- FirstRunScene -----------------------------------------------------------------
+
+void FirstRunScene::Inspect(Inspector& in) {
+    in.Field("continueButton", continueButton_, RefKind::Widget);
+    in.Field("menuScene", menuScene, 0);
+}
+
+void FirstRunScene::Start() {
+    keys::Set(Rt().store(), keys::FirstTime, 1);
+    if (Widget* b = ActiveScene().ui().Find(continueButton_)) b->onClick = [this] { Continue(); };
+}
+
+void FirstRunScene::Continue() {
+    if (Widget* b = ActiveScene().ui().Find(continueButton_)) b->usable = false;
+    if (auto* loader = ActiveScene().Instance<SceneLoaderHost>()) loader->LoadScreenGame(menuScene);
+    else Rt().LoadScene(menuScene);
+}
+
 // --- registration ------------------------------------------------------------------
 
 namespace {
@@ -206,6 +235,9 @@ void RegisterSelectionComponents(ComponentRegistry& r) {
     r.Add<LvlMap>();
     AddLvlMapVariants(r, std::make_integer_sequence<int, 35>{});
     r.Add<MapPicker>();
+    r.Add<FirstRunScene>();
+    // The wallet keeper belongs to the menu scene, which this screen stands in for.
+    r.Add<CoinsManager>();
 }
 
 void RegisterSelectionAndLoading(ComponentRegistry& r) {

@@ -105,6 +105,7 @@ public:
     VB_COMPONENT(MapPicker)
     static MapPicker* MyInstance();
     void Inspect(Inspector&) override;
+    void Awake() override;
     void Start() override;
     void Select(int mapNumber);
     void StartSelected();
@@ -116,6 +117,23 @@ private:
     std::string startButton_ = "ButtonStart", selectedLabel_;
     int mapCount_ = 36;
 };
+
+// The first-run scene: a short welcome over a patch of ground to try the moves on,
+// and a way on to the menu.
+class FirstRunScene : public Behaviour {
+public:
+    VB_COMPONENT(FirstRunScene)
+    void Inspect(Inspector&) override;
+    void Start() override;
+    void Continue();
+    int menuScene = 0;
+
+private:
+    std::string continueButton_ = "ButtonContinue";
+};
+
+// The first-run scene's index.
+inline constexpr int kFirstRunScene = 37;
 
 // Selection, the record panels and the picker.
 void RegisterSelectionComponents(ComponentRegistry& r);

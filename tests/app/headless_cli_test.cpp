@@ -53,11 +53,11 @@ TEST(HeadlessCli, ReportsTheHeroAfterAScriptedRun) {
                                "0.5 jump press\n"
                                "0.55 jump release\n"
                                "1.2 horizontal 0\n");
-    RunResult r = Veilbrand("--headless --scene 1 --seconds 2 --seed 7 --input " + script + " --report json --data-dir " +
+    RunResult r = Veilbrand("--headless --map " + std::string(VB_SOURCE_DIR) + "/data/scenes/practice.tmj --seconds 2 --seed 7 --input " + script + " --report json --data-dir " +
                       (d / "data").string());
     ASSERT_EQ(r.code, 0) << r.err;
     auto j = nlohmann::json::parse(r.out);
-    EXPECT_EQ(j["scene"], 1);
+    EXPECT_NE(j["sceneFile"].get<std::string>().find("practice.tmj"), std::string::npos);
     EXPECT_NEAR(j["time"].get<double>(), 2.0, 1e-6);
     ASSERT_TRUE(j["hero"].is_object());
     for (const char* k : {"x", "y", "vx", "vy", "facing", "grounded", "wallSliding", "dashing", "jumpsLeft", "alive"})
@@ -69,7 +69,7 @@ TEST(HeadlessCli, ReportsTheHeroAfterAScriptedRun) {
 TEST(HeadlessCli, TheSameSeedAndInputGiveTheSameReportAndTrace) {
     fs::path d = TempDir("determinism");
     std::string script = Write(d / "s.txt", "0 horizontal 1\n0.3 dash press\n0.32 dash release\n0.8 jump press\n0.9 jump release\n1.1 horizontal -1\n1.4 key m\n");
-    std::string common = "--headless --seconds 2.5 --seed 3 --input " + script + " --report json --data-dir " + (d / "data").string();
+    std::string common = "--headless --map " + std::string(VB_SOURCE_DIR) + "/data/scenes/practice.tmj --seconds 2.5 --seed 3 --input " + script + " --report json --data-dir " + (d / "data").string();
     RunResult a = Veilbrand(common + " --trace " + (d / "a.jsonl").string());
     RunResult b = Veilbrand(common + " --trace " + (d / "b.jsonl").string());
     ASSERT_EQ(a.code, 0) << a.err;
