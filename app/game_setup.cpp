@@ -8,6 +8,7 @@
 #include "flow/register.hpp"
 #include "level/register.hpp"
 #include "player/register.hpp"
+#include "player/control_bindings.hpp"
 
 namespace vb {
 
@@ -21,6 +22,7 @@ void RegisterGameComponents(ComponentRegistry& r) {
 void SetupGame(Runtime& rt) {
     RegisterGameComponents(rt.components());
     RegisterArt();
+    rt.input().bindings = LoadKeyBindings(rt.store());
 }
 
 namespace {

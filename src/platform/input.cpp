@@ -1,5 +1,6 @@
 #include "platform/input.hpp"
 
+#include <algorithm>
 #include <cmath>
 
 namespace vb {
@@ -58,6 +59,158 @@ void Input::ClearAll() {
     down_.clear();
     up_.clear();
     tapped_.clear();
+}
+
+}  // namespace vb
+
+// ---------------------------------------------------------------------------------
+// Key bindings
+
+namespace vb {
+
+namespace {
+
+const std::set<std::string, std::less<>> kPolledKeys = {"m", "o", "p", "i"};
+
+std::string Trim(std::string_view s) {
+    size_t a = 0, b = s.size();
+    while (a < b && (s[a] == ' ' || s[a] == '\t' || s[a] == '\n' || s[a] == '\r')) ++a;
+    while (b > a && (s[b - 1] == ' ' || s[b - 1] == '\t' || s[b - 1] == '\n' || s[b - 1] == '\r')) --b;
+    return std::string(s.substr(a, b - a));
+}
+
+std::string Lower(std::string s) {
+    for (char& c : s)
+        if (c >= 'A' && c <= 'Z') c = static_cast<char>(c - 'A' + 'a');
+    return s;
+}
+
+std::vector<std::string> Split(std::string_view s, char sep) {
+    std::vector<std::string> out;
+    size_t start = 0;
+    while (true) {
+        size_t at = s.find(sep, start);
+        out.push_back(std::string(s.substr(start, at == std::string_view::npos ? std::string_view::npos : at - start)));
+        if (at == std::string_view::npos) break;
+        start = at + 1;
+    }
+    return out;
+}
+
+bool Fail(std::string* error, std::string why) {
+    if (error) *error = std::move(why);
+    return false;
+}
+
+}  // namespace
+
+const std::vector<std::string>& KeyBindings::Actions() {
+    static const std::vector<std::string> a = {"left", "right", "jump", "dash", "attack", "bow", "pause"};
+    return a;
+}
+
+const char* KeyBindings::ButtonOf(std::string_view action) {
+    if (action == "jump") return "ButtonJump";
+    if (action == "dash") return "ButtonDash";
+    if (action == "attack") return "ButtonAttack";
+    if (action == "bow") return "ButtonBow";
+    if (action == "pause") return "ButtonPause";
+    return nullptr;
+}
+
+KeyBindings KeyBindings::Defaults() {
+    KeyBindings k;
+    k.keys_ = {{"left", {"left", "a"}}, {"right", {"right", "d"}}, {"jump", {"space"}}, {"dash", {"left shift", "k"}},
+               {"attack", {"j"}},       {"bow", {"l"}},            {"pause", {"escape"}}};
+    return k;
+}
+
+std::optional<KeyBindings> KeyBindings::Parse(std::string_view text, std::string* error) {
+    std::map<std::string, std::vector<std::string>, std::less<>> given;
+    std::map<std::string, std::string, std::less<>> owner;  // key -> action
+    auto parse = [&]() -> bool {
+        for (const std::string& rawPart : Split(text, ';')) {
+            std::string part = Trim(rawPart);
+            if (part.empty()) continue;
+            size_t eq = part.find('=');
+            if (eq == std::string::npos) return Fail(error, "\"" + part + "\" has no '='");
+            std::string action = Lower(Trim(std::string_view(part).substr(0, eq)));
+            const auto& all = Actions();
+            if (std::find(all.begin(), all.end(), action) == all.end())
+                return Fail(error, "no action \"" + action + "\"");
+            if (given.count(action)) return Fail(error, "action \"" + action + "\" is given twice");
+            std::vector<std::string> keys;
+            std::string value = Trim(std::string_view(part).substr(eq + 1));
+            if (!value.empty())
+                for (const std::string& rawKey : Split(value, ',')) {
+                    std::string key = Lower(Trim(rawKey));
+                    if (key.empty()) return Fail(error, "action \"" + action + "\" has an empty key name");
+                    if (kPolledKeys.count(key)) return Fail(error, "key \"" + key + "\" is kept by the game");
+                    if (auto it = owner.find(key); it != owner.end())
+                        return Fail(error, "key \"" + key + "\" serves both " + it->second + " and " + action);
+                    owner[key] = action;
+                    keys.push_back(key);
+                }
+            given[action] = std::move(keys);
+        }
+        return true;
+    };
+    if (!parse()) return std::nullopt;
+    KeyBindings out;
+    KeyBindings defaults = Defaults();
+    for (const std::string& action : Actions()) {
+        if (auto it = given.find(action); it != given.end()) {
+            out.keys_[action] = it->second;
+            continue;
+        }
+        std::vector<std::string> keep;
+        for (const std::string& key : defaults.KeysOf(action))
+            if (!owner.count(key)) keep.push_back(key);
+        out.keys_[action] = std::move(keep);
+    }
+    return out;
+}
+
+std::string KeyBindings::Serialise() const {
+    std::string out;
+    for (const std::string& action : Actions()) {
+        if (!out.empty()) out += ';';
+        out += action + "=";
+        const auto& keys = KeysOf(action);
+        for (size_t i = 0; i < keys.size(); ++i) out += (i ? "," : "") + keys[i];
+    }
+    return out;
+}
+
+const std::string& KeyBindings::ActionOf(std::string_view key) const {
+    static const std::string none;
+    for (const auto& [action, keys] : keys_)
+        for (const auto& k : keys)
+            if (k == key) return action;
+    return none;
+}
+
+const std::vector<std::string>& KeyBindings::KeysOf(std::string_view action) const {
+    static const std::vector<std::string> none;
+    auto it = keys_.find(action);
+    return it == keys_.end() ? none : it->second;
+}
+
+bool KeyBindings::Bind(std::string_view action, std::vector<std::string> keys) {
+    const auto& all = Actions();
+    if (std::find(all.begin(), all.end(), action) == all.end()) return false;
+    for (auto& k : keys) {
+        k = Lower(Trim(k));
+        if (k.empty() || kPolledKeys.count(k)) return false;
+    }
+    for (auto& [other, held] : keys_)
+        std::erase_if(held, [&](const std::string& k) { return std::find(keys.begin(), keys.end(), k) != keys.end(); });
+    // A key listed twice counts once.
+    std::vector<std::string> unique;
+    for (auto& k : keys)
+        if (std::find(unique.begin(), unique.end(), k) == unique.end()) unique.push_back(k);
+    keys_[std::string(action)] = std::move(unique);
+    return true;
 }
 
 }  // namespace vb

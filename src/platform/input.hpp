@@ -4,11 +4,43 @@
 // on-screen pad, or a headless script. Several sources may drive the axis at once;
 // the one with the largest magnitude wins.
 #include <map>
+#include <optional>
 #include <set>
 #include <string>
 #include <string_view>
+#include <vector>
 
 namespace vb {
+
+// Which keyboard keys drive which control: the two movement directions and the
+// on-screen buttons (jump holds its button while a key is down, so a release cuts the
+// rise; the others click theirs on the key's press). Kept as text, one action a part:
+//   "left=left,a;right=right,d;jump=space;dash=left shift,k;attack=j;bow=l;pause=escape"
+// Key names are the lower-case names the backend reports. A key serves one action; the
+// keys the game polls itself ("m", "o", "p", "i") cannot be bound, or they would act twice.
+class KeyBindings {
+public:
+    static const std::vector<std::string>& Actions();
+    static KeyBindings Defaults();
+    // The interface button an action presses; null for the movement directions.
+    static const char* ButtonOf(std::string_view action);
+    // Parses the text form. Actions the text leaves out keep their default keys unless
+    // those are taken. Empty with a reason in `error` when the text is malformed.
+    static std::optional<KeyBindings> Parse(std::string_view text, std::string* error = nullptr);
+    std::string Serialise() const;
+
+    // The action a key serves; empty when none.
+    const std::string& ActionOf(std::string_view key) const;
+    const std::vector<std::string>& KeysOf(std::string_view action) const;
+    // Binds keys to an action, taking them from any action that had them. False (and no
+    // change) for an unknown action or a key that cannot be bound.
+    bool Bind(std::string_view action, std::vector<std::string> keys);
+
+    bool operator==(const KeyBindings&) const = default;
+
+private:
+    std::map<std::string, std::vector<std::string>, std::less<>> keys_;
+};
 
 class Input {
 public:
@@ -30,6 +62,8 @@ public:
 
     // The last input came from a gamepad (the on-screen controls hide meanwhile).
     bool gamepadInUse = false;
+    // The keyboard's controls, read by the backend as it translates key events.
+    KeyBindings bindings = KeyBindings::Defaults();
 
 private:
     std::map<std::string, std::map<std::string, float>, std::less<>> axes_;

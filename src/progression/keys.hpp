@@ -163,7 +163,8 @@ inline void Set(SettingsStore& s, const TextKey& k, const std::string& v) { s.Se
     X(Int, musicValidation, "musicValidation", 0, "flag: the music button was pressed at least once")       \
     X(Int, sfxValidation, "sfxValidation", 0, "flag: the sound button was pressed at least once")           \
     X(Int, classicValidation, "classicValidation", 0, "flag: 1 while the classic scheme is chosen")         \
-    X(Int, joysticValidation, "joysticValidation", 0, "flag: 1 while the classic scheme is chosen")
+    X(Int, joysticValidation, "joysticValidation", 0, "flag: 1 while the classic scheme is chosen")     \
+    X(Text, keyBindings, "keyBindings", "", "keyboard controls: \"action=key,key;...\", \"\" for the defaults")
 
 // Families: X(Type, identifier, "prefix", Shape, first, last, absent, "meaning").
 //   Indexed: prefix + i + "]"            for i in first..last

@@ -58,9 +58,11 @@ struct SdlPlatform::Impl {
     std::map<SDL_JoystickID, Pad> pads;
 
     // Keyboard movement, from the held keys rather than the last event, so releasing
-    // one of two held directions leaves the other in effect.
-    bool keyLeftArrow = false, keyA = false, keyRightArrow = false, keyD = false;
+    // one of two held directions leaves the other in effect. Which keys move and which
+    // press the buttons comes from the game's key bindings (Input::bindings).
     std::set<std::string> heldKeys;
+    // Keys bound to jump that are down; the jump is held while any is.
+    std::set<std::string> jumpKeys;
     bool spaceJump = false;
     // The jump button is one control whatever holds it: pressed by the first holder
     // (Space or any pad's A), released by the last.
@@ -102,7 +104,7 @@ struct SdlPlatform::Impl {
     void ReleaseKeyboard(Input& in, UiTree* ui) {
         for (const auto& k : heldKeys) in.KeyUp(k);
         heldKeys.clear();
-        keyLeftArrow = keyA = keyRightArrow = keyD = false;
+        jumpKeys.clear();
         if (spaceJump) {
             spaceJump = false;
             HoldJump(ui, false);
@@ -123,29 +125,23 @@ struct SdlPlatform::Impl {
                 heldKeys.erase(name);
             }
         }
-        switch (sym) {
-        case SDLK_LEFT: keyLeftArrow = down; break;
-        case SDLK_a: keyA = down; break;
-        case SDLK_RIGHT: keyRightArrow = down; break;
-        case SDLK_d: keyD = down; break;
-        case SDLK_SPACE:
-            if (down != spaceJump) {
-                spaceJump = down;
-                HoldJump(ui, down);
+        std::string action = name.empty() ? std::string() : in.bindings.ActionOf(name);
+        if (action == "jump") {
+            if (down) jumpKeys.insert(name);
+            else jumpKeys.erase(name);
+            bool hold = !jumpKeys.empty();
+            if (hold != spaceJump) {
+                spaceJump = hold;
+                HoldJump(ui, hold);
             }
-            break;
-        default: break;
         }
         if (!down || !ui) return;
-        switch (sym) {
-        case SDLK_LSHIFT:
-        case SDLK_k: ui->ClickButton("ButtonDash"); break;
-        case SDLK_j: ui->ClickButton("ButtonAttack"); break;
-        case SDLK_l: ui->ClickButton("ButtonBow"); break;
-        case SDLK_ESCAPE:
-        case SDLK_AC_BACK: ui->ClickButton("ButtonPause"); break;  // a phone's back key pauses too
-        default: break;
+        if (sym == SDLK_AC_BACK) {
+            ui->ClickButton("ButtonPause");  // a phone's back key pauses too, whatever the bindings
+            return;
         }
+        if (action == "jump" || action.empty()) return;
+        if (const char* button = KeyBindings::ButtonOf(action)) ui->ClickButton(button);
     }
 
     void PadButton(const SDL_ControllerButtonEvent& e, bool down, Input& in, UiTree* ui) {
@@ -173,8 +169,15 @@ struct SdlPlatform::Impl {
         }
     }
 
-    float KeyboardAxis() const {
-        return static_cast<float>((keyRightArrow || keyD) ? 1 : 0) - static_cast<float>((keyLeftArrow || keyA) ? 1 : 0);
+    bool Held(const std::vector<std::string>& keys) const {
+        for (const auto& k : keys)
+            if (heldKeys.count(k)) return true;
+        return false;
+    }
+
+    float KeyboardAxis(const Input& in) const {
+        return static_cast<float>(Held(in.bindings.KeysOf("right")) ? 1 : 0) -
+               static_cast<float>(Held(in.bindings.KeysOf("left")) ? 1 : 0);
     }
 
     float GamepadAxis() const {
@@ -359,7 +362,7 @@ bool SdlPlatform::PumpEvents(Input& in, UiTree* ui, const std::function<void()>&
         default: break;
         }
     }
-    in.SetAxis(kAxis, "keyboard", m.KeyboardAxis());
+    in.SetAxis(kAxis, "keyboard", m.KeyboardAxis(in));
     in.SetAxis(kAxis, "gamepad", m.GamepadAxis());
     if (ui) ui->showTouchControls = !in.gamepadInUse;
     return running;
