@@ -130,7 +130,7 @@ float Act2NearCeiling(float x) {
 
 // ---- Act 3: the burning citadel. ----
 constexpr Tower kTowers[] = {{-24, 1.3f, 7.0f, 2.6f}, {-18, 2.4f, 5.0f, 0}, {-11, 1.0f, 9.5f, 3.2f}, {-4, 3.2f, 6.2f, 0},
-                             {1, 1.2f, 11.5f, 3.8f},  {6, 2.6f, 7.4f, 0},   {13, 1.1f, 8.6f, 3.0f}, {20, 2.2f, 4.6f, 0},
+                             {1, 1.2f, 10.0f, 3.4f},  {6, 2.6f, 7.4f, 0},   {13, 1.1f, 8.6f, 3.0f}, {20, 2.2f, 4.6f, 0},
                              {26, 1.0f, 6.4f, 2.2f}};
 constexpr Wall kWalls[] = {{-23, 3.5f, 6.5f, 3.0f}, {-11, 2.6f, 4.2f, 1.6f}, {-1, 4.0f, 8.0f, 4.5f}, {12, 3.0f, 5.2f, 2.2f}, {22, 2.5f, 3.6f, 1.4f}};
 
@@ -183,7 +183,7 @@ const Palette kPalettes[kActs] = {
     {Rgb(0.07f, 0.14f, 0.22f), Rgb(0.22f, 0.40f, 0.44f), Rgb(0.96f, 0.56f, 0.30f), Rgb(1.0f, 0.72f, 0.36f), Rgb(0.13f, 0.24f, 0.28f),
      Rgb(0.04f, 0.08f, 0.09f), {11, -5.5f}, 3.2f},
     {Rgb(0.05f, 0.03f, 0.09f), Rgb(0.20f, 0.11f, 0.30f), Rgb(0.44f, 0.26f, 0.54f), Rgb(0.88f, 0.82f, 1.0f), Rgb(0.19f, 0.11f, 0.27f),
-     Rgb(0.07f, 0.04f, 0.11f), {-14, 8}, 2.2f},
+     Rgb(0.07f, 0.04f, 0.11f), {-14, 4}, 2.2f},
     {Rgb(0.10f, 0.02f, 0.03f), Rgb(0.46f, 0.08f, 0.05f), Rgb(0.96f, 0.36f, 0.10f), Rgb(0.92f, 0.24f, 0.10f), Rgb(0.22f, 0.06f, 0.06f),
      Rgb(0.07f, 0.025f, 0.03f), {0, -3}, 6.0f},
 };
@@ -201,11 +201,21 @@ void AddSilhouette(Sprite& s, int act, Layer layer, Color c) {
             float x = -f.width / 2 + f.width * i / n;
             pts.push_back({x, outline(x)});
         }
+        // A point is dropped only while the straight line from the last kept point to
+        // the one after it passes every point skipped so far.
         std::vector<Vec2> kept{pts.front()};
+        size_t anchor = 0;
         for (size_t i = 1; i + 1 < pts.size(); ++i) {
-            Vec2 a = kept.back(), b = pts[i], next = pts[i + 1];
-            float t = (b.x - a.x) / (next.x - a.x);
-            if (std::fabs(a.y + (next.y - a.y) * t - b.y) > 0.004f) kept.push_back(b);
+            Vec2 a = pts[anchor], next = pts[i + 1];
+            bool straight = true;
+            for (size_t j = anchor + 1; j <= i && straight; ++j) {
+                float t = (pts[j].x - a.x) / (next.x - a.x);
+                straight = std::fabs(a.y + (next.y - a.y) * t - pts[j].y) <= 0.004f;
+            }
+            if (!straight) {
+                kept.push_back(pts[i]);
+                anchor = i;
+            }
         }
         kept.push_back(pts.back());
         return kept;

@@ -17,11 +17,14 @@ namespace {
 // ---- Proportions (metres). ---------------------------------------------------------
 constexpr float kHipY = -0.07f;
 constexpr float kTorso = 0.55f, kShoulderUp = 0.47f;
-constexpr float kNeck = 0.19f, kHeadR = 0.175f;
+constexpr float kNeck = 0.18f, kHeadR = 0.175f;
+// Helmets are drawn for a head of radius kHeadR; the head is drawn a little larger so
+// it reads at phone size.
+constexpr float kHeadScale = 1.12f;
 constexpr float kThigh = 0.41f, kShin = 0.40f;
 constexpr float kUpperArm = 0.27f, kForearm = 0.26f;
 constexpr float kFeetY = -0.9f;
-constexpr float kBladeLength = 0.6f;
+constexpr float kBladeLength = 0.55f;
 
 constexpr Color kBody = Rgb(0.045f, 0.05f, 0.08f);
 // The far limbs are a touch lighter than the near ones, so crossing legs and arms
@@ -147,7 +150,7 @@ Pose Fall() {
     p.legFar = {-18, -34};
     p.armNear = {128, 108};
     p.armFar = {-118, -96};
-    p.cape = 150;
+    p.cape = 105;
     return p;
 }
 
@@ -178,7 +181,7 @@ Pose Wall() {
     p.armFar = {-20, 10};
     p.legNear = {62, 18};
     p.legFar = {6, -16};
-    p.cape = 160;
+    p.cape = 24;
     return p;
 }
 
@@ -186,13 +189,13 @@ Pose Dash() {
     Pose p;
     p.grounded = false;
     p.lift = -0.22f;
-    p.lean = 56;
+    p.lean = 52;
     p.head = -22;
-    p.legNear = {28, -62};
-    p.legFar = {-44, -100};
+    p.legNear = {24, -66};
+    p.legFar = {-28, -92};
     p.armNear = {-48, -16};
     p.armFar = {-72, -44};
-    p.cape = 82;
+    p.cape = 74;
     return p;
 }
 
@@ -205,7 +208,7 @@ Pose Swing(Limb armNear, float sword, float lean, Limb legNear, Limb legFar) {
     p.lean = lean;
     p.legNear = legNear;
     p.legFar = legFar;
-    p.cape = 20;
+    p.cape = 12;
     return p;
 }
 
@@ -214,20 +217,20 @@ Pose Attack(int kind, int f) {
     switch (kind) {
         case 1:  // overhead: raised behind the head, brought down in front
             if (f == 0) p = Swing({150, 172}, 160, -6, {14, 4}, {-12, -16});
-            if (f == 1) p = Swing({104, 96}, 48, 10, {30, 8}, {-22, -26});
-            if (f == 2) p = Swing({52, 44}, -52, 18, {38, 10}, {-30, -34});
-            if (f == 1) p.trail = {TrailKind::Arc, 150, 40, 1};
+            if (f == 1) p = Swing({100, 82}, 48, 8, {26, 8}, {-18, -22});
+            if (f == 2) p = Swing({52, 44}, -52, 14, {32, 10}, {-22, -26});
+            if (f == 1) p.trail = {TrailKind::Arc, 125, 40, 1};
             break;
         case 2:  // horizontal: wound back at the shoulder, swept flat across
             if (f == 0) p = Swing({-28, 64}, 176, 0, {16, 6}, {-16, -20});
-            if (f == 1) p = Swing({86, 90}, 6, 14, {32, 10}, {-26, -30});
-            if (f == 2) p = Swing({64, 36}, -28, 12, {30, 8}, {-24, -28});
-            if (f == 1) p.trail = {TrailKind::Arc, 200, 0, 0.42f};
+            if (f == 1) p = Swing({76, 96}, 6, 10, {22, 8}, {-16, -20});
+            if (f == 2) p = Swing({60, 36}, -28, 10, {26, 8}, {-20, -24});
+            if (f == 1) p.trail = {TrailKind::Arc, 266, 360, 0.4f};
             break;
         default:  // thrust: pulled in, driven straight ahead
             if (f == 0) p = Swing({-34, 78}, 2, -6, {14, 4}, {-14, -18});
-            if (f == 1) p = Swing({78, 86}, 0, 22, {44, 8}, {-30, -36});
-            if (f == 2) p = Swing({54, 78}, 8, 12, {30, 8}, {-22, -26});
+            if (f == 1) p = Swing({66, 80}, 0, 7, {34, 8}, {-20, -26});
+            if (f == 2) p = Swing({50, 74}, 8, 8, {26, 8}, {-18, -22});
             if (f == 1) p.trail = {TrailKind::Streak};
             break;
     }
@@ -239,7 +242,7 @@ Pose JumpAttack(int f) {
     Pose p;
     p.grounded = false;
     p.hold = Hold::Sword;
-    p.cape = 120;
+    p.cape = 16;
     if (f == 0) {
         p.lean = -4;
         p.armNear = {166, 158};
@@ -252,7 +255,7 @@ Pose JumpAttack(int f) {
         p.sword = -34;
         p.legNear = {54, -8};
         p.legFar = {14, -40};
-        p.trail = {TrailKind::Arc, 118, -50, 1};
+        p.trail = {TrailKind::Arc, 72, -40, 1};
     } else {
         p.lean = 22;
         p.armNear = {34, 22};
@@ -315,7 +318,7 @@ struct Rig {
     float shin[2];
     float headTurn;  // rotation of the head's own frame
     Vec2 Torso(float across, float along) const { return hip + fwd * across + up * along; }
-    Vec2 Head(Vec2 local) const { return head + Rotate(local, headTurn); }
+    Vec2 Head(Vec2 local) const { return head + Rotate(local * kHeadScale, headTurn); }
 };
 
 Rig Solve(const Pose& p) {
@@ -342,7 +345,7 @@ Rig Solve(const Pose& p) {
 std::vector<Vec2> Boot(const Rig& r, int i) {
     // The sole is square to the shin, toes toward the facing.
     std::vector<Vec2> pts;
-    for (Vec2 q : {Vec2{-0.06f, 0.05f}, Vec2{-0.06f, -0.035f}, Vec2{0.14f, -0.035f}, Vec2{0.12f, 0.015f}, Vec2{0.02f, 0.06f}})
+    for (Vec2 q : {Vec2{-0.075f, 0.05f}, Vec2{-0.075f, -0.085f}, Vec2{0.15f, -0.085f}, Vec2{0.13f, -0.02f}, Vec2{0.03f, 0.06f}})
         pts.push_back(r.ankle[i] + Rotate(q, r.shin[i]));
     return pts;
 }
@@ -357,9 +360,14 @@ std::vector<Vec2> CapPoints(const Rig& r, float radius, float a0, float a1, int 
 void DrawCape(Sprite& s, const Rig& r, const Skin& sk, const Pose& p) {
     if (sk.cape == Cape::None) return;
     float len = sk.cape == Cape::Short ? 0.52f : sk.cape == Cape::Long ? 0.86f : 0.74f;
-    Vec2 a = r.Torso(-0.15f, kShoulderUp + 0.04f), b = r.Torso(0.02f, kShoulderUp + 0.07f);
-    Vec2 dir = LimbDir(-p.cape), back = Rotate(dir, -90);
-    Vec2 bb = b + dir * len, ab = a + dir * len + back * 0.13f;
+    // A cape blown out sideways is seen edge-on and reads shorter than one hanging.
+    len *= 1 - 0.35f * std::fabs(std::sin(p.cape * kPi / 180));
+    // Pinned at the back of the neck and widening along its own direction, so it stays
+    // a trapezoid whichever way the air pushes it.
+    Vec2 pin = r.Torso(-0.08f, kShoulderUp + 0.05f);
+    Vec2 dir = LimbDir(-p.cape), side = Rotate(dir, 90);
+    Vec2 a = pin - side * 0.09f, b = pin + side * 0.09f;
+    Vec2 bb = b + dir * len + side * 0.06f, ab = a + dir * len - side * 0.07f;
     AddPoly(s, {a, b, bb, ab}, sk.capeColor);
     if (sk.cape == Cape::Tattered) {
         constexpr int kTeeth = 3;
@@ -371,23 +379,23 @@ void DrawCape(Sprite& s, const Rig& r, const Skin& sk, const Pose& p) {
 }
 
 void DrawLeg(Sprite& s, const Rig& r, int i, Color c) {
-    AddCapsule(s, r.hip, r.knee[i], 0.17f, c);
-    AddCapsule(s, r.knee[i], r.ankle[i], 0.14f, c);
+    AddCapsule(s, r.hip, r.knee[i], 0.2f, c);
+    AddCapsule(s, r.knee[i], r.ankle[i], 0.16f, c);
     AddPoly(s, Boot(r, i), c);
 }
 
 void DrawArm(Sprite& s, const Rig& r, int i, Color c) {
-    AddCapsule(s, r.shoulder, r.elbow[i], 0.12f, c);
-    AddCapsule(s, r.elbow[i], r.hand[i], 0.10f, c);
-    AddDisc(s, r.hand[i], 0.065f, c);
+    AddCapsule(s, r.shoulder, r.elbow[i], 0.14f, c);
+    AddCapsule(s, r.elbow[i], r.hand[i], 0.12f, c);
+    AddDisc(s, r.hand[i], 0.075f, c);
 }
 
 void DrawTorso(Sprite& s, const Rig& r, const Skin& sk) {
     auto T = [&](float x, float y) { return r.Torso(x, y); };
-    AddPoly(s, {T(-0.15f, -0.05f), T(0.15f, -0.05f), T(0.2f, 0.42f), T(0.13f, 0.56f), T(-0.13f, 0.56f), T(-0.19f, 0.42f)}, kBody);
-    AddCapsule(s, r.neck - r.up * 0.04f, r.head, 0.12f, kBody);
-    AddPoly(s, {T(0.0f, 0.2f), T(0.16f, 0.22f), T(0.19f, 0.42f), T(0.12f, 0.52f), T(0.0f, 0.52f)}, sk.accent);
-    AddPoly(s, {T(-0.16f, 0.01f), T(0.16f, 0.01f), T(0.165f, 0.085f), T(-0.165f, 0.085f)}, sk.trim);
+    AddPoly(s, {T(-0.17f, -0.06f), T(0.17f, -0.06f), T(0.23f, 0.42f), T(0.15f, 0.57f), T(-0.15f, 0.57f), T(-0.22f, 0.42f)}, kBody);
+    AddCapsule(s, r.neck - r.up * 0.04f, r.head, 0.14f, kBody);
+    AddPoly(s, {T(0.0f, 0.2f), T(0.18f, 0.22f), T(0.215f, 0.42f), T(0.14f, 0.53f), T(0.0f, 0.53f)}, sk.accent);
+    AddPoly(s, {T(-0.18f, 0.01f), T(0.18f, 0.01f), T(0.187f, 0.09f), T(-0.187f, 0.09f)}, sk.trim);
     if (sk.fire) {
         Vec2 core = T(0.09f, 0.36f);
         AddDisc(s, core, 0.12f, sk.accent.WithAlpha(0.35f));
@@ -401,7 +409,7 @@ void DrawHead(Sprite& s, const Rig& r, const Skin& sk) {
         AddDisc(s, r.head, 0.36f, sk.crest.WithAlpha(0.14f));
         AddDisc(s, r.head, 0.27f, sk.crest.WithAlpha(0.2f));
     }
-    AddDisc(s, r.head, kHeadR, kBody);
+    AddDisc(s, r.head, kHeadR * kHeadScale, kBody);
     bool slit = false;
     switch (sk.helm) {
         case Helm::LeatherCap:
@@ -538,18 +546,16 @@ Sprite BuildHero(int skin, const char* animation, int frame) {
         AddBlade(s, r.hand[1], p.sword, kBladeLength, 0.075f, kBlade, sk.trim, kWood);
     }
     DrawArm(s, r, 1, kBody);
-    AddCapsule(s, r.elbow[1] + (r.hand[1] - r.elbow[1]) * 0.35f, r.hand[1] + (r.elbow[1] - r.hand[1]) * 0.3f, 0.11f, sk.accent);
-    AddDisc(s, r.shoulder + r.fwd * 0.03f, 0.105f, sk.accent);
+    AddCapsule(s, r.elbow[1] + (r.hand[1] - r.elbow[1]) * 0.35f, r.hand[1] + (r.elbow[1] - r.hand[1]) * 0.3f, 0.13f, sk.accent);
+    AddDisc(s, r.shoulder + r.fwd * 0.03f, 0.12f, sk.accent);
     if (p.hold == Hold::Bow) DrawBow(s, r, p);
 
     // Place the figure: standing poses on their lowest boot, flips about their middle.
     float dy = p.lift;
     Vec2 shift{0, 0};
     if (p.grounded) {
-        float low = std::numeric_limits<float>::max();
-        for (int i = 0; i < 2; ++i)
-            for (Vec2 q : Boot(r, i)) low = std::min(low, q.y);
-        dy += kFeetY - low;
+        s.ComputeBounds();
+        dy += kFeetY - s.boundsMin.y;
     }
     if (p.centred) {
         s.ComputeBounds();

@@ -116,7 +116,7 @@ void AddBlade(Sprite& s, Vec2 hand, float degrees, float length, float width, Co
     Vec2 root = guardAt + d * 0.015f, shoulder = guardAt + d * (length * 0.84f), tip = guardAt + d * length;
     AddPoly(s, {root - n * hw, shoulder - n * hw, tip, shoulder + n * hw, root + n * hw}, blade);
     // A lighter edge along one side catches the light and keeps the blade readable small.
-    AddPoly(s, {root + n * (hw * 0.15f), shoulder + n * (hw * 0.15f), tip, shoulder + n * hw, root + n * hw},
+    AddPoly(s, {root + n * (hw * 0.1f), tip, shoulder + n * hw, root + n * hw},
             Color::Lerp(blade, Color::White(), 0.55f));
     AddPoly(s, {guardAt - n * 0.11f + d * 0.015f, guardAt + n * 0.11f + d * 0.015f, guardAt + n * 0.11f - d * 0.02f,
                 guardAt - n * 0.11f - d * 0.02f},

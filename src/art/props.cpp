@@ -62,11 +62,11 @@ Sprite Quiver(float k) {
     // Tilted so the three fletchings fan out above the mouth.
     constexpr float tilt = -18;
     Vec2 up = Heading(90 + tilt);
-    for (float off : {-0.07f, 0.0f, 0.07f}) {
+    for (float off : {-0.075f, 0.0f, 0.075f}) {
         Vec2 base = Rotate({off, 0.12f}, tilt);
         Vec2 tail = base + up * 0.16f;
         AddLine(s, base, tail, 0.025f, Rgb(0.6f, 0.45f, 0.3f));
-        Fletching(s, tail, 90 + tilt + off * 120, -0.13f, off == 0 ? kRed : kFeather);
+        Fletching(s, tail + Vec2{off * 0.8f, 0}, 90 + tilt + off * 260, -0.13f, off == 0 ? kRed : kFeather);
     }
     AddRotatedBox(s, Rotate({0, -0.04f}, tilt), {0.11f, 0.17f}, tilt, kLeather);
     AddRotatedBox(s, Rotate({0, 0.12f}, tilt), {0.125f, 0.025f}, tilt, Shade(kLeather, 0.6f));
@@ -171,14 +171,14 @@ Sprite Checkpoint(bool lit) {
 Sprite ExitDoor() {
     Sprite s;
     Color glow = Rgb(0.75f, 0.95f, 1.0f);
-    AddDisc(s, {0, 0.2f}, 1.1f, glow.WithAlpha(0.1f));
+    AddDisc(s, {0, 0.05f}, 1.0f, glow.WithAlpha(0.1f));
     // Stone frame, then the lit opening with an arched top, then a brighter core.
-    AddBox(s, {-0.7f, -1.0f}, {0.7f, 0.55f}, kDark);
-    AddPoly(s, RegularPolygon({0, 0.55f}, 0.7f, 16, 0), kDark);
-    AddBox(s, {-0.5f, -1.0f}, {0.5f, 0.5f}, Color::Lerp(glow, kWhite, 0.2f));
-    AddArc(s, {0, 0.5f}, 0.0f, 0.5f, 0, 180, Color::Lerp(glow, kWhite, 0.2f), 12);
-    AddBox(s, {-0.28f, -1.0f}, {0.28f, 0.5f}, kWhite);
-    AddArc(s, {0, 0.5f}, 0.0f, 0.28f, 0, 180, kWhite, 10);
+    AddBox(s, {-0.62f, -1.0f}, {0.62f, 0.38f}, kDark);
+    AddPoly(s, RegularPolygon({0, 0.38f}, 0.62f, 16, 0), kDark);
+    AddBox(s, {-0.44f, -1.0f}, {0.44f, 0.36f}, Color::Lerp(glow, kWhite, 0.2f));
+    AddArc(s, {0, 0.36f}, 0.0f, 0.44f, 0, 180, Color::Lerp(glow, kWhite, 0.2f), 12);
+    AddBox(s, {-0.24f, -1.0f}, {0.24f, 0.36f}, kWhite);
+    AddArc(s, {0, 0.36f}, 0.0f, 0.24f, 0, 180, kWhite, 10);
     AddBox(s, {-0.85f, -1.0f}, {0.85f, -0.88f}, Rgb(0.12f, 0.12f, 0.16f));
     return s;
 }
@@ -263,6 +263,15 @@ Sprite Fit(Sprite s, float size) {
     return s;
 }
 
+// Moves a sprite's bounds to be centred on its origin, as every prop is placed.
+Sprite Centred(Sprite s) {
+    s.ComputeBounds();
+    Vec2 mid = (s.boundsMin + s.boundsMax) * 0.5f;
+    TransformShapes(s, [&](Vec2 q) { return q - mid; });
+    s.ComputeBounds();
+    return s;
+}
+
 }  // namespace
 
 std::vector<NamedSprite> BuildProps() {
@@ -272,15 +281,15 @@ std::vector<NamedSprite> BuildProps() {
     out.push_back({"heart", Heart(1.0f)});
     out.push_back({"heart_small", Heart(0.6f)});
     out.push_back({"arrow", Arrow()});
-    out.push_back({"fireball", Fireball()});
-    out.push_back({"blood_0", Blood()});
-    out.push_back({"chunks_0", Chunks()});
+    out.push_back({"fireball", Centred(Fireball())});
+    out.push_back({"blood_0", Centred(Blood())});
+    out.push_back({"chunks_0", Centred(Chunks())});
     out.push_back({"hit_spark_0", HitSpark()});
-    out.push_back({"checkpoint_off", Checkpoint(false)});
-    out.push_back({"checkpoint_on", Checkpoint(true)});
-    out.push_back({"exit_door", ExitDoor()});
-    out.push_back({"secret_cover", SecretCover()});
-    out.push_back({"sign", Sign()});
+    out.push_back({"checkpoint_off", Centred(Checkpoint(false))});
+    out.push_back({"checkpoint_on", Centred(Checkpoint(true))});
+    out.push_back({"exit_door", Centred(ExitDoor())});
+    out.push_back({"secret_cover", Centred(SecretCover())});
+    out.push_back({"sign", Centred(Sign())});
     out.push_back({"icon_jump", Fit(IconJump(), 0.92f)});
     out.push_back({"icon_dash", Fit(IconDash(), 0.92f)});
     out.push_back({"icon_sword", Fit(IconSword(), 0.92f)});

@@ -1,0 +1,419 @@
+#!/usr/bin/env python3
+"""Synthesizes the game's sound effects into data/sounds/*.wav (16-bit mono, 22050 Hz).
+
+Standard library only and a fixed seed, so running it again gives the same files.
+Effects are kept short because the game waits for a clip to end before it removes
+the object that played it; loops (music and ambiences) are rendered so their end
+runs straight into their start.
+
+    python3 tools/gen_sounds.py [output directory]
+"""
+import math
+import os
+import random
+import struct
+import sys
+import wave
+
+RATE = 22050
+TAU = 2 * math.pi
+rng = random.Random(1234)
+
+
+# ---- Building blocks: every sound is a list of floats in -1..1. ----
+
+def silence(seconds):
+    return [0.0] * int(seconds * RATE)
+
+
+def n_of(seconds):
+    return int(seconds * RATE)
+
+
+def tone(seconds, freq, shape="sine", vibrato=0.0, vib_rate=6.0):
+    """A tone whose frequency may change over time: `freq` is a number or a function
+    of the time in seconds. Phase is accumulated, so sweeps stay smooth."""
+    out, phase = [], 0.0
+    f = freq if callable(freq) else (lambda t, v=freq: v)
+    for i in range(n_of(seconds)):
+        t = i / RATE
+        hz = f(t) * (1 + vibrato * math.sin(TAU * vib_rate * t))
+        phase = (phase + hz / RATE) % 1.0
+        if shape == "sine":
+            v = math.sin(TAU * phase)
+        elif shape == "square":
+            v = 1.0 if phase < 0.5 else -1.0
+        elif shape == "saw":
+            v = 2 * phase - 1
+        else:  # triangle
+            v = 4 * abs(phase - 0.5) - 1
+        out.append(v)
+    return out
+
+
+def noise(seconds):
+    return [rng.uniform(-1, 1) for _ in range(n_of(seconds))]
+
+
+def lowpass(x, cutoff):
+    """One-pole low-pass; `cutoff` in Hz, a number or a function of time."""
+    out, y = [], 0.0
+    f = cutoff if callable(cutoff) else (lambda t, v=cutoff: v)
+    for i, v in enumerate(x):
+        a = 1 - math.exp(-TAU * f(i / RATE) / RATE)
+        y += a * (v - y)
+        out.append(y)
+    return out
+
+
+def highpass(x, cutoff):
+    low = lowpass(x, cutoff)
+    return [a - b for a, b in zip(x, low)]
+
+
+def bandpass(x, lo, hi):
+    return lowpass(highpass(x, lo), hi)
+
+
+def envelope(x, attack=0.005, decay=None, hold=0.0, curve=1.0):
+    """Linear attack, optional hold, then a decay to zero at the end of the sound."""
+    n = len(x)
+    a = max(1, n_of(attack))
+    h = n_of(hold)
+    out = []
+    for i, v in enumerate(x):
+        if i < a:
+            g = i / a
+        elif i < a + h:
+            g = 1.0
+        else:
+            rest = max(1, n - a - h)
+            g = max(0.0, 1 - (i - a - h) / rest) ** curve
+        out.append(v * g)
+    return out
+
+
+def expdecay(x, rate):
+    return [v * math.exp(-rate * i / RATE) for i, v in enumerate(x)]
+
+
+def gain(x, k):
+    return [v * k for v in x]
+
+
+def mix(*parts):
+    n = max(len(p) for p in parts)
+    out = [0.0] * n
+    for p in parts:
+        for i, v in enumerate(p):
+            out[i] += v
+    return out
+
+
+def at(offset, x):
+    return silence(offset) + x
+
+
+def seq(*parts):
+    out = []
+    for p in parts:
+        out += p
+    return out
+
+
+def pluck(seconds, freq, damping=0.996):
+    """A plucked string (Karplus-Strong): the bow string and soft melody notes."""
+    period = max(2, int(RATE / freq))
+    buf = [rng.uniform(-1, 1) for _ in range(period)]
+    out = []
+    for i in range(n_of(seconds)):
+        v = buf[i % period]
+        nxt = buf[(i + 1) % period]
+        buf[i % period] = damping * 0.5 * (v + nxt)
+        out.append(v)
+    return out
+
+
+def bell(seconds, freq, partials=((1, 1.0), (2.0, 0.5), (3.01, 0.25), (4.2, 0.12)), rate=4.0):
+    parts = [gain(expdecay(tone(seconds, freq * m), rate * (1 + 0.6 * k)), a) for k, (m, a) in enumerate(partials)]
+    return envelope(mix(*parts), attack=0.002, decay=None, curve=0.5)
+
+
+def note(name):
+    """Frequency of a note such as 'A4' or 'C#5'."""
+    names = {"C": -9, "D": -7, "E": -5, "F": -4, "G": -2, "A": 0, "B": 2}
+    semis = names[name[0]]
+    rest = name[1:]
+    if rest.startswith("#"):
+        semis += 1
+        rest = rest[1:]
+    elif rest.startswith("b"):
+        semis -= 1
+        rest = rest[1:]
+    octave = int(rest)
+    return 440.0 * 2 ** ((semis + 12 * (octave - 4)) / 12)
+
+
+def finish(x, peak=0.85, fade=0.008):
+    """Normalises to `peak` and fades the last milliseconds so the clip ends silent."""
+    top = max(1e-9, max(abs(v) for v in x))
+    x = [v * peak / top for v in x]
+    f = n_of(fade)
+    n = len(x)
+    for i in range(max(0, n - f), n):
+        x[i] *= (n - 1 - i) / f
+    return x
+
+
+def add_wrapped(buf, offset, x):
+    """Adds `x` into a loop buffer starting at `offset` seconds; what runs past the end
+    continues at the start, so the loop has no seam."""
+    n = len(buf)
+    start = n_of(offset)
+    for i, v in enumerate(x):
+        buf[(start + i) % n] += v
+
+
+def loop_bed(seconds, make, fade=0.5):
+    """A continuous texture made loopable by cross-fading its overrun into its head."""
+    n, f = n_of(seconds), n_of(fade)
+    bed = make(seconds + fade)
+    out = bed[:n]
+    for i in range(f):
+        k = i / f
+        out[i] = bed[i] * k + bed[n + i] * (1 - k)
+    return out
+
+
+def finish_loop(x, peak):
+    top = max(1e-9, max(abs(v) for v in x))
+    return [v * peak / top for v in x]
+
+
+# ---- The effects. ----
+
+def jump():
+    body = tone(0.2, lambda t: 260 + 2600 * t, "square")
+    return finish(envelope(lowpass(body, 2200), 0.004, curve=1.5), 0.6)
+
+
+def land():
+    thump = expdecay(tone(0.18, lambda t: 130 - 300 * t, "sine"), 22)
+    dust = expdecay(lowpass(noise(0.18), 700), 30)
+    return finish(mix(thump, gain(dust, 0.6)))
+
+
+def dash():
+    air = noise(0.3)
+    swept = lowpass(highpass(air, 300), lambda t: 800 + 5000 * math.sin(math.pi * t / 0.3))
+    return finish(envelope(swept, 0.06, curve=2.0))
+
+
+def coin():
+    a = gain(bell(0.12, note("B5"), rate=18), 0.8)
+    b = bell(0.28, note("E6"), rate=9)
+    return finish(seq(a[: n_of(0.07)], b))
+
+
+def quiver():
+    clicks = []
+    for k, t0 in enumerate((0.0, 0.06, 0.13)):
+        click = expdecay(bandpass(noise(0.06), 1500 + 400 * k, 5000), 90)
+        clicks.append(at(t0, click))
+    body = at(0.02, expdecay(tone(0.3, 190, "triangle"), 14))
+    return finish(mix(*clicks, gain(body, 0.5)))
+
+
+def swing(length, lo, hi, pitch):
+    air = lowpass(highpass(noise(length), lo), lambda t: hi * (0.3 + 0.7 * math.sin(math.pi * t / length)))
+    edge = gain(envelope(tone(length, lambda t: pitch * (1.4 - t / length), "sine"), 0.03, curve=2), 0.15)
+    return finish(envelope(mix(air, edge), length * 0.35, curve=1.6))
+
+
+def hit():
+    crack = expdecay(bandpass(noise(0.2), 200, 3000), 28)
+    body = expdecay(tone(0.2, lambda t: 190 - 400 * t, "sine"), 18)
+    return finish(mix(crack, body))
+
+
+def crit():
+    ring = bell(0.5, 1180, partials=((1, 1.0), (1.58, 0.7), (2.24, 0.5), (3.1, 0.3)), rate=7)
+    return finish(mix(hit() + silence(0.3), gain(ring, 0.7)))
+
+
+def hurt():
+    cry = tone(0.35, lambda t: 440 - 600 * t, "square", vibrato=0.04, vib_rate=28)
+    return finish(envelope(lowpass(cry, 1800), 0.01, curve=1.2), 0.7)
+
+
+def death():
+    fall = tone(1.0, lambda t: 60 + 340 * (1 - t) ** 2, "saw", vibrato=0.03, vib_rate=5)
+    breath = gain(lowpass(noise(1.0), lambda t: 2000 * (1 - t) + 100), 0.5)
+    return finish(envelope(mix(lowpass(fall, 1200), breath), 0.02, curve=1.3))
+
+
+def enemy_death():
+    gurgle = tone(0.6, lambda t: 300 - 360 * t, "saw")
+    gurgle = [v * (0.6 + 0.4 * math.sin(TAU * 22 * i / RATE)) for i, v in enumerate(gurgle)]
+    puff = expdecay(lowpass(noise(0.6), 900), 8)
+    return finish(envelope(mix(lowpass(gurgle, 1500), gain(puff, 0.7)), 0.01, curve=1.4))
+
+
+def detected():
+    beep = lambda f: envelope(tone(0.12, f, "square"), 0.003, hold=0.07, curve=1)
+    return finish(lowpass(seq(beep(660), silence(0.03), beep(990), silence(0.05)), 3500), 0.6)
+
+
+def bow():
+    twang = expdecay(pluck(0.35, 196, 0.994), 9)
+    snap = expdecay(highpass(noise(0.35), 2500), 120)
+    return finish(mix(twang, gain(snap, 0.5)))
+
+
+def fireball():
+    roar = lowpass(noise(0.6), lambda t: 300 + 2500 * t)
+    rumble = tone(0.6, lambda t: 70 + 60 * t, "saw")
+    return finish(envelope(mix(roar, gain(lowpass(rumble, 400), 0.6)), 0.08, curve=1.5))
+
+
+def arpeggio(names, step, tail, shape="sine", rate=6.0):
+    length = step * (len(names) - 1) + tail
+    parts = []
+    for k, nm in enumerate(names):
+        voice = mix(tone(tail, note(nm), shape), gain(tone(tail, note(nm) * 2, "sine"), 0.25))
+        parts.append(at(step * k, envelope(expdecay(voice, rate), 0.004, curve=1)))
+    return mix(*parts)[: n_of(length)]
+
+
+def heart():
+    return finish(arpeggio(["C5", "E5", "G5"], 0.09, 0.32))
+
+
+def checkpoint():
+    chord = mix(bell(1.0, note("A4"), rate=3), gain(bell(1.0, note("E5"), rate=3), 0.7), gain(bell(1.0, note("A5"), rate=3.5), 0.5))
+    whoosh = gain(envelope(lowpass(noise(1.0), 1200), 0.3, curve=3), 0.25)
+    return finish(mix(chord, whoosh))
+
+
+def secret():
+    sparkle = arpeggio(["G5", "B5", "D6", "G6"], 0.1, 0.5, "triangle", rate=5)
+    shimmer = [v * (0.75 + 0.25 * math.sin(TAU * 9 * i / RATE)) for i, v in enumerate(sparkle)]
+    return finish(shimmer)
+
+
+def victory():
+    lead = lowpass(arpeggio(["C5", "E5", "G5"], 0.14, 0.2, "square", rate=3), 3000)
+    held = lowpass(envelope(tone(0.78, note("C6"), "square", vibrato=0.006), 0.01, hold=0.4, curve=1.5), 3000)
+    harmony = envelope(mix(tone(0.78, note("E5")), tone(0.78, note("G5"))), 0.02, hold=0.4, curve=1.5)
+    return finish(mix(seq(lead[: n_of(0.42)], mix(held, gain(harmony, 0.5)))), 0.8)
+
+
+def count_coins():
+    return finish(envelope(tone(0.1, 1500, "triangle"), 0.002, curve=3), 0.55)
+
+
+def click():
+    return finish(envelope(tone(0.1, lambda t: 1200 - 3000 * t, "sine"), 0.001, curve=6), 0.6)
+
+
+def back():
+    return finish(seq(envelope(tone(0.05, 620, "triangle"), 0.002, curve=2), envelope(tone(0.07, 410, "triangle"), 0.002, curve=2)), 0.6)
+
+
+# ---- Loops. ----
+
+def music_act1():
+    """Eight bars of dusk: a slow A minor pad under a pentatonic pluck melody."""
+    length = 8.0
+    buf = [0.0] * n_of(length)
+    chords = [["A3", "C4", "E4"], ["F3", "A3", "C4"], ["C3", "E3", "G3"], ["G3", "B3", "D4"]]
+    for k, chord in enumerate(chords):
+        for nm in chord:
+            f = note(nm)
+            voice = mix(tone(2.6, f * 0.997, "triangle"), tone(2.6, f * 1.003, "sine"))
+            add_wrapped(buf, k * 2.0 - 0.3, gain(envelope(lowpass(voice, 900), 0.8, hold=0.8, curve=1.0), 0.22))
+        add_wrapped(buf, k * 2.0, gain(envelope(tone(2.0, note(chord[0]) / 2, "sine"), 0.3, hold=1.0), 0.35))
+    melody = [(0.0, "E5"), (0.5, "G5"), (1.0, "A5"), (1.75, "E5"), (2.5, "C5"), (3.0, "D5"), (3.5, "E5"),
+              (4.5, "G5"), (5.0, "E5"), (5.5, "D5"), (6.0, "B4"), (6.5, "D5"), (7.25, "E5")]
+    for t0, nm in melody:
+        add_wrapped(buf, t0, gain(expdecay(pluck(0.9, note(nm), 0.998), 4), 0.3))
+    return finish_loop(buf, 0.6)
+
+
+def ambient_fire():
+    length = 3.0
+    bed = loop_bed(length, lambda s: lowpass(noise(s), 420))
+    rumble = loop_bed(length, lambda s: lowpass(noise(s), 90))
+    buf = mix(gain(bed, 0.6), gain(rumble, 1.2))
+    for _ in range(26):
+        pop = expdecay(bandpass(noise(0.05), 800, 6000), rng.uniform(80, 160))
+        add_wrapped(buf, rng.uniform(0, length), gain(pop, rng.uniform(0.2, 0.6)))
+    return finish_loop(buf, 0.5)
+
+
+def ambient_acid():
+    length = 3.0
+    hiss = loop_bed(length, lambda s: bandpass(noise(s), 200, 900))
+    buf = gain(hiss, 0.25)
+    for _ in range(18):
+        base = rng.uniform(250, 500)
+        d = rng.uniform(0.04, 0.09)
+        blip = envelope(tone(d, lambda t, b=base, d=d: b * (1 + 2.5 * t / d), "sine"), 0.004, curve=1.5)
+        add_wrapped(buf, rng.uniform(0, length), gain(blip, rng.uniform(0.3, 0.7)))
+    return finish_loop(buf, 0.45)
+
+
+SOUNDS = {
+    "jump": jump,
+    "land": land,
+    "dash": dash,
+    "coin": coin,
+    "quiver": quiver,
+    "swing1": lambda: swing(0.22, 500, 3500, 420),
+    "swing2": lambda: swing(0.27, 900, 6000, 640),
+    "swing3": lambda: swing(0.34, 250, 2400, 300),
+    "hit": hit,
+    "crit": crit,
+    "hurt": hurt,
+    "death": death,
+    "enemy_death": enemy_death,
+    "detected": detected,
+    "bow": bow,
+    "fireball": fireball,
+    "heart": heart,
+    "checkpoint": checkpoint,
+    "secret": secret,
+    "victory": victory,
+    "count_coins": count_coins,
+    "click": click,
+    "back": back,
+    "music_act1": music_act1,
+    "ambient_fire": ambient_fire,
+    "ambient_acid": ambient_acid,
+}
+
+
+def write(path, samples):
+    with wave.open(path, "wb") as w:
+        w.setnchannels(1)
+        w.setsampwidth(2)
+        w.setframerate(RATE)
+        w.writeframes(b"".join(struct.pack("<h", max(-32767, min(32767, int(round(v * 32767))))) for v in samples))
+
+
+def main():
+    root = os.path.dirname(os.path.dirname(os.path.abspath(__file__)))
+    out = sys.argv[1] if len(sys.argv) > 1 else os.path.join(root, "data", "sounds")
+    os.makedirs(out, exist_ok=True)
+    total = 0
+    for name, make in SOUNDS.items():
+        samples = make()
+        path = os.path.join(out, name + ".wav")
+        write(path, samples)
+        total += os.path.getsize(path)
+        print(f"{name:14s} {len(samples) / RATE:5.2f} s")
+    print(f"{len(SOUNDS)} sounds, {total / 1e6:.2f} MB")
+
+
+if __name__ == "__main__":
+    main()
