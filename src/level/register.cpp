@@ -1,8 +1,14 @@
 #include "level/register.hpp"
 
+#include "level/checkpoints.hpp"
+#include "level/collectibles.hpp"
+
 namespace vb {
 
-void RegisterLevelComponents(ComponentRegistry& r) { (void)r; }
+void RegisterLevelComponents(ComponentRegistry& r) {
+    RegisterCollectibleComponents(r);
+    RegisterCheckpointComponents(r);
+}
 
 void AddLevelReport(nlohmann::json& report, nlohmann::json& hero) {
     (void)report;

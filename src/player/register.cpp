@@ -3,6 +3,7 @@
 #include <cmath>
 
 #include "player/after_image.hpp"
+#include "player/bow.hpp"
 #include "player/ambient_switch.hpp"
 #include "player/camera_and_backdrop.hpp"
 #include "player/feedback.hpp"
@@ -23,6 +24,8 @@ void RegisterPlayerComponents(ComponentRegistry& r) {
     r.Add<ButtonJump>();
     r.Add<DashButton>();
     r.Add<MovePad>();
+    r.Add<Bow>();
+    r.Add<ArrowProjectile>();
     r.Add<Stat>();
     r.Add<PlayerStat>();
     r.Add<HeroHealthBar>();

@@ -1,0 +1,394 @@
+#include "flow/map_play.hpp"
+
+#include "platform/runtime.hpp"
+#include "player/feedback.hpp"
+#include "progression/keys.hpp"
+
+namespace vb {
+
+namespace {
+
+constexpr int kFirstRunScene = 37;
+
+void Show(const WidgetRef& w, bool shown) {
+    if (auto* p = w.get()) p->active = shown;
+}
+
+void Usable(const WidgetRef& w, bool usable) {
+    if (auto* p = w.get()) p->usable = usable;
+}
+
+// Binds a button to an operation of a behaviour that may be gone by the time the
+// button is pressed (widgets outlive the objects that bound them).
+template <class T, class F>
+void Bind(const WidgetRef& button, T* self, F op) {
+    if (auto* w = button.get()) w->onClick = [ref = Ref<T>(self), op] {
+        if (auto* t = ref.get()) op(*t);
+    };
+}
+
+}  // namespace
+
+void LoadThroughLoadingScreen(int sceneIndex) {
+    auto& scene = ActiveScene();
+    if (auto* loader = scene.Instance<SceneLoaderHost>()) {
+        loader->LoadScreenGame(sceneIndex);
+        return;
+    }
+    if (sceneIndex == scene.index() && Rt().SceneFile(sceneIndex).empty()) Rt().LoadSceneByName(scene.file);
+    else Rt().LoadScene(sceneIndex);
+}
+
+void PlaySoundOf(const Ref<GameObject>& holder) {
+    if (!holder) return;
+    if (auto* s = holder->GetComponent<AudioSource>()) s->Play();
+}
+
+// --- game manager -------------------------------------------------------------------
+
+GameManager* GameManager::MyInstance() { return ActiveScene().Instance<GameManager>(); }
+
+void GameManager::Inspect(Inspector& in) {
+    in.Field("popupStartPos", popupStartPos);
+    in.Field("playerRespawn", playerRespawn, RefKind::Template);
+    std::string black = blackScreen.name();
+    in.Field("blackScreen", black);
+    blackScreen.SetName(black);
+}
+
+void GameManager::Awake() {
+    auto& store = Rt().store();
+    firstTime = keys::Get(store, keys::FirstTime);
+    if (firstTime != 0) return;
+    // The flag is spent only when there is a first-run scene to show.
+    if (Rt().SceneFile(kFirstRunScene).empty()) return;
+    keys::Set(store, keys::FirstTime, 1);
+    Rt().FlushStore();
+    Rt().LoadSceneAsync(kFirstRunScene)->allowSceneActivation = true;
+    redirected = true;
+}
+
+void GameManager::Start() {
+    player = ActiveScene().FindByName("Player");
+    life_ = 99;
+    if (player) DamagePopup::Create(popupStartPos, 0);
+}
+
+void GameManager::Update() {
+    // The fade back from black after a respawn runs on real time, so a hit stop or the
+    // pause cannot hold the screen dark.
+    if (blackOpacity <= 0) return;
+    blackOpacity = std::max(0.f, blackOpacity - 2.f * Clock().unscaledDeltaTime);
+    if (auto* w = blackScreen.get()) {
+        w->color.a = blackOpacity;
+        w->active = blackOpacity > 0;
+    }
+}
+
+void GameManager::SetCurrentCheckpoint(GameObject* checkpoint) {
+    checkpoint_ = checkpoint;
+    // A checkpoint is a moment of progress: what the run has written so far is kept.
+    Rt().FlushStore();
+}
+
+void GameManager::RespawnPlayer() {
+    auto* at = checkpoint_.get();
+    if (!at) {
+        // Without a checkpoint there is nowhere to respawn: the map starts over.
+        LoadThroughLoadingScreen(ActiveScene().index());
+        return;
+    }
+    blackOpacity = 1;
+    if (auto* w = blackScreen.get()) {
+        w->color.a = 1;
+        w->active = true;
+    }
+    auto& hero = ActiveScene().Instantiate(playerRespawn, at->position(), at->worldAngle(), at->turned());
+    player = &hero;
+    ++respawns;
+}
+
+void GameManager::NewScena(const std::string& nameGameLvl) { Rt().LoadSceneByName(nameGameLvl); }
+void GameManager::ExitGame() { Rt().Quit(); }
+void GameManager::RestartLvl() { Rt().LoadSceneByName(ActiveScene().file); }
+
+// --- tally --------------------------------------------------------------------------
+
+Manager* Manager::MyInstance() { return ActiveScene().Instance<Manager>(); }
+
+void Manager::Inspect(Inspector& in) {
+    in.Field("scoreQuiver", scoreQuiver, 0);
+    std::string g = textGold.name(), a = textArrows.name();
+    in.Field("textGold", g, RefKind::Widget);
+    in.Field("textArrows", a, RefKind::Widget);
+    textGold.SetName(g);
+    textArrows.SetName(a);
+}
+
+void Manager::Start() {
+    auto& store = Rt().store();
+    boostQuiver = keys::Get(store, keys::BoostQuivers);
+    scoreQuiver += keys::Get(store, keys::QuiverySlotsRunes) + boostQuiver;
+    // A quiver boost serves one map.
+    keys::Set(store, keys::BoostQuivers, 0);
+    ShowGold();
+    FixedUpdate();
+}
+
+void Manager::FixedUpdate() {
+    if (auto* w = textArrows.get()) w->text = std::to_string(scoreQuiver);
+}
+
+void Manager::ShowGold() {
+    if (auto* w = textGold.get()) w->text = std::to_string(scoreGold);
+}
+
+void Manager::ChangeScoreCoins(int v) {
+    scoreGold += v;
+    ShowGold();
+}
+
+void Manager::ChangeScoreQuiver(int v) { scoreQuiver += v; }
+
+void Manager::SpendArrow() {
+    if (scoreQuiver > 0) --scoreQuiver;
+}
+
+void Manager::CountBossChest(int act) {
+    if (act == 1) ++endBossAct1;
+    else if (act == 2) ++endBossAct2;
+    else if (act == 3) ++endBossAct3;
+}
+
+// --- death panel --------------------------------------------------------------------
+
+RespawnInfo* RespawnInfo::MyInstance() { return ActiveScene().Instance<RespawnInfo>(); }
+
+void RespawnInfo::Inspect(Inspector& in) {
+    WidgetRef* refs[] = {&panel, &yesButton, &noButton, &offline};
+    const char* names[] = {"panel", "yesButton", "noButton", "offline"};
+    for (int i = 0; i < 4; ++i) {
+        std::string n = refs[i]->name();
+        in.Field(names[i], n, RefKind::Widget);
+        refs[i]->SetName(n);
+    }
+}
+
+void RespawnInfo::Start() {
+    Usable(yesButton, true);
+    Usable(noButton, true);
+    respawnTrue = 0;
+    Bind(yesButton, this, [](RespawnInfo& r) { r.Yes(); });
+    Bind(noButton, this, [](RespawnInfo& r) { r.No(); });
+}
+
+void RespawnInfo::Update() {
+    bool online = Rt().services().network && Rt().services().network->Reachable();
+    Show(offline, !online);
+    Show(yesButton, online);
+    if (respawnTrue == 1) {
+        LoadThroughLoadingScreen(ActiveScene().index());
+        respawnTrue = 0;
+    }
+}
+
+void RespawnInfo::ShowPanel(bool shown) { Show(panel, shown); }
+
+void RespawnInfo::No() {
+    Usable(noButton, false);
+    respawnTrue = 1;
+}
+
+void RespawnInfo::Yes() {
+    // The hero stands at the checkpoint already; the choice only closes the panel.
+    Usable(yesButton, false);
+    respawnTrue = 2;
+    ShowPanel(false);
+}
+
+// --- pause menu ---------------------------------------------------------------------
+
+void Pause::Inspect(Inspector& in) {
+    in.Object("clickButton", clickButton);
+    in.Object("backButtons", backButtons);
+    in.Field("menuScene", menuScene, 0);
+}
+
+void Pause::Start() {
+    static const char* serviceNames[4] = {"StartManager", "TimeManager", "AnalyticsManager", "SocialManager"};
+    for (int i = 0; i < 4; ++i) services_[i] = ActiveScene().FindByName(serviceNames[i]);
+    Usable(mainMenu, true);
+    Usable(resetMap, true);
+    Show(pauseButton, true);
+    Show(pasueWindow, false);
+    Show(options, false);
+    Show(buttonBack, false);
+    Show(credits, false);
+    Bind(pauseButton, this, [](Pause& p) { p.clickPause(); });
+    Bind(WidgetRef("ButtonResume"), this, [](Pause& p) { p.closePause(); });
+    Bind(WidgetRef("ButtonOptions"), this, [](Pause& p) { p.openOptions(); });
+    Bind(WidgetRef("ButtonCredits"), this, [](Pause& p) { p.openCredits(); });
+    Bind(buttonBack, this, [](Pause& p) { p.backButton(); });
+    Bind(WidgetRef("ButtonBackCredits"), this, [](Pause& p) { p.backButtonCredits(); });
+    Bind(mainMenu, this, [](Pause& p) { p.Click_MainMenu(p.menuScene); });
+    Bind(resetMap, this, [](Pause& p) { p.RestartLvl(); });
+}
+
+void Pause::OnDestroy() {
+    // A pause that goes away while it holds the game would leave it frozen.
+    if (paused && Runtime::HasCurrent() && Clock().timeScale == 0) Clock().timeScale = 1;
+}
+
+void Pause::clickPause() {
+    Show(pauseButton, false);
+    Show(credits, false);
+    Show(pasueWindow, true);
+    PlaySoundOf(clickButton);
+    Clock().timeScale = 0;
+    paused = true;
+}
+
+void Pause::closePause() {
+    Show(pauseButton, true);
+    Show(pasueWindow, false);
+    Clock().timeScale = 1;
+    paused = false;
+    PlaySoundOf(clickButton);
+}
+
+void Pause::openOptions() {
+    Show(pauseButton, false);
+    Show(pasueWindow, false);
+    Show(padMove, false);
+    Show(credits, false);
+    Show(options, true);
+    Show(buttonBack, true);
+    PlaySoundOf(clickButton);
+}
+
+void Pause::openCredits() {
+    Show(pasueWindow, false);
+    Show(options, false);
+    Show(credits, true);
+    Show(buttonBack, true);
+    PlaySoundOf(clickButton);
+}
+
+void Pause::backButton() {
+    Show(pauseButton, false);
+    Show(options, false);
+    Show(buttonBack, false);
+    Show(credits, false);
+    Show(pasueWindow, true);
+    Show(padMove, true);
+    PlaySoundOf(backButtons);
+}
+
+void Pause::backButtonCredits() {
+    openOptions();
+    PlaySoundOf(backButtons);
+}
+
+void Pause::Leave() {
+    // The next scene makes its own service objects.
+    for (auto& s : services_)
+        if (s) ActiveScene().Destroy(s.get());
+    Usable(mainMenu, false);
+    Usable(resetMap, false);
+    Clock().timeScale = 1;
+    paused = false;
+    PlaySoundOf(clickButton);
+}
+
+void Pause::Click_MainMenu(int lvl) {
+    Leave();
+    LoadThroughLoadingScreen(lvl);
+}
+
+void Pause::RestartLvl() {
+    Leave();
+    LoadThroughLoadingScreen(ActiveScene().index());
+}
+
+// --- hit stop -----------------------------------------------------------------------
+
+void StopTime::Write(float scale) {
+    Clock().timeScale = scale;
+    written_ = scale;
+}
+
+void StopTime::TimeStop(float ChangeTime, float RestoreSpeed, float Delay) {
+    Speed = RestoreSpeed;
+    Write(ChangeTime);
+    if (delay_) StopSequence(delay_);
+    delay_ = SequenceId{};
+    if (Delay > 0) {
+        // A new hit holds the slow-down again for its own delay.
+        holding = true;
+        RestoreTime = false;
+        delay_ = StartSequence(RestoreAfter(Delay));
+    } else {
+        holding = false;
+        RestoreTime = true;
+    }
+}
+
+Sequence StopTime::RestoreAfter(float delay) {
+    co_await WaitForSecondsRealtime(delay);
+    holding = false;
+    RestoreTime = true;
+    delay_ = SequenceId{};
+}
+
+void StopTime::FixedUpdate() {
+    if (!RestoreTime) return;
+    float scale = Clock().timeScale;
+    if (scale < 1) {
+        Write(scale + Clock().deltaTime * Speed);
+    } else {
+        Write(1);
+        RestoreTime = false;
+    }
+}
+
+void StopTime::OnDestroy() {
+    // The hero may die inside his own hit stop; the speed he took is given back unless
+    // someone else has set it since.
+    if (!(holding || RestoreTime) || !Runtime::HasCurrent()) return;
+    if (Clock().timeScale == written_) Clock().timeScale = 1;
+    holding = RestoreTime = false;
+}
+
+// --- sound switches -----------------------------------------------------------------
+
+AudioManager* AudioManager::MyInstance() { return ActiveScene().Instance<AudioManager>(); }
+
+void AudioManager::Awake() {
+    sfxTrue = 1;
+    musicTrue = 1;
+}
+
+void AudioManager::Update() {
+    auto& store = Rt().store();
+    sfxTrue = keys::Get(store, keys::sfxBit);
+    musicTrue = keys::Get(store, keys::musicBit);
+    for (auto& o : ActiveScene().objects()) {
+        if (!o->activeInHierarchy()) continue;
+        bool sfx = o->name == "Audio", music = o->name == "Music";
+        if (!sfx && !music) continue;
+        bool on = sfx ? sfxTrue == 1 : musicTrue == 1;
+        for (auto* c : o->children())
+            if (c->activeSelf() != on) c->SetActive(on);
+    }
+}
+
+void RegisterMapPlayComponents(ComponentRegistry& r) {
+    r.Add<GameManager>();
+    r.Add<Manager>();
+    r.Add<RespawnInfo>();
+    r.Add<Pause>();
+    r.Add<StopTime>();
+    r.Add<AudioManager>();
+}
+
+}  // namespace vb
