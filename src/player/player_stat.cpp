@@ -59,8 +59,8 @@ void PlayerStat::PlayTakeDmg() {
 }
 
 void PlayerStat::DecreaseHealth(int mn, int mx) {
-    // A hero already dead (at 0, being removed) takes nothing more.
-    if (dead || health->currentValue <= 0) return;
+    // A hero already dead (at 0, being removed), or not yet built, takes nothing.
+    if (dead || !started() || health->currentValue <= 0) return;
     PlayTakeDmg();
     amountMin = mn;
     amountMax = mx;
@@ -80,7 +80,7 @@ void PlayerStat::DecreaseHealth(int mn, int mx) {
 }
 
 void PlayerStat::DecreaseHealthTouchDmg(int amount) {
-    if (dead || health->currentValue <= 0) return;
+    if (dead || !started() || health->currentValue <= 0) return;
     PlayTakeDmg();
     damage = amount;
     health->currentValue = Clamp(health->currentValue - static_cast<float>(amount), 0.f, health->MyMaxValue());
@@ -104,6 +104,7 @@ void ReloadActiveScene() {
 void PlayerStat::RespawnDecision() {
     Scene& scene = gameObject().scene();
     auto* manager = scene.Instance<RespawnHost>();
+    if (!RespawnInfo) RespawnInfo = scene.FindObjectOfType<DeathPanelHost>(true);
     if (manager && manager->life() > 0 && manager->currentCheckpoint()) {
         if (RespawnInfo) RespawnInfo->ShowPanel(true);
         manager->RespawnPlayer();
@@ -114,7 +115,9 @@ void PlayerStat::RespawnDecision() {
 }
 
 void PlayerStat::Die() {
-    if (dead || health->currentValue > 0) return;
+    // A hero not started yet has no health built: he is the one just placed at the
+    // checkpoint, and the call was meant for the one before him.
+    if (dead || !started() || health->currentValue > 0) return;
     dead = true;
     GameObject& o = gameObject();
     Scene& scene = o.scene();
