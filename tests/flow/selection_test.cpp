@@ -1,0 +1,133 @@
+// The selection screen: what "lvlAt" unlocks, and the record panels' copies.
+#include <gtest/gtest.h>
+
+#include <optional>
+
+#include "flow/selection.hpp"
+#include "progression/keys.hpp"
+#include "tests/support/scenario.hpp"
+
+namespace vb {
+namespace {
+
+test::MapSpec SelectionMap() {
+    test::MapSpec m;
+    m.grid = "\n#####\n";
+    m.system = "SelectionScreen LoadingScreen";
+    m.properties = {{"ui", "selection,loading"}};
+    return m;
+}
+
+// A returning player: the first-run scene is behind him.
+MemoryStore Returning(std::optional<int> lvlAt) {
+    MemoryStore st;
+    keys::Set(st, keys::FirstTime, 1);
+    if (lvlAt) keys::Set(st, keys::lvlAt, *lvlAt);
+    return st;
+}
+
+Widget& W(test::Scenario& s, const std::string& name) {
+    Widget* w = s.rt().scene().ui().Find(name);
+    if (!w) throw std::runtime_error("no widget " + name);
+    return *w;
+}
+
+struct Unlock {
+    std::optional<int> lvlAt;
+    int maps;           // map buttons shown, 1..maps
+    int chests;         // chest buttons usable, the first ones
+    int taverns;        // tavern buttons usable
+    bool act1, act2, act3;
+};
+
+class SelectionUnlock : public ::testing::TestWithParam<Unlock> {};
+
+TEST_P(SelectionUnlock, LvlAtDecidesButtonsLocksBuildingsAndActs) {
+    const Unlock& u = GetParam();
+    MemoryStore st = Returning(u.lvlAt);
+    test::Scenario s(SelectionMap(), 1, &st);
+    // The layout places act 1 hidden here, so a fresh game shows what the layout says.
+    W(s, "Act1").active = false;
+    s.Steps(1);
+    for (int n = 1; n <= 36; ++n) {
+        bool unlocked = n <= u.maps;
+        std::string k = std::to_string(n);
+        EXPECT_EQ(W(s, "Map" + k).active, unlocked) << "map " << n;
+        EXPECT_EQ(W(s, "MapLock" + k).active, !unlocked) << "lock " << n;
+        EXPECT_FALSE(W(s, "MapLock" + k).usable) << "a lock is never a working button: " << n;
+    }
+    for (int i = 1; i <= 5; ++i) EXPECT_EQ(W(s, "Chest" + std::to_string(i)).usable, i <= u.chests) << "chest " << i;
+    for (int i = 1; i <= 6; ++i) EXPECT_EQ(W(s, "Tavern" + std::to_string(i)).usable, i <= u.taverns) << "tavern " << i;
+    EXPECT_EQ(W(s, "Act1").active, u.act1);
+    EXPECT_EQ(W(s, "Act2").active, u.act2);
+    EXPECT_EQ(W(s, "Act3").active, u.act3);
+    EXPECT_EQ(W(s, "Act2Lock").active, !u.act2);
+    EXPECT_EQ(W(s, "Act3Lock").active, !u.act3);
+}
+
+INSTANTIATE_TEST_SUITE_P(Thresholds, SelectionUnlock,
+                         ::testing::Values(
+                             // Absent: map 1 only (read with default 1), no act panel by code (default 0).
+                             Unlock{std::nullopt, 1, 0, 0, false, false, false},
+                             Unlock{15, 15, 2, 2, true, true, false},
+                             // Tavern 5 opens one map before chest 5.
+                             Unlock{32, 32, 4, 5, true, true, true},
+                             Unlock{33, 33, 5, 5, true, true, true},
+                             Unlock{36, 36, 5, 6, true, true, true}));
+
+TEST(SelectionRecords, AShownPanelCopiesItsRecordsAndAHiddenOneDoesNot) {
+    MemoryStore st = Returning(36);
+    keys::Set(st, keys::YourChestCount(1, 1), 2);
+    keys::Set(st, keys::YourSecretCount(1, 1), 1);
+    keys::Set(st, keys::YourChestCount(1, 2), 3);
+    keys::Set(st, keys::YourDeadthBossCount(1, 14), 1);
+    test::Scenario s(SelectionMap(), 1, &st);
+    auto* picker = MapPicker::MyInstance();
+    ASSERT_NE(picker, nullptr);
+    s.Steps(1);  // the picker starts on the furthest map
+    picker->Select(1);
+    s.Steps(2);
+    EXPECT_EQ(keys::Get(st, keys::ChestCountOld(1, 1)), 2);
+    EXPECT_EQ(keys::Get(st, keys::SecretCountOld(1, 1)), 1);
+    EXPECT_EQ(W(s, "MapSecrets1").text, "1 / 1");
+    EXPECT_EQ(W(s, "MapChests1").text, "2 / 0");
+    // Map 1-2's panel has not been shown: its copy still holds the old value, so the
+    // end screen of 1-2 compares against what the player last saw.
+    EXPECT_EQ(keys::Get(st, keys::ChestCountOld(1, 2)), 0);
+    ASSERT_NE(LvlMap::MyInstance(), nullptr);
+    EXPECT_EQ(LvlMap::MyInstance()->mapNumber(), 1);
+
+    picker->Select(14);
+    s.Steps(1);
+    EXPECT_EQ(keys::Get(st, keys::DeadthBossCountOld(1, 14)), 1);
+    EXPECT_EQ(W(s, "MapBoss14").text, "1 / 1");
+    picker->Select(2);
+    s.Steps(1);
+    EXPECT_EQ(keys::Get(st, keys::ChestCountOld(1, 2)), 3);
+}
+
+TEST(SelectionStart, OnlyAnUnlockedMapStartsAndAFirstVisitShowsTheFirstRunScene) {
+    {
+        MemoryStore st = Returning(2);
+        test::Scenario s(SelectionMap(), 1, &st);
+        s.Steps(1);
+        MapPicker::MyInstance()->Select(3);
+        EXPECT_TRUE(s.rt().scene().ui().ClickButton("ButtonStart"));
+        s.Steps(300);
+        EXPECT_EQ(s.rt().activeSceneIndex(), -1) << "map 3 is locked";
+    }
+    {
+        MemoryStore st;  // never played
+        test::Scenario s(SelectionMap(), 1, &st);
+        s.Steps(2);
+        EXPECT_EQ(s.rt().activeSceneIndex(), kFirstRunScene);
+        EXPECT_EQ(keys::Get(st, keys::FirstTime), 1);
+        // Its way on leads to the menu.
+        EXPECT_TRUE(s.rt().scene().ui().ClickButton("ButtonContinue"));
+        s.Steps(300);
+        EXPECT_EQ(s.rt().activeSceneIndex(), 0);
+    }
+}
+
+}  // namespace
+}  // namespace vb
