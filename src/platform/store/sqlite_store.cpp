@@ -196,6 +196,22 @@ std::string UtcStamp() {
     return buf;
 }
 
+// A file name as the path of an SQLite URI: the characters that URIs give a meaning
+// to are escaped, so a data folder may be called anything.
+std::string UriPath(const std::string& path) {
+    std::string out;
+    for (unsigned char c : path) {
+        if (c == '%' || c == '?' || c == '#' || c < 0x20) {
+            char buf[4];
+            std::snprintf(buf, sizeof buf, "%%%02X", c);
+            out += buf;
+        } else {
+            out += static_cast<char>(c);
+        }
+    }
+    return out;
+}
+
 const char* const kSidecars[] = {"-wal", "-shm", "-journal"};
 
 // Renames a damaged store and its sidecar files out of the way; returns the new name of
@@ -295,6 +311,8 @@ private:
     // Ensures an open, verified connection; false when the file cannot be used now.
     bool Connect() {
         if (db_) return true;
+        std::error_code ec;
+        fs::create_directories(dir_, ec);  // it may have been removed, or become creatable
         sqlite3* db = nullptr;
         int rc = sqlite3_open_v2(path_.c_str(), &db, SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE, nullptr);
         Verdict verdict;
@@ -306,6 +324,9 @@ private:
             // Verified before anything is changed, so a file that is not ours is set
             // aside exactly as it was found.
             verdict = Verify(db, !verified_, true, &rows);
+            // Checked once per run: a later reconnection (after a failed commit) only
+            // needs the cheap layout check.
+            if (verdict.outcome == Outcome::Ok) verified_ = true;
             // WAL with synchronous=NORMAL: a commit appends to the log without waiting
             // for the disk, which keeps a per-frame commit in the tens of microseconds.
             // A killed process loses nothing that was committed, and the file is never
@@ -327,7 +348,6 @@ private:
         }
         if (verdict.outcome == Outcome::Ok) {
             db_ = db;
-            verified_ = true;
             Merge(rows);
             return true;
         }
@@ -362,7 +382,7 @@ private:
     void LoadReadOnly() {
         std::error_code ec;
         if (!fs::exists(path_, ec)) return;
-        std::string uri = "file:" + path_ + "?mode=ro";
+        std::string uri = "file:" + UriPath(path_) + "?mode=ro";
         auto load = [&](const std::string& name) {
             sqlite3* db = nullptr;
             Rows rows;
@@ -370,7 +390,10 @@ private:
                           SQLITE_OK &&
                       Verify(db, true, false, &rows).outcome == Outcome::Ok;
             sqlite3_close_v2(db);
-            if (ok) Merge(rows);
+            if (ok) {
+                Merge(rows);
+                verified_ = true;
+            }
             return ok;
         };
         if (load(uri)) return;
