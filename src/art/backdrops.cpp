@@ -172,6 +172,8 @@ void CheckAct(int act) {
     if (act < 1 || act > kActs) throw std::invalid_argument("no backdrop for act " + std::to_string(act));
 }
 
+// The playfield in front (tiles, the hero, enemies) is near black, so even the near
+// layer stays a few steps lighter and tinted by the act's air.
 struct Palette {
     Color skyTop, skyMid, skyLow;
     Color orb, far, near;
@@ -180,12 +182,12 @@ struct Palette {
 };
 
 const Palette kPalettes[kActs] = {
-    {Rgb(0.07f, 0.14f, 0.22f), Rgb(0.22f, 0.40f, 0.44f), Rgb(0.96f, 0.56f, 0.30f), Rgb(1.0f, 0.72f, 0.36f), Rgb(0.13f, 0.24f, 0.28f),
-     Rgb(0.04f, 0.08f, 0.09f), {11, -5.5f}, 3.2f},
-    {Rgb(0.05f, 0.03f, 0.09f), Rgb(0.20f, 0.11f, 0.30f), Rgb(0.44f, 0.26f, 0.54f), Rgb(0.88f, 0.82f, 1.0f), Rgb(0.19f, 0.11f, 0.27f),
-     Rgb(0.07f, 0.04f, 0.11f), {-14, 4}, 2.2f},
-    {Rgb(0.10f, 0.02f, 0.03f), Rgb(0.46f, 0.08f, 0.05f), Rgb(0.96f, 0.36f, 0.10f), Rgb(0.92f, 0.24f, 0.10f), Rgb(0.22f, 0.06f, 0.06f),
-     Rgb(0.07f, 0.025f, 0.03f), {0, -3}, 6.0f},
+    {Rgb(0.07f, 0.14f, 0.22f), Rgb(0.22f, 0.40f, 0.44f), Rgb(0.96f, 0.56f, 0.30f), Rgb(1.0f, 0.72f, 0.36f), Rgb(0.22f, 0.35f, 0.38f),
+     Rgb(0.11f, 0.19f, 0.2f), {11, -5.5f}, 3.2f},
+    {Rgb(0.05f, 0.03f, 0.09f), Rgb(0.20f, 0.11f, 0.30f), Rgb(0.44f, 0.26f, 0.54f), Rgb(0.88f, 0.82f, 1.0f), Rgb(0.3f, 0.19f, 0.4f),
+     Rgb(0.18f, 0.1f, 0.25f), {-14, 4}, 2.2f},
+    {Rgb(0.10f, 0.02f, 0.03f), Rgb(0.46f, 0.08f, 0.05f), Rgb(0.96f, 0.36f, 0.10f), Rgb(0.92f, 0.24f, 0.10f), Rgb(0.38f, 0.11f, 0.09f),
+     Rgb(0.24f, 0.07f, 0.07f), {0, -3}, 6.0f},
 };
 
 // Fills between the layer's bottom and its ground outline, and between its ceiling
