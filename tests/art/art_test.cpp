@@ -200,6 +200,15 @@ TEST_F(ArtTest, RegisteringTwiceChangesNothing) {
     EXPECT_EQ(SpriteLibrary::Get().Names(), before);
     EXPECT_EQ(Get("hero3_walk_2").shapes.size(), shapes);
     EXPECT_EQ(Get("backdrop2_far").shapes.size(), layerShapes);
+
+    // Nothing is rebuilt either: a sprite swapped in after the first call survives.
+    Sprite original = Get("coin_red");
+    Sprite marker;
+    art::AddDisc(marker, {0, 0}, 0.123f, Color::White());
+    SpriteLibrary::Get().Register("coin_red", marker);
+    RegisterArt();
+    EXPECT_FLOAT_EQ(Get("coin_red").shapes.at(0).radius, 0.123f);
+    SpriteLibrary::Get().Register("coin_red", original);
 }
 
 TEST_F(ArtTest, BuildingAnUnknownPoseOrSkinFails) {
