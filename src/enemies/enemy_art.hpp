@@ -1,0 +1,20 @@
+#pragma once
+// The enemies' sprites: each melee kind drawn as its own creature in the silhouette
+// style (dark body, bright eyes and blades), facing +x, origin at the body's centre.
+// Names are <kind in lower case>_<pose>_<frame>; the poses follow the animator states.
+#include <span>
+#include <string>
+
+namespace vb {
+
+struct EnemyPose {
+    const char* name;  // the animator state it serves
+    int frames;
+};
+std::span<const EnemyPose> EnemyPoses();
+std::string EnemySpriteName(const std::string& kind, const char* pose, int frame);
+
+// Registers every enemy sprite (a second call is a no-op).
+void RegisterEnemyArt();
+
+}  // namespace vb

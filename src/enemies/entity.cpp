@@ -1,0 +1,301 @@
+#include "enemies/entity.hpp"
+
+#include "enemies/states.hpp"
+#include "enemies/support.hpp"
+#include "platform/runtime.hpp"
+#include "player/feedback.hpp"
+#include "player/player_controller.hpp"
+
+namespace vb {
+
+// --- machine and state base ------------------------------------------------------------
+
+void FiniteStateMachine::Initialize(State* startingSate) {
+    currentState = startingSate;
+    if (currentState) currentState->Enter();
+}
+
+void FiniteStateMachine::ChangeState(State* newState) {
+    if (currentState) currentState->Exit();
+    currentState = newState;
+    if (currentState) currentState->Enter();
+}
+
+State::State(Entity* e, FiniteStateMachine* sm, std::string boolName)
+    : stateMachine(sm), entity(e), animBoolName(std::move(boolName)) {}
+
+void State::Enter() {
+    StartTime = Clock().time;
+    if (entity->anim) entity->anim->SetBool(animBoolName, true);
+}
+
+void State::Exit() {
+    if (entity->anim) entity->anim->SetBool(animBoolName, false);
+}
+
+// --- entity -------------------------------------------------------------------------------
+
+Entity* Entity::MyInstance() { return ActiveScene().Instance<Entity>(); }
+
+void Entity::Inspect(Inspector& in) {
+    in.Field("tuning", tuning);
+    in.Object("wallCheck", wallCheck);
+    in.Object("ledgeCheck", ledgeCheck);
+    in.Object("playerCheck", playerCheck);
+    in.Field("hitDmg", hitDmg, RefKind::Sound);
+    in.Field("CritDmgSound", CritDmgSound, RefKind::Sound);
+    in.Field("death", death, RefKind::Sound);
+    in.Field("detected", detected, RefKind::Sound);
+}
+
+void Entity::Start() {
+    facingDirection = 1;
+    detectedCheckSound = false;
+    currentHealth = entityData ? entityData->maxHealth : 1.f;
+    alive = gameObject().Find("Alive");
+    if (GameObject* a = alive.get()) {
+        rb = a->GetComponent<Rigidbody2D>();
+        anim = a->GetComponent<Animator>();
+        atsm = a->GetComponent<AnimationToStateMachine>();
+        enemySprite = a->GetComponent<SpriteRenderer>();
+    }
+    healthBarEnemy = gameObject().GetComponent<HealthBarEnemy>();
+    CoinsDrop = gameObject().GetComponent<::vb::CoinsDrop>();
+    healthDrop = gameObject().GetComponent<HealthDrop>();
+    // The bar starts hidden; the restarted sequence would hide it again after 6 s.
+    if (healthBarEnemy) HBarEnemy = StartSequence(healthBarEnemy->healthBarActive(6));
+}
+
+void Entity::Update() {
+    if (healthBarEnemy && entityData) healthBarEnemy->SetHealth(currentHealth, entityData->maxHealth);
+    if (stateMachine.currentState) stateMachine.currentState->LogicUpdate();
+    FlashDamageActive();
+}
+
+void Entity::FixedUpdate() {
+    if (stateMachine.currentState) stateMachine.currentState->PhysicsUpdate();
+    CheckKnockback();
+}
+
+void Entity::SetVelocity(float velocity) {
+    if (!rb) return;
+    velocityWorkspace = {static_cast<float>(facingDirection) * velocity, rb->velocity().y};
+    rb->SetVelocity(velocityWorkspace);
+}
+
+void Entity::SetVelocity(float velocity, Vec2 angle, int direction) {
+    if (!rb) return;
+    Vec2 a = angle.Normalized();
+    velocityWorkspace = {a.x * velocity * static_cast<float>(direction), a.y * velocity};
+    rb->SetVelocity(velocityWorkspace);
+}
+
+Vec2 Entity::alivePosition() const {
+    if (GameObject* a = alive.get()) return a->position().xy();
+    return gameObject().position().xy();
+}
+
+bool Entity::Ray(const Ref<GameObject>& from, Vec2 dir, float distance, LayerMask mask) const {
+    Vec2 origin = from ? from->position().xy() : alivePosition();
+    return static_cast<bool>(gameObject().scene().physics().Raycast(origin, dir, distance, mask));
+}
+
+namespace {
+Vec2 Forward(const Ref<GameObject>& alive, int facing) {
+    if (GameObject* a = alive.get()) return a->right();
+    return {static_cast<float>(facing), 0};
+}
+}  // namespace
+
+bool Entity::CheckWall() {
+    return Ray(wallCheck, Forward(alive, facingDirection), entityData->wallCheckDistance, entityData->whatIsGround);
+}
+
+bool Entity::CheckLedge() { return Ray(ledgeCheck, {0, -1}, entityData->ledgeCheckDistance, entityData->whatIsGround); }
+
+bool Entity::CheckPlayerInMinAgroRange() {
+    return Ray(playerCheck, Forward(alive, facingDirection), entityData->minAgroDistance, entityData->whatIsPlayer);
+}
+
+bool Entity::CheckPlayerInMaxAgroRange() {
+    return Ray(playerCheck, Forward(alive, facingDirection), entityData->maxAgroDistance, entityData->whatIsPlayer);
+}
+
+bool Entity::CheckPlayerInCloseRangeAction() {
+    return Ray(playerCheck, Forward(alive, facingDirection), entityData->closeRangeActionDistance,
+               entityData->whatIsPlayer);
+}
+
+int Entity::HeroFacing() {
+    auto* hero = PlayerController::MyInstance();
+    return hero ? hero->facingDirection : 1;
+}
+
+void Entity::Damage(const AttackDetails& details) {
+    // Two colliders in one sword circle, a sword and an arrow, a hero hit and a trap:
+    // whatever reaches a body whose death is already decided changes nothing.
+    if (dying()) return;
+    DamageRoll roll = RollHeroDamage(details.damageAmountMin, details.damageAmountMax);
+    int facing = HeroFacing();
+    Vec3 at{alivePosition(), 0};
+    if (roll.critical) {
+        PlayClip(CritDmgSound);
+        DamagePopup::CreateCrit(at, static_cast<float>(roll.damage));
+        KnockbackCrit(facing);
+    } else {
+        PlayClip(hitDmg);
+        DamagePopup::Create(at, static_cast<float>(roll.damage));
+        Knockback(facing);
+    }
+    flashActive = true;
+    currentHealth -= static_cast<float>(roll.damage);
+    flashCounter = entityData->flashLenght;
+    SpawnHitParticle();
+    HealthBarActive();
+    if (currentHealth <= 0) {
+        PlayClip(death);
+        detectedDisabled = true;
+        isDead = true;
+        DieHere();
+    }
+    ShakeCamera();
+}
+
+void Entity::DamageTrap(const AttackDetails& details) {
+    if (dying()) return;
+    currentHealth -= static_cast<float>(details.touchDmg);
+    SpawnHitParticle();
+    if (currentHealth <= 0) {
+        PlayClip(death);
+        detectedDisabled = true;
+        isDeadOnTrap = true;
+        DieHere();
+    }
+    ShakeCamera();
+}
+
+void Entity::SpawnHitParticle() {
+    if (!entityData || entityData->hitParticle.empty()) return;
+    float angle = HeroFacing() == 1 ? 0.f : 180.f;
+    gameObject().scene().Instantiate(entityData->hitParticle, Vec3{alivePosition(), 0}, angle);
+}
+
+void Entity::DieHere() {
+    if (CoinsDrop) CoinsDrop->randomCoinsDrop();
+    if (healthDrop) {
+        healthDrop->randomHearthInstantiate();
+        healthDrop->randomHearthSmallInstantiate();
+    }
+}
+
+void Entity::ShakeCamera() {
+    if (auto* shake = CameraShake::MyInstance()) shake->StartSequence(shake->Shake(0.07f, 0.02f));
+}
+
+void Entity::Flip() {
+    facingDirection = -facingDirection;
+    if (GameObject* a = alive.get()) a->Turn180();
+}
+
+void Entity::Knockback(int direction) {
+    knockack = true;
+    knockbackStartTime = Clock().time;
+    if (rb) rb->SetVelocity({entityData->knockbackSpeed.x * static_cast<float>(direction), entityData->knockbackSpeed.y});
+}
+
+void Entity::KnockbackCrit(int direction) {
+    knockack = true;
+    knockbackStartTime = Clock().time;
+    if (rb)
+        rb->SetVelocity(
+            {entityData->knockbackSpeedCrit.x * static_cast<float>(direction), entityData->knockbackSpeedCrit.y});
+}
+
+void Entity::CheckKnockback() {
+    if (!knockack || Clock().time < knockbackStartTime + entityData->knockbackDuration) return;
+    knockack = false;
+    if (rb) rb->SetVelocity(velocityWorkspace);
+    FlipTouchOrAttack();
+}
+
+void Entity::FlipTouchOrAttack() {
+    auto* hero = PlayerController::MyInstance();
+    if (!hero || !entityData) return;
+    if (hero->facingDirection == facingDirection && entityData->damageHopSpeedX > 0 && entityData->damageHopSpeedY > 0)
+        Flip();
+}
+
+void Entity::FlashDamageActive() {
+    if (!flashActive || !enemySprite) return;
+    float L = entityData->flashLenght, c = flashCounter;
+    if (c > 0.66f * L) {
+        enemySprite->color.a = 0.6f;
+    } else if (c > 0.33f * L) {
+        enemySprite->flatColor = true;
+        enemySprite->color = Color::White();
+    } else if (c > 0) {
+        enemySprite->flatColor = false;
+        enemySprite->color.a = 0.6f;
+    } else {
+        enemySprite->flatColor = false;
+        enemySprite->color = Color::White();
+        flashActive = false;
+    }
+    flashCounter -= Clock().deltaTime;
+}
+
+void Entity::HealthBarActive() {
+    if (!healthBarEnemy) return;
+    healthBarEnemy->Show();
+    if (HBarEnemy) StopSequence(HBarEnemy);
+    HBarEnemy = StartSequence(healthBarEnemy->healthBarActive(6));
+}
+
+void Entity::PlayClip(const std::string& clip) {
+    if (!clip.empty()) Rt().audio().Play(clip, 1.f, 1.f, false);
+}
+
+void Entity::PlayDetected() {
+    if (detectedDisabled || detected.empty()) return;
+    detectedVoice_ = Rt().audio().Play(detected, 1.f, 1.f, false);
+}
+
+void Entity::StopDetected() {
+    if (detectedVoice_ >= 0) Rt().audio().Stop(detectedVoice_);
+    detectedVoice_ = -1;
+}
+
+// --- relay ----------------------------------------------------------------------------------
+
+void AnimationToStateMachine::Awake() { anim = gameObject().GetComponent<Animator>(); }
+
+bool AnimationToStateMachine::OnAnimationEvent(std::string_view fn) {
+    if (fn == "TriggerAttack") TriggerAttack();
+    else if (fn == "FinishAttack") FinishAttack();
+    else if (fn == "FinishAttackCheck") FinishAttackCheck();
+    else if (fn == "SoundAttack") SoundAttack();
+    else return false;
+    return true;
+}
+
+void AnimationToStateMachine::TriggerAttack() {
+    if (attackState) attackState->TriggerAttack();
+}
+void AnimationToStateMachine::FinishAttack() {
+    if (attackState) attackState->FinishAttack();
+}
+void AnimationToStateMachine::FinishAttackCheck() {
+    if (attackState) attackState->FinishAttackCheck();
+}
+void AnimationToStateMachine::SoundAttack() {
+    if (attackState) attackState->SoundAttack();
+}
+
+void AnimationToStateMachine::OnBecameVisible() {
+    if (anim) anim->enabled = true;
+}
+void AnimationToStateMachine::OnBecameInvisible() {
+    if (anim) anim->enabled = false;
+}
+
+}  // namespace vb

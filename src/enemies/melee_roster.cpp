@@ -1,0 +1,194 @@
+#include "enemies/melee_roster.hpp"
+
+#include "platform/runtime.hpp"
+#include "player/player_controller.hpp"
+#include "progression/keys.hpp"
+
+namespace vb {
+
+void MeleeEnemy::Inspect(Inspector& in) {
+    Entity::Inspect(in);
+    in.Object("meleeAttackPosition", meleeAttackPosition);
+}
+
+void MeleeEnemy::Awake() {
+    auto t = TuningLibrary::Get().Melee(tuning.empty() ? std::string(TypeName()) : tuning);
+    entityRecord = t->entity;
+    idleStateData = t->idle;
+    moveStateData = t->move;
+    playerDetectedData = t->playerDetected;
+    chargeStateData = t->charge;
+    lookForPlayerStateData = t->lookForPlayer;
+    meleeAttacStatekData = t->meleeAttack;
+    deadStateData = t->dead;
+    entityData = &entityRecord;
+}
+
+void MeleeEnemy::Start() {
+    Entity::Start();
+    states_.clear();
+    BuildStates();
+    stateMachine.Initialize(moveState);
+    touchDmage = false;
+}
+
+void MeleeEnemy::Update() {
+    Entity::Update();
+    TouchReaction();
+}
+
+void MeleeEnemy::TouchReaction() {
+    if (!touchDmage) return;
+    if (dying()) {
+        touchDmage = false;
+        return;
+    }
+    if (CheckPlayerInMinAgroRange()) return;
+    auto* hero = PlayerController::MyInstance();
+    if (!hero) {
+        // Nobody to react to (the hit came from an arrow that outlived him).
+        touchDmage = false;
+        return;
+    }
+    // A hero in the air or thrown back leaves the reaction for a later frame.
+    if (hero->knockack || !hero->isGrounded) return;
+    if (hero->facingDirection == facingDirection) stateMachine.ChangeState(playerDetectedState);
+    else stateMachine.ChangeState(lookForPlayerState);
+    touchDmage = false;
+}
+
+void MeleeEnemy::Damage(const AttackDetails& details) {
+    if (dying()) return;
+    Entity::Damage(details);
+    if (isDead) DeathWork();
+    touchDmage = true;
+}
+
+void MeleeEnemy::DamageTrap(const AttackDetails& details) {
+    if (dying()) return;
+    Entity::DamageTrap(details);
+    if (isDeadOnTrap) stateMachine.ChangeState(deadState);
+}
+
+void MeleeEnemy::DeathWork() {
+    const MeleeKindInfo& k = info();
+    auto& store = Rt().store();
+    auto count = [&] {
+        if (k.counter == KillCounter::Slimes) {
+            achiveKillSlime = keys::Get(store, keys::killSlimes) + 1;
+            keys::Set(store, keys::killSlimes, achiveKillSlime);
+        } else if (k.counter == KillCounter::Frogs) {
+            achiveKillFrog = keys::Get(store, keys::killFrogs) + 1;
+            keys::Set(store, keys::killFrogs, achiveKillFrog);
+        }
+    };
+    if (k.leavesRemains) {
+        count();
+        isDeath = true;
+        StopDetected();
+        if (GameObject* remains = gameObject().Find("Death")) remains->SetActive(true);
+        stateMachine.ChangeState(deadState);
+        return;
+    }
+    if (k.reportsToBoss)
+        if (auto* boss = ActiveScene().Instance<BlackSkeletonTally>()) boss->BlackSkeletonKilled();
+    if (k.stopsDetected) StopDetected();
+    stateMachine.ChangeState(deadState);
+    count();
+}
+
+MeleeStateId MeleeEnemy::currentStateId() const {
+    State* s = stateMachine.currentState;
+    if (s == idleState) return MeleeStateId::Idle;
+    if (s == playerDetectedState) return MeleeStateId::PlayerDetected;
+    if (s == chargeStat) return MeleeStateId::Charge;
+    if (s == lookForPlayerState) return MeleeStateId::LookForPlayer;
+    if (s == meleeAttackState) return MeleeStateId::MeleeAttack;
+    if (s == deadState) return MeleeStateId::Dead;
+    return MeleeStateId::Move;
+}
+
+const char* MeleeEnemy::currentStateName() const {
+    return stateMachine.currentState ? stateMachine.currentState->animBoolName.c_str() : "";
+}
+
+void MeleeEnemy::Transition(MeleeStateId from) {
+    auto& sm = stateMachine;
+    switch (from) {
+        case MeleeStateId::Move: {
+            auto& s = *moveState;
+            if (s.isPlayerMinAgroRange) sm.ChangeState(playerDetectedState);
+            else if (!s.isDetectingLedge) {
+                idleState->SetFlipAfterIdle(true);
+                sm.ChangeState(idleState);
+            } else if (s.isDetectingWall) {
+                Flip();
+                sm.ChangeState(moveState);
+            }
+            break;
+        }
+        case MeleeStateId::Idle: {
+            auto& s = *idleState;
+            if (s.isPlayerInMinAgroRange) sm.ChangeState(playerDetectedState);
+            else if (s.isIdleTimeOver) sm.ChangeState(moveState);
+            break;
+        }
+        case MeleeStateId::PlayerDetected: {
+            auto& s = *playerDetectedState;
+            if (s.performCloseRangeAction) sm.ChangeState(meleeAttackState);
+            else if (s.performLongRangeAction) sm.ChangeState(chargeStat);
+            break;
+        }
+        case MeleeStateId::Charge: {
+            auto& s = *chargeStat;
+            if (s.performCloseRangeAction) sm.ChangeState(meleeAttackState);
+            else if (!s.isDectectingLedge || s.isDetectingWall)
+                sm.ChangeState(info().chargeLooksAround ? static_cast<State*>(lookForPlayerState) : moveState);
+            else if (s.isChargeTimeOver && s.isPlayerInMinAgroRange) sm.ChangeState(playerDetectedState);
+            else if (s.isChargeTimeOver) sm.ChangeState(lookForPlayerState);
+            break;
+        }
+        case MeleeStateId::LookForPlayer: {
+            auto& s = *lookForPlayerState;
+            if (s.isPlayerInMinAgroRange || s.isPlayerInMaxAgroRange) sm.ChangeState(playerDetectedState);
+            else if (s.isAllTurnsTimeDone) sm.ChangeState(moveState);
+            break;
+        }
+        case MeleeStateId::MeleeAttack: {
+            auto& s = *meleeAttackState;
+            if (s.isAnimationFinished && s.isPlayerInMinAgroRange) sm.ChangeState(playerDetectedState);
+            else if (s.isAnimationFinished) sm.ChangeState(lookForPlayerState);
+            break;
+        }
+        case MeleeStateId::Dead:
+            break;
+    }
+}
+
+const std::vector<const char*>& MeleeKindNames() {
+    static const std::vector<const char*> names = {
+        Enemy1::kTypeName,    Frog1::kTypeName,  Mandrake::kTypeName,      SlimeRed::kTypeName, Snake::kTypeName,
+        Wasp::kTypeName,      Ghoul::kTypeName,  Ghoul2::kTypeName,        Goblin::kTypeName,   Oculothorax::kTypeName,
+        Rat::kTypeName,       SkeletonBlack::kTypeName, Reaper::kTypeName, Skeleton::kTypeName, SkeletonArmor::kTypeName};
+    return names;
+}
+
+void RegisterMeleeKinds(ComponentRegistry& r) {
+    r.Add<Enemy1>();
+    r.Add<Frog1>();
+    r.Add<Mandrake>();
+    r.Add<SlimeRed>();
+    r.Add<Snake>();
+    r.Add<Wasp>();
+    r.Add<Ghoul>();
+    r.Add<Ghoul2>();
+    r.Add<Goblin>();
+    r.Add<Oculothorax>();
+    r.Add<Rat>();
+    r.Add<SkeletonBlack>();
+    r.Add<Reaper>();
+    r.Add<Skeleton>();
+    r.Add<SkeletonArmor>();
+}
+
+}  // namespace vb

@@ -1,0 +1,70 @@
+#pragma once
+// Shared set-up of the enemy tests: a headless map with enemies, recorded analytics,
+// and handles on the enemies by position in the map (left to right, top to bottom).
+#include <gtest/gtest.h>
+
+#include <memory>
+
+#include "enemies/melee_roster.hpp"
+#include "enemies/support.hpp"
+#include "platform/services.hpp"
+#include "player/player_controller.hpp"
+#include "player/player_stat.hpp"
+#include "progression/keys.hpp"
+#include "tests/support/scenario.hpp"
+
+namespace vb::test {
+
+inline MapSpec EnemyMap(const char* grid, std::map<char, std::string> legend = {{'E', "Enemy1"}}) {
+    MapSpec m{grid, std::move(legend)};
+    m.system = "CameraRig AfterImagePool Controls PopupTemplates";
+    return m;
+}
+
+class EnemyWorld {
+public:
+    explicit EnemyWorld(const MapSpec& spec, uint64_t seed = 1) : s(spec, seed) {
+        previous_ = s.rt().services().analytics;
+        s.rt().services().analytics = &events;
+    }
+    ~EnemyWorld() { s.rt().services().analytics = previous_; }
+
+    std::vector<MeleeEnemy*> enemies() { return s.rt().scene().FindObjectsOfType<MeleeEnemy>(true); }
+    MeleeEnemy& enemy(size_t i = 0) {
+        auto all = enemies();
+        if (i >= all.size()) throw std::runtime_error("no such enemy");
+        return *all[i];
+    }
+    int Count(const std::string& templ) {
+        int n = 0;
+        for (auto& o : s.rt().scene().objects())
+            if (o->templateName == templ && !o->pendingDestroy()) ++n;
+        return n;
+    }
+    void Hit(MeleeEnemy& e, int min, int max) {
+        AttackDetails d;
+        d.damageAmountMin = min;
+        d.damageAmountMax = max;
+        SendHit(e.gameObject(), HitMessage::Damage, d);
+    }
+    void Trap(MeleeEnemy& e, int amount) {
+        AttackDetails d;
+        d.touchDmg = amount;
+        SendHit(e.gameObject(), HitMessage::DamageTrap, d);
+    }
+    // The next hero hit rolls `base` and is critical or not.
+    void ForceRoll(int base, bool critical) {
+        keys::Set(s.store(), keys::CritChanceWeapons, 0.5f);
+        s.rt().random().ForceInt(base);
+        s.rt().random().ForceFloat(critical ? 0.1f : 0.9f);
+    }
+    int Events(const std::string& name) const { return events.Count(name); }
+
+    Scenario s;
+    RecordingAnalytics events;
+
+private:
+    Analytics* previous_ = nullptr;
+};
+
+}  // namespace vb::test
