@@ -263,11 +263,22 @@ Sprite Fit(Sprite s, float size) {
     return s;
 }
 
-// Moves a sprite's bounds to be centred on its origin, as every prop is placed.
+// Moves a sprite's bounds to be centred on its origin: pickups and effects.
 Sprite Centred(Sprite s) {
     s.ComputeBounds();
     Vec2 mid = (s.boundsMin + s.boundsMax) * 0.5f;
     TransformShapes(s, [&](Vec2 q) { return q - mid; });
+    s.ComputeBounds();
+    return s;
+}
+
+// Props that stand on the floor are placed like map points, at the centre of the tile
+// they stand in, so their base sits half a tile below the origin.
+constexpr float kStandingBase = -0.5f;
+Sprite Standing(Sprite s) {
+    s.ComputeBounds();
+    Vec2 shift{-(s.boundsMin.x + s.boundsMax.x) * 0.5f, kStandingBase - s.boundsMin.y};
+    TransformShapes(s, [&](Vec2 q) { return q + shift; });
     s.ComputeBounds();
     return s;
 }
@@ -278,18 +289,18 @@ std::vector<NamedSprite> BuildProps() {
     std::vector<NamedSprite> out;
     for (auto& c : kCoins) out.push_back({c.name, Coin(c.face)});
     out.push_back({"quiver", Fit(Quiver(1.0f), 0.5f)});
-    out.push_back({"heart", Heart(1.0f)});
-    out.push_back({"heart_small", Heart(0.6f)});
+    out.push_back({"heart", Centred(Heart(1.0f))});
+    out.push_back({"heart_small", Centred(Heart(0.6f))});
     out.push_back({"arrow", Arrow()});
     out.push_back({"fireball", Centred(Fireball())});
     out.push_back({"blood_0", Centred(Blood())});
     out.push_back({"chunks_0", Centred(Chunks())});
     out.push_back({"hit_spark_0", HitSpark()});
-    out.push_back({"checkpoint_off", Centred(Checkpoint(false))});
-    out.push_back({"checkpoint_on", Centred(Checkpoint(true))});
-    out.push_back({"exit_door", Centred(ExitDoor())});
+    out.push_back({"checkpoint_off", Standing(Checkpoint(false))});
+    out.push_back({"checkpoint_on", Standing(Checkpoint(true))});
+    out.push_back({"exit_door", Standing(ExitDoor())});
     out.push_back({"secret_cover", Centred(SecretCover())});
-    out.push_back({"sign", Centred(Sign())});
+    out.push_back({"sign", Standing(Sign())});
     out.push_back({"icon_jump", Fit(IconJump(), 0.92f)});
     out.push_back({"icon_dash", Fit(IconDash(), 0.92f)});
     out.push_back({"icon_sword", Fit(IconSword(), 0.92f)});

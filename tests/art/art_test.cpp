@@ -354,17 +354,23 @@ TEST_F(ArtTest, EverySkinLooksDifferent) {
 
 // ---- Pickups, effects and icons. ------------------------------------------------------
 
-TEST_F(ArtTest, PropsAreCentredAndSized) {
+TEST_F(ArtTest, PropsAreSizedAndPlaced) {
+    // Pickups and effects are centred on their origin; props standing on the floor
+    // have their base half a tile below it, where a tile-centred map point's floor is.
+    enum Place { Centre, OnFloor };
     struct Case {
         const char* name;
         float minSide, maxSide;  // the larger side of the bounds
+        Place place;
     };
     const Case cases[] = {
-        {"coin_bronze", 0.4f, 0.6f}, {"coin_silver", 0.4f, 0.6f}, {"coin_gold", 0.4f, 0.6f},    {"coin_blue", 0.4f, 0.6f},
-        {"coin_green", 0.4f, 0.6f},  {"coin_red", 0.4f, 0.6f},    {"quiver", 0.4f, 0.6f},       {"heart", 0.4f, 0.6f},
-        {"heart_small", 0.2f, 0.4f}, {"arrow", 0.78f, 0.82f},     {"fireball", 0.35f, 0.8f},    {"blood_0", 0.4f, 1.0f},
-        {"chunks_0", 0.4f, 1.0f},    {"hit_spark_0", 0.4f, 1.0f}, {"exit_door", 1.9f, 2.3f},    {"checkpoint_on", 1.5f, 2.2f},
-        {"checkpoint_off", 1.5f, 2.2f}, {"secret_cover", 1.5f, 2.5f}, {"sign", 0.7f, 1.3f},
+        {"coin_bronze", 0.4f, 0.6f, Centre},    {"coin_silver", 0.4f, 0.6f, Centre},     {"coin_gold", 0.4f, 0.6f, Centre},
+        {"coin_blue", 0.4f, 0.6f, Centre},      {"coin_green", 0.4f, 0.6f, Centre},      {"coin_red", 0.4f, 0.6f, Centre},
+        {"quiver", 0.4f, 0.6f, Centre},         {"heart", 0.4f, 0.6f, Centre},           {"heart_small", 0.2f, 0.4f, Centre},
+        {"arrow", 0.78f, 0.82f, Centre},        {"fireball", 0.35f, 0.8f, Centre},       {"blood_0", 0.4f, 1.0f, Centre},
+        {"chunks_0", 0.4f, 1.0f, Centre},       {"hit_spark_0", 0.4f, 1.0f, Centre},     {"secret_cover", 1.8f, 2.2f, Centre},
+        {"exit_door", 1.9f, 2.3f, OnFloor},     {"checkpoint_on", 1.5f, 2.2f, OnFloor},  {"checkpoint_off", 1.5f, 2.2f, OnFloor},
+        {"sign", 0.7f, 1.3f, OnFloor},
     };
     for (auto& c : cases) {
         const Sprite& s = Get(c.name);
@@ -372,7 +378,11 @@ TEST_F(ArtTest, PropsAreCentredAndSized) {
         EXPECT_GE(side, c.minSide) << c.name;
         EXPECT_LE(side, c.maxSide) << c.name;
         Vec2 mid = (s.boundsMin + s.boundsMax) * 0.5f;
-        EXPECT_LT(mid.Length(), 0.05f) << c.name;
+        EXPECT_NEAR(mid.x, 0, 0.02f) << c.name;
+        if (c.place == Centre)
+            EXPECT_NEAR(mid.y, 0, 0.02f) << c.name;
+        else
+            EXPECT_NEAR(s.boundsMin.y, -0.5f, 0.01f) << c.name;
     }
     EXPECT_GT(Get("exit_door").size().y, Get("exit_door").size().x) << "a doorway stands upright";
     const Sprite& arrow = Get("arrow");
