@@ -5,7 +5,6 @@
 #include <array>
 #include <cmath>
 #include <cstring>
-#include <limits>
 #include <stdexcept>
 
 #include "art/art.hpp"
@@ -443,9 +442,7 @@ void DrawHead(Sprite& s, const Rig& r, const Skin& sk) {
         case Helm::Spiked:
             AddPoly(s, CapPoints(r, 0.2f, -4, 200), sk.accent);
             for (float a : {58.f, 96.f, 134.f})
-                AddPoly(s, {H(Heading(a - 11).x * 0.19f, Heading(a - 11).y * 0.19f), H(Heading(a + 11).x * 0.19f, Heading(a + 11).y * 0.19f),
-                            H(Heading(a).x * 0.36f, Heading(a).y * 0.36f)},
-                        sk.trim);
+                AddPoly(s, {r.Head(Heading(a - 11) * 0.19f), r.Head(Heading(a + 11) * 0.19f), r.Head(Heading(a) * 0.36f)}, sk.trim);
             break;
         case Helm::Flame:
             AddPoly(s, CapPoints(r, 0.2f, -4, 200), Rgb(0.22f, 0.12f, 0.09f));

@@ -57,7 +57,7 @@ void Fletching(Sprite& s, Vec2 tail, float degrees, float len, Color c) {
     AddPoly(s, {tail, tail - n * 0.07f - d * 0.02f, tail + d * len}, c);
 }
 
-Sprite Quiver(float k) {
+Sprite Quiver() {
     Sprite s;
     // Tilted so the three fletchings fan out above the mouth.
     constexpr float tilt = -18;
@@ -72,7 +72,6 @@ Sprite Quiver(float k) {
     AddRotatedBox(s, Rotate({0, 0.12f}, tilt), {0.125f, 0.025f}, tilt, Shade(kLeather, 0.6f));
     AddRotatedBox(s, Rotate({0, -0.12f}, tilt), {0.115f, 0.02f}, tilt, Shade(kLeather, 0.6f));
     AddLine(s, Rotate({-0.1f, 0.1f}, tilt), Rotate({0.1f, -0.16f}, tilt), 0.02f, Rgb(0.75f, 0.6f, 0.35f));
-    TransformShapes(s, [&](Vec2 q) { return q * k; }, k);
     return s;
 }
 
@@ -288,7 +287,7 @@ Sprite Standing(Sprite s) {
 std::vector<NamedSprite> BuildProps() {
     std::vector<NamedSprite> out;
     for (auto& c : kCoins) out.push_back({c.name, Coin(c.face)});
-    out.push_back({"quiver", Fit(Quiver(1.0f), 0.5f)});
+    out.push_back({"quiver", Fit(Quiver(), 0.5f)});
     out.push_back({"heart", Centred(Heart(1.0f))});
     out.push_back({"heart_small", Centred(Heart(0.6f))});
     out.push_back({"arrow", Arrow()});
@@ -307,7 +306,7 @@ std::vector<NamedSprite> BuildProps() {
     out.push_back({"icon_bow", Fit(IconBow(), 0.92f)});
     out.push_back({"icon_pause", Fit(IconPause(), 0.92f)});
     out.push_back({"icon_coin", Fit(Coin(Rgb(1.0f, 0.80f, 0.20f)), 0.92f)});
-    out.push_back({"icon_quiver", Fit(Quiver(1.0f), 0.92f)});
+    out.push_back({"icon_quiver", Fit(Quiver(), 0.92f)});
     return out;
 }
 
