@@ -16,14 +16,17 @@
 namespace vb {
 namespace {
 
+std::string PracticeMap() { return DataDir() + "/scenes/practice.tmj"; }
+
 struct Game {
     MemoryStore store;
     SilentAudio audio{DataDir() + "/sounds"};
     std::unique_ptr<Runtime> rt;
-    explicit Game(int scene) {
+    // The practice ground: the hero and the scene objects every map has.
+    Game() {
         rt = std::make_unique<Runtime>(store, audio, 1);
         SetupGame(*rt);
-        rt->LoadSceneNow(scene);
+        rt->LoadSceneFileNow(PracticeMap());
         rt->input().SetAxis("Horizontal", "bench", 1);
     }
 };
@@ -73,7 +76,7 @@ void SpawnMovers(Runtime& rt, int count) {
 
 template <class Setup>
 void StepVersusBox2D(benchmark::State& state, Setup setup) {
-    Game g(1);
+    Game g;
     setup(*g.rt);
     for (int i = 0; i < 50; ++i) g.rt->Frame(0.02f);
     auto clone = CloneWorld(g.rt->scene().physics().world());
@@ -106,8 +109,8 @@ void BM_TwoHundredBodiesStep(benchmark::State& state) {
 BENCHMARK(BM_TwoHundredBodiesStep);
 
 void BM_LoadPracticeMap(benchmark::State& state) {
-    Game g(1);
-    for (auto _ : state) g.rt->LoadSceneNow(1);
+    Game g;
+    for (auto _ : state) g.rt->LoadSceneFileNow(PracticeMap());
     state.counters["objects"] = static_cast<double>(g.rt->scene().objectCount());
 }
 BENCHMARK(BM_LoadPracticeMap)->Unit(benchmark::kMillisecond);
@@ -121,7 +124,7 @@ void BM_DrawFrameSoftware(benchmark::State& state) {
     }
     {
         SdlRenderer r(sdl);
-        Game g(1);
+        Game g;
         for (int i = 0; i < 30; ++i) g.rt->Frame(1 / 60.f);
         for (auto _ : state) {
             DrawScene(g.rt->scene(), r);
