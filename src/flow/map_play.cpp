@@ -51,6 +51,7 @@ GameManager* GameManager::MyInstance() { return ActiveScene().Instance<GameManag
 void GameManager::Inspect(Inspector& in) {
     in.Field("popupStartPos", popupStartPos);
     in.Field("playerRespawn", playerRespawn, RefKind::Template);
+    in.Field("respawnOffset", respawnOffset);
     std::string black = blackScreen.name();
     in.Field("blackScreen", black);
     blackScreen.SetName(black);
@@ -103,7 +104,7 @@ void GameManager::RespawnPlayer() {
         w->color.a = 1;
         w->active = true;
     }
-    auto& hero = ActiveScene().Instantiate(playerRespawn, at->position(), at->worldAngle(), at->turned());
+    auto& hero = ActiveScene().Instantiate(playerRespawn, at->position() + Vec3{respawnOffset, 0}, 0, at->turned());
     player = &hero;
     ++respawns;
 }

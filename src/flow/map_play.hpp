@@ -44,6 +44,8 @@ public:
     // Tuning values.
     Vec3 popupStartPos;
     std::string playerRespawn = "Hero";
+    // Where the new hero appears above the checkpoint's point, so he lands on its ground.
+    Vec2 respawnOffset{0, 0.5f};
     WidgetRef blackScreen{"BlackScreen"};
 
     int firstTime = 0;

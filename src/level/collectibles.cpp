@@ -42,7 +42,12 @@ void ItemsManager::Start() {
     RefreshTargets();
 }
 
-void ItemsManager::Update() { RefreshTargets(); }
+void ItemsManager::Update() {
+    RefreshTargets();
+    // The object stands under the gold counter, so coins that home in on it (dropped
+    // coins) head for the counter as well.
+    gameObject().SetPosition(targetPosCoins);
+}
 
 Vec3 ItemsManager::WorldUnder(const WidgetRef& ref) const {
     Widget* w = ref.get();

@@ -1,0 +1,212 @@
+// Playing a map: the first-run redirect, respawn, the quiver at map start, the hit
+// stop and the pause menu, headless.
+#include <gtest/gtest.h>
+
+#include "player/player_stat.hpp"
+#include "tests/flow/map_fixture.hpp"
+
+namespace vb::test {
+namespace {
+
+const char* kField = R"(
+#                              #
+#                              #
+#                              #
+#    P   K                     #
+################################
+)";
+
+void Kill() {
+    auto* stat = PlayerStat::MyInstance();
+    ASSERT_NE(stat, nullptr);
+    stat->DecreaseHealthTouchDmg(100000);
+}
+
+TEST(MapPlay, TheFirstStartOfAMapShowsTheFirstRunSceneOnce) {
+    ASSERT_FALSE(Runtime::HasCurrent() && Rt().SceneFile(37).empty());
+    MemoryStore store;
+    {
+        Scenario s(FlowMap(kField, {{'K', "CheckPoint"}}), 1, &store);
+        EXPECT_EQ(store.GetInt("FirstTime"), 1);
+        s.Steps(1);
+        EXPECT_EQ(s.rt().activeSceneIndex(), 37) << "the first start goes to the first-run scene";
+        EXPECT_FALSE(store.Dirty()) << "the flag is on disk before the scene changes";
+    }
+    Scenario again(FlowMap(kField, {{'K', "CheckPoint"}}), 1, &store);
+    again.Steps(3);
+    EXPECT_EQ(again.rt().activeSceneIndex(), -1) << "later starts play the map";
+    EXPECT_FALSE(GameManager::MyInstance()->redirected);
+}
+
+TEST(MapPlay, DeathBeforeAnyCheckpointStartsTheMapOver) {
+    FlowGame g(FlowMap(kField, {{'K', "CheckPoint"}}));
+    g.s().Steps(2);
+    g.tally().ChangeScoreCoins(5);
+    Scene* before = &g.s().rt().scene();
+    Kill();
+    g.s().Steps(2);
+    EXPECT_NE(&g.s().rt().scene(), before) << "the map is loaded again";
+    EXPECT_EQ(Manager::MyInstance()->scoreGold, 0);
+}
+
+TEST(MapPlay, DeathAfterACheckpointPlacesAFreshHeroThereAndKeepsTheTally) {
+    FlowGame g(FlowMap(kField, {{'K', "CheckPoint"}}));
+    g.s().SetInput(1);
+    ASSERT_TRUE(g.s().StepUntil([&] { return g.manager().currentCheckpoint() != nullptr; }, 200));
+    g.s().SetInput(0);
+    Vec3 at = g.manager().currentCheckpoint()->position();
+    g.tally().ChangeScoreCoins(7);
+    g.tally().ChangeScoreQuiver(2);
+    int arrows = g.tally().scoreQuiver;
+    Scene* before = &g.s().rt().scene();
+    Kill();
+    g.s().Steps(30);
+    EXPECT_EQ(&g.s().rt().scene(), before) << "no reload";
+    EXPECT_EQ(g.manager().respawns, 1);
+    auto& hero = g.s().hero();
+    EXPECT_NEAR(hero.gameObject().position().x, at.x, 0.1);
+    auto* stat = PlayerStat::MyInstance();
+    ASSERT_NE(stat, nullptr);
+    EXPECT_EQ(stat->health->currentValue, stat->health->MyMaxValue());
+    EXPECT_EQ(g.tally().scoreGold, 7);
+    EXPECT_EQ(g.tally().scoreQuiver, arrows);
+    EXPECT_EQ(g.manager().life(), 99) << "nothing lowers the lives";
+}
+
+TEST(MapPlay, TheQuiverStartsWithTheRunesAndAOneMapBoost) {
+    struct Case {
+        int runes, boost, expected;
+    } cases[] = {{0, 0, 5}, {2, 0, 7}, {0, 3, 8}, {2, 3, 10}};
+    for (auto c : cases) {
+        FlowGame g(FlowMap(kField), [&](MemoryStore& st) {
+            SeasonedPlayer(st);
+            st.SetInt("QuiverySlotsRunes", c.runes);
+            st.SetInt("BoostQuivers", c.boost);
+        });
+        g.s().Steps(1);
+        EXPECT_EQ(g.tally().scoreQuiver, c.expected) << "runes " << c.runes << " boost " << c.boost;
+        EXPECT_EQ(g.tally().boostQuiver, c.boost);
+        EXPECT_EQ(g.store.GetInt("BoostQuivers"), 0) << "the boost serves one map";
+        EXPECT_EQ(g.widget("TextArrows").text, std::to_string(c.expected));
+    }
+}
+
+StopTime& HitStop() {
+    auto* st = PlayerController::MyInstance()->gameObject().GetComponent<StopTime>();
+    if (!st) throw std::runtime_error("no hit stop on the hero");
+    return *st;
+}
+
+TEST(MapPlay, AHitStopSlowsTheGameAndClimbsBackInScaledTime) {
+    FlowGame g(FlowMap(kField));
+    g.s().Steps(2);
+    auto& clock = g.s().rt().time();
+    HitStop().TimeStop(0.1f, 5, 0);
+    EXPECT_FLOAT_EQ(clock.timeScale, 0.1f);
+    long steps0 = clock.fixedStepCount;
+    for (int i = 0; i < 2000 && clock.timeScale < 1; ++i) g.s().rt().Frame(0.02f);
+    double scaled = (clock.fixedStepCount - steps0) * clock.fixedDeltaTime;
+    EXPECT_EQ(clock.timeScale, 1.f);
+    EXPECT_NEAR(scaled, 0.18, 0.03) << "the climb runs on physics steps of game time";
+    g.s().Steps(2);
+    EXPECT_FALSE(HitStop().RestoreTime);
+}
+
+TEST(MapPlay, AHitStopWithADelayHoldsForRealSeconds) {
+    FlowGame g(FlowMap(kField));
+    g.s().Steps(2);
+    auto& rt = g.s().rt();
+    HitStop().TimeStop(0.1f, 5, 0.2f);
+    double start = rt.time().unscaledTime;
+    while (rt.time().unscaledTime - start < 0.17) rt.Frame(0.02f);
+    EXPECT_FALSE(HitStop().RestoreTime);
+    EXPECT_FLOAT_EQ(rt.time().timeScale, 0.1f);
+    while (rt.time().unscaledTime - start < 0.23) rt.Frame(0.02f);
+    EXPECT_TRUE(HitStop().RestoreTime) << "the return starts after 0.2 s of real time";
+}
+
+TEST(MapPlay, AHeroWhoDiesInsideHisHitStopGivesTheSpeedBack) {
+    struct Case {
+        const char* what;
+        float delay;
+        bool pausedSince;
+        float expected;
+    } cases[] = {
+        {"holding", 0.5f, false, 1.f},
+        {"climbing", 0.f, false, 1.f},
+        {"paused since", 0.5f, true, 0.f},
+    };
+    for (auto c : cases) {
+        FlowGame g(FlowMap(kField, {{'K', "CheckPoint"}}));
+        g.s().SetInput(1);
+        ASSERT_TRUE(g.s().StepUntil([&] { return g.manager().currentCheckpoint() != nullptr; }, 200));
+        g.s().SetInput(0);
+        HitStop().TimeStop(0.1f, 5, c.delay);
+        if (c.pausedSince) ASSERT_TRUE(g.Click("ButtonPause"));
+        Kill();
+        for (int i = 0; i < 3; ++i) g.s().rt().Frame(0.001f);
+        EXPECT_FLOAT_EQ(g.s().rt().time().timeScale, c.expected) << c.what;
+        EXPECT_EQ(g.manager().respawns, 1) << c.what;
+    }
+}
+
+TEST(MapPlay, LeavingFromThePauseMenuRestoresTheTimeScaleFirst) {
+    struct Case {
+        const char* button;
+        int scene;
+    } cases[] = {{"ButtonMainMenu", 0}, {"ButtonRestart", -1}};
+    for (auto c : cases) {
+        FlowGame g(FlowMap(kField));
+        g.s().Steps(2);
+        ASSERT_TRUE(g.Click("ButtonPause"));
+        EXPECT_EQ(g.s().rt().time().timeScale, 0.f);
+        EXPECT_FALSE(g.widget("ButtonPause").active);
+        EXPECT_TRUE(g.widget("PauseWindow").active);
+        Scene* before = &g.s().rt().scene();
+        ASSERT_TRUE(g.Click(c.button)) << c.button;
+        EXPECT_EQ(g.s().rt().time().timeScale, 1.f) << c.button;
+        EXPECT_FALSE(g.widget(c.button).usable);
+        g.s().Steps(1);
+        EXPECT_NE(&g.s().rt().scene(), before) << c.button;
+        EXPECT_EQ(g.s().rt().activeSceneIndex(), c.scene) << c.button;
+    }
+}
+
+TEST(MapPlay, APauseHoldsAHitStopUntilItCloses) {
+    FlowGame g(FlowMap(kField));
+    g.s().Steps(2);
+    HitStop().TimeStop(0.1f, 5, 0);
+    ASSERT_TRUE(g.Click("ButtonPause"));
+    long steps = g.s().rt().time().fixedStepCount;
+    g.s().Steps(20);
+    EXPECT_EQ(g.s().rt().time().fixedStepCount, steps) << "no physics step while paused";
+    EXPECT_EQ(g.s().rt().time().timeScale, 0.f);
+    ASSERT_TRUE(g.Click("ButtonResume"));
+    EXPECT_EQ(g.s().rt().time().timeScale, 1.f);
+    g.s().Steps(2);
+    EXPECT_FALSE(HitStop().RestoreTime) << "the next step ends the pending return";
+    EXPECT_EQ(g.s().rt().time().timeScale, 1.f);
+}
+
+TEST(MapPlay, TheSoundSwitchesTurnTheMapsSoundsOnAndOff) {
+    struct Case {
+        int sfx, music;
+    } cases[] = {{1, 1}, {0, 1}, {1, 0}};
+    for (auto c : cases) {
+        FlowGame g(FlowMap(kField), [&](MemoryStore& st) {
+            st.SetInt("FirstTime", 1);
+            st.SetInt("sfxBit", c.sfx);
+            st.SetInt("musicBit", c.music);
+        });
+        g.s().Steps(2);
+        auto& scene = g.s().rt().scene();
+        auto* systems = scene.FindByName("MapSystems");
+        ASSERT_NE(systems, nullptr);
+        EXPECT_EQ(systems->Find("Audio/Click")->activeSelf(), c.sfx == 1);
+        EXPECT_EQ(systems->Find("Music/MusicAct")->activeSelf(), c.music == 1);
+        EXPECT_EQ(g.s().hero().gameObject().Find("Audio/BowSound")->activeSelf(), c.sfx == 1);
+    }
+}
+
+}  // namespace
+}  // namespace vb::test
