@@ -1,0 +1,73 @@
+// The camera that follows the hero (and the next one after a respawn) and the parallax
+// layers that follow the camera in steps of their own size.
+#include <gtest/gtest.h>
+
+#include "platform/follow_camera.hpp"
+#include "player/camera_and_backdrop.hpp"
+#include "tests/player/combat_fixture.hpp"
+
+namespace vb::test {
+namespace {
+
+TEST(FollowingCamera, FindsTheHeroAndHisSuccessorAfterARespawn) {
+    MemoryStore store;
+    Scenario s(CombatMap(), 1, &store);
+    auto& manager = Spawn<FakeRespawn>(s.rt().scene(), "GameManager");
+    manager.checkpoint = &s.rt().scene().CreateObject("Checkpoint");
+    manager.checkpoint->SetPosition(Vec3{20, 2, 0});
+    s.Steps(2);
+    auto* rig = s.rt().scene().FindObjectOfType<PlayerFallowCamera>();
+    ASSERT_TRUE(rig);
+    auto* follow = rig->gameObject().GetComponent<FollowCamera>();
+    GameObject* first = &s.hero().gameObject();
+    EXPECT_EQ(follow->target.get(), first);
+    HeroStat().DecreaseHealthTouchDmg(5000);
+    s.Steps(2);
+    ASSERT_TRUE(s.hasHero());
+    GameObject* second = &s.hero().gameObject();
+    ASSERT_NE(second, first);
+    EXPECT_EQ(follow->target.get(), second);
+    EXPECT_EQ(rig->player.get(), second);
+    s.Steps(120);
+    EXPECT_NEAR(rig->gameObject().position().x, second->position().x, 3.f) << "the camera went to the checkpoint";
+}
+
+TEST(ParallaxLayers, FollowTheCameraByTheirFactorAndWrapByTheirSize) {
+    struct Case {
+        float factor;
+        float camX;
+        float expectedStart;  // in units of the layer's width
+    } cases[] = {
+        {0.f, 3.f, 0},       // fixed to the world
+        {1.f, 3.f, 0},       // fixed to the camera: never wraps
+        {0.5f, 3.f, 0},
+        {0.5f, 50.f, 1},     // the camera ran more than a width ahead of the layer's origin
+        {0.5f, -50.f, -1},
+    };
+    for (auto c : cases) {
+        MemoryStore store;
+        Scenario s(CombatMap(), 1, &store);
+        Scene& sc = s.rt().scene();
+        GameObject& cam = sc.CreateObject("TestCamera");
+        GameObject& layer = sc.CreateObject("Layer");
+        auto& sr = layer.AddComponent<SpriteRenderer>();
+        sr.sprite = "heart";
+        layer.transform.localScale = {40, 1};  // a layer 40 hearts wide
+        auto& p = layer.AddComponent<Parallax>();
+        p.cam = &cam;
+        p.parallacEffectX = p.parallacEffectY = c.factor;
+        sc.Awaken(cam);
+        sc.Awaken(layer);
+        s.Steps(1);
+        const float width = p.lenghtx;
+        ASSERT_GT(width, 10);
+        ASSERT_LT(width, 40);
+        cam.SetPosition(Vec3{c.camX, 0, 0});
+        s.Steps(2);
+        EXPECT_FLOAT_EQ(p.startpos, c.expectedStart * width) << c.factor << " at " << c.camX;
+        EXPECT_NEAR(layer.position().x, c.camX * c.factor + p.startpos, 1e-4f) << c.factor << " at " << c.camX;
+    }
+}
+
+}  // namespace
+}  // namespace vb::test
