@@ -56,6 +56,8 @@ public:
     virtual void FillCircle(Vec2 centre, float radius, Color c) = 0;
     virtual void Line(Vec2 a, Vec2 b, float width, Color c) = 0;
     virtual void FillRect(Vec2 min, Vec2 max, Color c);
+    // `pos.x` is the left edge, the centre or the right edge of each line by `align`;
+    // `pos.y` is the vertical centre of the whole block. Lines split at '\n'.
     virtual void Text(std::string_view text, Vec2 pos, float pixelSize, Color c, TextAlign align) = 0;
     virtual Vec2 MeasureText(std::string_view text, float pixelSize) = 0;
     virtual void Present() = 0;
