@@ -357,3 +357,62 @@ TEST(AmbientSwitch, PlaysOnlyWhileTheHeroIsInside) {
 
 }  // namespace
 }  // namespace vb::test
+
+namespace vb::test {
+namespace {
+
+Vec2 Centre(Widget* w) { return (w->screenMin + w->screenMax) * 0.5f; }
+
+TEST(TouchControls, OneFingerWalksWhileOthersStrikeAndJump) {
+    Field f;
+    auto& ui = f.ui();
+    ui.Layout(1280, 720);
+    Widget* pad = ui.Find("PadMove");
+    Widget* attack = ui.Find("ButtonAttack");
+    Widget* jump = ui.Find("ButtonJump");
+    ASSERT_TRUE(pad && attack && jump);
+    Vec2 right{pad->screenMin.x + (pad->screenMax.x - pad->screenMin.x) * 0.85f, Centre(pad).y};
+    float x0 = f.s.hero().gameObject().position().x;
+    ui.PointerDown(1, right);
+    ui.PointerDown(2, Centre(attack));
+    ui.PointerUp(2, Centre(attack));
+    f.s.Steps(2);
+    EXPECT_EQ(PlayerAttack::MyInstance()->swings, 1);
+    ui.PointerDown(3, Centre(jump));
+    ui.PointerUp(3, Centre(jump));
+    f.s.Steps(10);
+    EXPECT_GT(f.s.hero().gameObject().position().x, x0 + 0.5f) << "still walking";
+    EXPECT_FALSE(f.s.hero().isGrounded) << "and jumping";
+    ui.PointerUp(1, right);
+    f.s.Steps(1);
+    EXPECT_EQ(Rt().input().GetAxisRaw("Horizontal"), 0);
+}
+
+TEST(TouchControls, SitInTheCornersAndScaleWithTheWindow) {
+    Field f;
+    auto& ui = f.ui();
+    for (auto [w, h] : {std::pair{1280, 720}, std::pair{2560, 1440}, std::pair{1600, 720}}) {
+        ui.Layout(w, h);
+        float scale = std::min(w / 1280.f, h / 720.f);
+        Widget* attack = ui.Find("ButtonAttack");
+        Widget* bar = ui.Find("HealthBar");
+        EXPECT_NEAR(attack->screenMax.x, w - 40 * scale, 0.5f);
+        EXPECT_NEAR(attack->screenMax.x - attack->screenMin.x, 130 * scale, 0.5f);
+        EXPECT_NEAR(bar->screenMin.x, 36 * scale, 0.5f);
+        EXPECT_NEAR(bar->screenMin.y, 30 * scale, 0.5f);
+        // No two controls overlap, so no finger lands on two.
+        std::vector<Widget*> controls;
+        for (const char* n : {"ButtonAttack", "ButtonBow", "ButtonJump", "ButtonDash", "PadMove"}) controls.push_back(ui.Find(n));
+        for (size_t i = 0; i < controls.size(); ++i)
+            for (size_t j = i + 1; j < controls.size(); ++j) {
+                auto* a = controls[i];
+                auto* b = controls[j];
+                bool apart = a->screenMax.x <= b->screenMin.x || b->screenMax.x <= a->screenMin.x ||
+                             a->screenMax.y <= b->screenMin.y || b->screenMax.y <= a->screenMin.y;
+                EXPECT_TRUE(apart) << a->name << " and " << b->name << " at " << w << "x" << h;
+            }
+    }
+}
+
+}  // namespace
+}  // namespace vb::test
