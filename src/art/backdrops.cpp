@@ -183,11 +183,11 @@ struct Palette {
 
 const Palette kPalettes[kActs] = {
     {Rgb(0.07f, 0.14f, 0.22f), Rgb(0.22f, 0.40f, 0.44f), Rgb(0.96f, 0.56f, 0.30f), Rgb(1.0f, 0.72f, 0.36f), Rgb(0.22f, 0.35f, 0.38f),
-     Rgb(0.11f, 0.19f, 0.2f), {11, -5.5f}, 3.2f},
+     Rgb(0.11f, 0.19f, 0.2f), {8, -2.5f}, 2.6f},
     {Rgb(0.05f, 0.03f, 0.09f), Rgb(0.20f, 0.11f, 0.30f), Rgb(0.44f, 0.26f, 0.54f), Rgb(0.88f, 0.82f, 1.0f), Rgb(0.3f, 0.19f, 0.4f),
-     Rgb(0.18f, 0.1f, 0.25f), {-14, 4}, 2.2f},
+     Rgb(0.18f, 0.1f, 0.25f), {-8, 4}, 1.8f},
     {Rgb(0.10f, 0.02f, 0.03f), Rgb(0.46f, 0.08f, 0.05f), Rgb(0.96f, 0.36f, 0.10f), Rgb(0.92f, 0.24f, 0.10f), Rgb(0.38f, 0.11f, 0.09f),
-     Rgb(0.24f, 0.07f, 0.07f), {0, -3}, 6.0f},
+     Rgb(0.24f, 0.07f, 0.07f), {0, -3}, 5.0f},
 };
 
 // Fills between the layer's bottom and its ground outline, and between its ceiling
@@ -301,29 +301,29 @@ Sprite BuildSky(int act) {
     CheckAct(act);
     const Palette& p = kPalettes[act - 1];
     Sprite s;
-    constexpr int kBands = 20;
+    // One-metre bands over the whole height: wherever the layer ends up against the
+    // camera's 14 m view, some of the gradient shows.
     constexpr float kHalfW = 40, kHalfH = 20;
-    for (int i = 0; i < kBands; ++i) {
-        float y0 = kHalfH - 2 * kHalfH * i / kBands, y1 = kHalfH - 2 * kHalfH * (i + 1) / kBands;
-        float t = (i + 0.5f) / kBands;
+    for (float y = kHalfH; y > -kHalfH; y -= 1) {
+        float t = Clamp01((kHalfH - (y - 0.5f)) / (2 * kHalfH));
         Color c = t < 0.55f ? Color::Lerp(p.skyTop, p.skyMid, t / 0.55f) : Color::Lerp(p.skyMid, p.skyLow, (t - 0.55f) / 0.45f);
-        AddBox(s, {-kHalfW, y1}, {kHalfW, y0}, c);
+        AddBox(s, {-kHalfW, y - 1}, {kHalfW, y}, c);
     }
     if (act == 1) {
-        constexpr Vec2 kStars[] = {{-30, 17}, {-22, 14}, {-15, 18}, {-6, 15.5f}, {3, 18.5f}, {9, 13.5f}, {18, 16.5f}, {27, 14.5f}, {34, 18}};
-        for (Vec2 q : kStars) AddDisc(s, q, 0.1f, Rgb(1, 1, 0.9f, 0.8f));
+        constexpr Vec2 kStars[] = {{-17, 8.5f}, {-12, 6.5f}, {-7.5f, 9}, {-3, 7.2f}, {2, 8.8f}, {6, 6.2f}, {11, 7.8f}, {15, 6.8f}, {19, 9.2f}};
+        for (Vec2 q : kStars) AddDisc(s, q, 0.07f, Rgb(1, 1, 0.9f, 0.8f));
     }
     for (float k : {2.4f, 1.7f, 1.25f}) AddDisc(s, p.orbAt, p.orbRadius * k, p.orb.WithAlpha(0.09f));
     AddDisc(s, p.orbAt, p.orbRadius, p.orb);
     if (act == 2) {
         // Craters keep the moon from reading as a hole in the sky.
-        AddDisc(s, p.orbAt + Vec2{0.6f, 0.5f}, 0.45f, Shade(p.orb, 0.88f));
-        AddDisc(s, p.orbAt + Vec2{-0.7f, -0.4f}, 0.3f, Shade(p.orb, 0.88f));
+        AddDisc(s, p.orbAt + Vec2{0.5f, 0.4f}, 0.36f, Shade(p.orb, 0.88f));
+        AddDisc(s, p.orbAt + Vec2{-0.55f, -0.3f}, 0.24f, Shade(p.orb, 0.88f));
     }
     if (act == 3) {
-        for (float y : {-1.5f, 0.5f}) AddBox(s, {-9, y}, {9, y + 0.35f}, Rgb(0.35f, 0.06f, 0.05f, 0.55f));
-        constexpr Vec2 kAsh[] = {{-28, 6}, {-19, 11}, {-12, 4}, {-5, 14}, {7, 9}, {14, 13}, {22, 5}, {31, 10}};
-        for (Vec2 q : kAsh) AddDisc(s, q, 0.12f, Rgb(1.0f, 0.55f, 0.25f, 0.7f));
+        for (float y : {-2.5f, -0.8f}) AddBox(s, {-8, y}, {8, y + 0.3f}, Rgb(0.35f, 0.06f, 0.05f, 0.55f));
+        constexpr Vec2 kAsh[] = {{-16, 3}, {-11, 6.5f}, {-7, 2}, {-3, 8}, {4, 5.5f}, {8, 7.5f}, {12, 3.5f}, {17, 6}};
+        for (Vec2 q : kAsh) AddDisc(s, q, 0.1f, Rgb(1.0f, 0.55f, 0.25f, 0.7f));
     }
     return s;
 }

@@ -302,7 +302,8 @@ std::vector<NamedSprite> BuildProps() {
     out.push_back({"sign", Standing(Sign())});
     out.push_back({"icon_jump", Fit(IconJump(), 0.92f)});
     out.push_back({"icon_dash", Fit(IconDash(), 0.92f)});
-    out.push_back({"icon_sword", Fit(IconSword(), 0.92f)});
+    // Lying diagonally, the sword is fitted smaller so it stays inside a round button.
+    out.push_back({"icon_sword", Fit(IconSword(), 0.7f)});
     out.push_back({"icon_bow", Fit(IconBow(), 0.92f)});
     out.push_back({"icon_pause", Fit(IconPause(), 0.92f)});
     out.push_back({"icon_coin", Fit(Coin(Rgb(1.0f, 0.80f, 0.20f)), 0.92f)});

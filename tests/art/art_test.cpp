@@ -424,7 +424,7 @@ TEST_F(ArtTest, IconsFillTheUnitBox) {
         EXPECT_GE(s.boundsMin.y, -0.5f) << n;
         EXPECT_LE(s.boundsMax.x, 0.5f) << n;
         EXPECT_LE(s.boundsMax.y, 0.5f) << n;
-        EXPECT_GE(std::max(s.size().x, s.size().y), 0.8f) << n << " is too small to read";
+        EXPECT_GE(std::max(s.size().x, s.size().y), 0.6f) << n << " is too small to read";
     }
 }
 
