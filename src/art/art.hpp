@@ -3,9 +3,10 @@
 // a small kit of shapes and registered in the SpriteLibrary by name at start-up.
 //
 // Conventions every sprite follows: metres, y up, facing +x. The hero's origin is the
-// centre of his body (feet at y = -0.9); pickups, effects and props are centred on
-// their origin; icons fill the unit box -0.5..0.5; backdrop layers are centred on x = 0
-// and tile every `LayerSize().width` metres.
+// centre of his body (feet at y = -0.9); pickups and effects are centred on their
+// origin; props that stand on the floor (checkpoint, door, sign) have their base at
+// y = -0.5, the floor under a tile-centred map point; icons fit the unit box -0.5..0.5;
+// backdrop layers are centred on x = 0 and tile every `LayerSize().width` metres.
 #include <span>
 #include <string>
 #include <vector>
