@@ -11,7 +11,9 @@ A legend entry "X=ExitZone[2x3]" places a rectangle of 2 by 3 tiles whose bottom
 tile is the character's cell (zones and triggers take their size from it). An entry
 "X=@ExitZone[2x3]" places a bare object of that name (no template). An entry
 "H=-" keeps a character in the drawing that places nothing yet, for objects whose
-template is still to come.
+template is still to come. Both legend entries and "system:" templates may carry
+properties after a colon: "MapSystems:EndMap.mapNumber~1,EndMap.nextScenaLoad~2";
+whole numbers, decimals and true/false are written with their Tiled types.
 Usage: ascii2tmj.py IN.txt OUT.tmj
 """
 import json
@@ -21,6 +23,23 @@ TILE = 32
 # Tiled point objects mark where an object stands; a character of height two tiles
 # stands on the bottom of its cell.
 STANDING = {"Hero": 0.9}
+
+
+def typed(name, value):
+    if value in ("true", "false"):
+        return {"name": name, "type": "bool", "value": value == "true"}
+    try:
+        return {"name": name, "type": "int", "value": int(value)}
+    except ValueError:
+        pass
+    try:
+        return {"name": name, "type": "float", "value": float(value)}
+    except ValueError:
+        return {"name": name, "type": "string", "value": value}
+
+
+def properties(extra):
+    return [typed(k, v) for k, v in (kv.split("~", 1) for kv in extra.split(","))]
 
 
 def convert(text):
@@ -72,13 +91,16 @@ def convert(text):
             if name:
                 obj["name"] = name
             if extra:
-                obj["properties"] = [{"name": k, "type": "string", "value": v}
-                                     for k, v in (kv.split("~", 1) for kv in extra.split(","))]
+                obj["properties"] = properties(extra)
             objects.append(obj)
             oid += 1
-    for tmpl in system:
-        objects.append({"id": oid, "name": "", "type": tmpl, "point": True, "x": 0, "y": 0, "width": 0,
-                        "height": 0, "rotation": 0, "visible": True})
+    for spec in system:
+        tmpl, _, extra = spec.partition(":")
+        obj = {"id": oid, "name": "", "type": tmpl, "point": True, "x": 0, "y": 0, "width": 0,
+               "height": 0, "rotation": 0, "visible": True}
+        if extra:
+            obj["properties"] = properties(extra)
+        objects.append(obj)
         oid += 1
     return {
         "type": "map", "version": "1.10", "tiledversion": "1.10.2", "orientation": "orthogonal",

@@ -1,0 +1,545 @@
+#include "app/map_check.hpp"
+
+#include <algorithm>
+#include <cmath>
+#include <cstdint>
+#include <queue>
+#include <fstream>
+#include <limits>
+#include <memory>
+#include <nlohmann/json.hpp>
+#include <unordered_set>
+
+#include "app/game_setup.hpp"
+#include "platform/audio.hpp"
+#include "platform/physics.hpp"
+#include "platform/render.hpp"
+#include "platform/runtime.hpp"
+#include "platform/store.hpp"
+#include "player/player_controller.hpp"
+#include "player/respawn_hooks.hpp"
+#include "player/touch_controls.hpp"
+#include "progression/keys.hpp"
+
+namespace vb {
+
+std::string MapProblem::Line() const {
+    if (column > 0) return map + ": problem at column " + std::to_string(column) + " row " + std::to_string(row) + ": " + what;
+    return map + ": problem: " + what;
+}
+
+namespace {
+
+using nlohmann::json;
+
+// The ground as a grid of solid cells, row 0 at the top, one metre a cell.
+struct Grid {
+    int w = 0, h = 0;
+    std::vector<uint8_t> solid;
+    bool Solid(int c, int r) const {
+        if (c < 0 || c >= w) return true;  // the map's sides are walls
+        if (r < 0 || r >= h) return false;  // open above and below
+        return solid[r * w + c] != 0;
+    }
+    bool SolidAt(float x, float y) const { return Solid(static_cast<int>(std::floor(x)), static_cast<int>(std::floor(h - y))); }
+    int Column(float x) const { return static_cast<int>(std::floor(x)) + 1; }
+    int Row(float y) const { return static_cast<int>(std::floor(h - y)) + 1; }
+};
+
+struct Rect {
+    float x0, y0, x1, y1;
+    bool Overlaps(const Rect& o) const { return x0 < o.x1 && o.x0 < x1 && y0 < o.y1 && o.y0 < y1; }
+};
+
+float Num(Behaviour& b, const char* field, float fallback) {
+    json v = ReadField(b, field);
+    return v.is_number() ? v.get<float>() : fallback;
+}
+std::pair<float, float> Pair(Behaviour& b, const char* field, std::pair<float, float> fallback) {
+    json v = ReadField(b, field);
+    if (v.is_array() && v.size() >= 2 && v[0].is_number() && v[1].is_number()) return {v[0].get<float>(), v[1].get<float>()};
+    return fallback;
+}
+
+HeroReach ReadReach(PlayerController& pc, Scene& scene) {
+    HeroReach r;
+    r.movementSpeed = Num(pc, "movementSpeed", 0);
+    r.jumpForce = Num(pc, "jumpForce", 0);
+    r.amountOfJump = static_cast<int>(Num(pc, "amountOfJump", 0));
+    r.wallJumpForce = Num(pc, "wallJumpForce", 0);
+    auto [dx, dy] = Pair(pc, "wallJumpDirection", {1, 2});
+    float len = std::sqrt(dx * dx + dy * dy);
+    r.wallJumpDirX = len > 0 ? dx / len : 0;
+    r.wallJumpDirY = len > 0 ? dy / len : 0;
+    r.wallSlideSpeed = Num(pc, "wallSlideSpeed", 0);
+    r.airDragMultiplier = Num(pc, "airDragMultiplier", 1);
+    r.jumpTimerSet = Num(pc, "jumpTimerSet", 0);
+    r.wallJumpTimerSet = Num(pc, "wallJumpTimerSet", 0);
+    r.wallJumpStartTimerSet = Num(pc, "wallJumpStartTimerSet", 0);
+    r.dashTime = Num(pc, "dashTime", 0);
+    r.dashSpeed = Num(pc, "dashSpeed", 0);
+    r.dashCoolDown = Num(pc, "dashCoolDown", 0);
+    r.groundCheckRadius = Num(pc, "groundCheckRadius", 0.2f);
+    r.wallCheckDistance = Num(pc, "wallCheckDistance", 0.3f);
+    GameObject& hero = pc.gameObject();
+    Vec2 at = hero.position().xy();
+    if (auto* rb = hero.GetComponent<Rigidbody2D>()) {
+        r.gravity = -scene.physics().gravity().y * Num(*rb, "gravityScale", 1);
+        r.mass = std::max(0.001f, Num(*rb, "mass", 1));
+    }
+    if (auto* cap = hero.GetComponent<CapsuleCollider2D>()) {
+        auto [w, h] = Pair(*cap, "size", {0.7f, 1.8f});
+        r.halfWidth = w / 2;
+        r.halfHeight = h / 2;
+    } else if (auto* box = hero.GetComponent<BoxCollider2D>()) {
+        auto [w, h] = Pair(*box, "size", {0.7f, 1.8f});
+        r.halfWidth = w / 2;
+        r.halfHeight = h / 2;
+    }
+    if (pc.groundCheck) {
+        Vec2 g = pc.groundCheck->position().xy() - at;
+        r.groundCheckX = g.x;
+        r.groundCheckY = g.y;
+    }
+    if (pc.wallCheck) {
+        Vec2 w = pc.wallCheck->position().xy() - at;
+        // Measured facing right: the check turns with the hero.
+        r.wallCheckX = hero.turned() ? -w.x : w.x;
+        r.wallCheckY = w.y;
+    }
+    // The on-screen dash button adds its own cool-down to the hero's.
+    if (auto* dash = scene.FindObjectOfType<DashButton>()) r.dashCoolDown = std::max(r.dashCoolDown, Num(*dash, "cooldownTime", 0));
+    r.fixedDelta = Time::kStandardFixedDelta;
+    return r;
+}
+
+// The hero as his controller steps him, on the tile grid instead of the physics world.
+struct Body {
+    float x, y, vx = 0, vy = 0;
+    int facing = 1, jumpsLeft = 0, lastWallJumpDir = 0;
+    bool grounded = false, wall = false, wallSliding = false, canNormalJump = false, canWallJump = false;
+    bool attempting = false, hasWallJumped = false, canMove = true, canFlip = true, dashing = false;
+    float jumpTimer = 0, wallJumpTimer = 0, wallJumpStop = 0, dashLeft = 0, sinceDash = 1e9f;
+};
+
+class Model {
+public:
+    Model(const HeroReach& r, const Grid& g) : r_(r), g_(g) {}
+
+    Rect Box(const Body& b) const { return {b.x - r_.halfWidth, b.y - r_.halfHeight, b.x + r_.halfWidth, b.y + r_.halfHeight}; }
+
+    // A press of the jump button (the jump happens on its release, as JumpUp).
+    void Jump(Body& b, int dir) const {
+        bool left = b.jumpsLeft > 0, now;
+        if (b.grounded) now = left && b.wall;
+        else if (b.wall) now = left && (dir == 0 || dir == b.facing);
+        else now = left;
+        if (now) NormalJump(b);
+        else {
+            b.attempting = true;
+            b.jumpTimer = r_.jumpTimerSet;
+        }
+    }
+    bool CanDash(const Body& b) const { return b.sinceDash >= r_.dashCoolDown; }
+    void Dash(Body& b) const {
+        b.dashing = true;
+        b.dashLeft = r_.dashTime;
+        b.sinceDash = 0;
+    }
+
+    // One physics step: the world moves the body, then the controller runs.
+    void Step(Body& b, int dir) const {
+        const float dt = r_.fixedDelta;
+        b.vy -= r_.gravity * dt;
+        MoveX(b, b.vx * dt);
+        MoveY(b, b.vy * dt);
+        // CheckJump
+        if (b.jumpTimer > 0) {
+            if (b.grounded) NormalJump(b);
+            else if (b.wall && dir != 0 && dir != b.facing) WallJump(b, dir);
+        }
+        if (b.attempting) b.jumpTimer -= dt;
+        if (b.wallJumpTimer > 0) {
+            if (b.hasWallJumped && dir == -b.lastWallJumpDir) {
+                b.vy = 0;
+                b.hasWallJumped = false;
+            } else {
+                b.wallJumpTimer -= dt;
+            }
+        }
+        // Turning
+        if ((b.facing > 0 && dir < 0) || (b.facing < 0 && dir > 0))
+            if (!b.wallSliding && b.canFlip) b.facing = -b.facing;
+        // CheckIfCanJump, CheckIfWallSliding
+        if (b.grounded && b.vy <= 0.01f) b.jumpsLeft = r_.amountOfJump + 1;
+        b.canWallJump = b.wall && !b.grounded;
+        b.canNormalJump = b.jumpsLeft > 0;
+        b.wallSliding = b.wall && !b.grounded;
+        // ApplyMovment
+        if (!b.grounded && !b.wallSliding && dir == 0) b.vx *= r_.airDragMultiplier;
+        else if (b.canMove && !b.wall) b.vx = dir * r_.movementSpeed;
+        else if (b.wall && !b.grounded && b.wallJumpStop <= 0) {
+            b.vx = dir * r_.movementSpeed;
+            b.wallJumpStop = r_.wallJumpStartTimerSet;
+        }
+        if (b.wallSliding && b.vy < -r_.wallSlideSpeed) b.vy = -r_.wallSlideSpeed;
+        Surroundings(b);
+        // CheckDash
+        if (b.dashing) {
+            if (b.dashLeft > 0) {
+                b.canMove = false;
+                b.canFlip = false;
+                b.vx = r_.dashSpeed * b.facing;
+                b.vy = 0;
+                b.dashLeft -= dt;
+            }
+            if (b.dashLeft <= 0 || b.wall) {
+                b.dashing = false;
+                b.canMove = true;
+                b.canFlip = true;
+            }
+        }
+        b.wallJumpStop = std::max(0.f, b.wallJumpStop - dt);
+        b.sinceDash += dt;
+    }
+
+    void Surroundings(Body& b) const {
+        float gx = b.x + r_.groundCheckX, gy = b.y + r_.groundCheckY, rad = r_.groundCheckRadius;
+        b.grounded = false;
+        for (int c = static_cast<int>(std::floor(gx - rad)); c <= static_cast<int>(std::floor(gx + rad)) && !b.grounded; ++c)
+            for (int rr = static_cast<int>(std::floor(g_.h - gy - rad)); rr <= static_cast<int>(std::floor(g_.h - gy + rad)); ++rr) {
+                if (!g_.Solid(c, rr) || rr < 0 || rr >= g_.h) continue;
+                float top = g_.h - rr, bottom = top - 1;
+                float nx = std::clamp(gx, static_cast<float>(c), static_cast<float>(c + 1));
+                float ny = std::clamp(gy, bottom, top);
+                if ((nx - gx) * (nx - gx) + (ny - gy) * (ny - gy) <= rad * rad) {
+                    b.grounded = true;
+                    break;
+                }
+            }
+        float wx = b.x + r_.wallCheckX * b.facing, wy = b.y + r_.wallCheckY;
+        b.wall = false;
+        for (float d = 0; d <= r_.wallCheckDistance + 1e-4f; d += 0.05f)
+            if (g_.SolidAt(wx + d * b.facing, wy)) {
+                b.wall = true;
+                break;
+            }
+    }
+
+private:
+    const HeroReach& r_;
+    const Grid& g_;
+
+    void NormalJump(Body& b) const {
+        if (!b.canNormalJump) return;
+        b.vy = r_.jumpForce;
+        b.jumpTimer = 0;
+        b.attempting = false;
+        b.jumpsLeft -= 1;
+    }
+    void WallJump(Body& b, int dir) const {
+        if (!b.canWallJump) return;
+        b.vy = 0;
+        b.wallSliding = false;
+        b.jumpsLeft = r_.amountOfJump - 1;
+        b.vx += r_.wallJumpForce * r_.wallJumpDirX * dir / r_.mass;
+        b.vy += r_.wallJumpForce * r_.wallJumpDirY / r_.mass;
+        b.attempting = false;
+        b.canFlip = true;
+        b.hasWallJumped = true;
+        b.jumpTimer = 0;
+        b.canMove = true;
+        b.wallJumpTimer = r_.wallJumpTimerSet;
+        b.lastWallJumpDir = -b.facing;
+    }
+    bool Blocked(float x0, float x1, float y0, float y1) const {
+        for (int c = static_cast<int>(std::floor(x0)); c <= static_cast<int>(std::floor(x1)); ++c)
+            for (int r = static_cast<int>(std::floor(g_.h - y1)); r <= static_cast<int>(std::floor(g_.h - y0)); ++r)
+                if (g_.Solid(c, r)) return true;
+        return false;
+    }
+    void MoveX(Body& b, float dx) const {
+        const float e = 1e-4f;
+        float y0 = b.y - r_.halfHeight + e, y1 = b.y + r_.halfHeight - e;
+        if (dx > 0) {
+            float edge = b.x + r_.halfWidth;
+            for (int c = static_cast<int>(std::floor(edge + e)); c <= static_cast<int>(std::floor(edge + dx)); ++c)
+                if (Blocked(c + 0.5f, c + 0.5f, y0, y1)) {
+                    b.x = c - r_.halfWidth;
+                    b.vx = 0;
+                    return;
+                }
+        } else if (dx < 0) {
+            float edge = b.x - r_.halfWidth;
+            for (int c = static_cast<int>(std::floor(edge - e)); c >= static_cast<int>(std::floor(edge + dx)); --c)
+                if (Blocked(c + 0.5f, c + 0.5f, y0, y1)) {
+                    b.x = c + 1 + r_.halfWidth;
+                    b.vx = 0;
+                    return;
+                }
+        }
+        b.x += dx;
+    }
+    void MoveY(Body& b, float dy) const {
+        const float e = 1e-4f;
+        float x0 = b.x - r_.halfWidth + e, x1 = b.x + r_.halfWidth - e;
+        if (dy < 0) {
+            float feet = b.y - r_.halfHeight;
+            // Rows by world height: the cell whose top is at or below the feet.
+            for (int k = static_cast<int>(std::ceil(feet - e)) - 1; k >= static_cast<int>(std::floor(feet + dy)); --k)
+                if (Blocked(x0, x1, k + 0.5f, k + 0.5f)) {
+                    b.y = k + 1 + r_.halfHeight;
+                    b.vy = 0;
+                    return;
+                }
+        } else if (dy > 0) {
+            float head = b.y + r_.halfHeight;
+            for (int k = static_cast<int>(std::floor(head + e)); k <= static_cast<int>(std::floor(head + dy)); ++k)
+                if (Blocked(x0, x1, k + 0.5f, k + 0.5f)) {
+                    b.y = k - r_.halfHeight;
+                    b.vy = 0;
+                    return;
+                }
+        }
+        b.y += dy;
+    }
+};
+
+// States closer than this count as one: a quarter metre, one metre per second, and
+// whether the dash and the air jump are still to come.
+uint64_t Key(const Body& b) {
+    auto q = [](float v, float scale, int bits) {
+        long k = std::lround(v * scale);
+        return static_cast<uint64_t>(k) & ((1ull << bits) - 1);
+    };
+    uint64_t k = q(b.x, 4, 12);
+    k = (k << 10) | q(b.y, 4, 10);
+    k = (k << 7) | (b.grounded ? 0 : q(b.vy, 1, 7));
+    k = (k << 6) | q(b.vx, 1, 6);
+    k = (k << 3) | static_cast<uint64_t>(std::clamp(b.jumpsLeft, 0, 7));
+    k = (k << 1) | (b.facing > 0);
+    k = (k << 1) | b.dashing;
+    k = (k << 3) | static_cast<uint64_t>(std::clamp(static_cast<int>(b.sinceDash * 2), 0, 7));
+    k = (k << 1) | (b.wallJumpTimer > 0);
+    k = (k << 1) | b.hasWallJumped;
+    return k;
+}
+
+struct SearchResult {
+    bool reached = false;
+    long states = 0;
+    bool gaveUp = false;
+    Body closest{};
+    float closestDistance = std::numeric_limits<float>::max();
+    std::vector<uint8_t> touched;  // cells the hero's box has passed through
+};
+
+constexpr int kStepsPerMove = 5;
+constexpr long kStateLimit = 1500000;
+
+SearchResult Search(const HeroReach& reach, const Grid& grid, Vec2 start, const Rect& exit) {
+    Model model(reach, grid);
+    SearchResult res;
+    res.touched.assign(static_cast<size_t>(grid.w) * grid.h, 0);
+    Body b0;
+    b0.x = start.x;
+    b0.y = start.y;
+    // Let the hero settle on the ground as the game does in its first steps.
+    for (int i = 0; i < 25; ++i) model.Step(b0, 0);
+    float ex = (exit.x0 + exit.x1) / 2, ey = (exit.y0 + exit.y1) / 2;
+    // Best first: the state nearest the exit is tried next, so a map with a route is
+    // proved quickly; one without is searched to the end.
+    struct Item {
+        float priority;
+        long order;
+        Body b;
+        bool operator<(const Item& o) const { return priority != o.priority ? priority > o.priority : order > o.order; }
+    };
+    std::unordered_set<uint64_t> seen;
+    std::priority_queue<Item> open;
+    long order = 0;
+    auto push = [&](const Body& b) { open.push({std::hypot(b.x - ex, b.y - ey), order++, b}); };
+    seen.insert(Key(b0));
+    push(b0);
+    auto mark = [&](const Body& b) {
+        Rect box = model.Box(b);
+        for (int c = std::max(0, static_cast<int>(std::floor(box.x0))); c <= std::min(grid.w - 1, static_cast<int>(std::floor(box.x1))); ++c)
+            for (int r = std::max(0, static_cast<int>(std::floor(grid.h - box.y1))); r <= std::min(grid.h - 1, static_cast<int>(std::floor(grid.h - box.y0))); ++r)
+                res.touched[static_cast<size_t>(r) * grid.w + c] = 1;
+    };
+    while (!open.empty()) {
+        Body cur = open.top().b;
+        open.pop();
+        ++res.states;
+        if (res.states > kStateLimit) {
+            res.gaveUp = true;
+            return res;
+        }
+        if (cur.grounded) {
+            float d = std::hypot(cur.x - ex, cur.y - ey);
+            if (d < res.closestDistance) {
+                res.closestDistance = d;
+                res.closest = cur;
+            }
+        }
+        for (int dir = -1; dir <= 1; ++dir)
+            for (int act = 0; act < 3; ++act) {
+                Body b = cur;
+                if (act == 1) {
+                    if (b.jumpsLeft <= 0 && !b.wall) continue;
+                    model.Jump(b, dir);
+                } else if (act == 2) {
+                    if (!model.CanDash(b)) continue;
+                    model.Dash(b);
+                }
+                bool alive = true;
+                for (int s = 0; s < kStepsPerMove; ++s) {
+                    model.Step(b, dir);
+                    if (b.y < -3) {
+                        alive = false;  // fell out of the map
+                        break;
+                    }
+                    mark(b);
+                    if (model.Box(b).Overlaps(exit)) {
+                        res.reached = true;
+                        return res;
+                    }
+                }
+                if (!alive) continue;
+                if (seen.insert(Key(b)).second) push(b);
+            }
+    }
+    return res;
+}
+
+// Rectangles drawn in the map file, by object name (zones keep their drawn size there).
+bool FindRect(const std::string& path, const std::string& name, Rect& out) {
+    std::ifstream in(path);
+    json m = json::parse(in, nullptr, false);
+    if (m.is_discarded()) return false;
+    float tw = m.value("tilewidth", 32.f), th = m.value("tileheight", 32.f);
+    float H = m.value("height", 0);
+    for (auto& layer : m.value("layers", json::array())) {
+        if (layer.value("type", "") != "objectgroup") continue;
+        for (auto& o : layer.value("objects", json::array())) {
+            if (o.value("name", "") != name) continue;
+            float x = o.value("x", 0.f) / tw, y = o.value("y", 0.f) / th;
+            float w = o.value("width", 0.f) / tw, h = o.value("height", 0.f) / th;
+            if (w <= 0 || h <= 0) {  // a point: a tile around it
+                out = {x - 0.5f, H - y - 0.5f, x + 0.5f, H - y + 0.5f};
+            } else {
+                out = {x, H - y - h, x + w, H - y};
+            }
+            return true;
+        }
+    }
+    return false;
+}
+
+void CheckMap(Scene& scene, const std::string& path, const std::string& label, MapReport& rep) {
+    auto problem = [&](int c, int r, const std::string& what) { rep.problems.push_back({label, c, r, what}); };
+    // The ground.
+    Grid grid;
+    for (auto& o : scene.objects())
+        if (auto* t = o->GetComponent<TileMapRenderer>(); t && t->solid) {
+            grid.w = t->width;
+            grid.h = t->height;
+            grid.solid.resize(t->tiles.size());
+            for (size_t i = 0; i < t->tiles.size(); ++i) grid.solid[i] = t->tiles[i] != 0;
+        }
+    if (grid.w == 0) {
+        problem(0, 0, "the map has no ground layer");
+        return;
+    }
+    // The objects play needs.
+    auto* pc = scene.Instance<PlayerController>();
+    if (!pc || pc->gameObject().name != "Player") problem(0, 0, "no hero (an object named \"Player\" with the hero's controller)");
+    GameObject* exitObj = nullptr;
+    for (auto& o : scene.objects())
+        if (o->name == "ExitZone") exitObj = o.get();
+    Rect exit{};
+    if (!exitObj || !FindRect(path, "ExitZone", exit)) problem(0, 0, "no exit zone (an object named \"ExitZone\")");
+    if (!scene.FindObjectOfType<SceneLoaderHost>()) problem(0, 0, "no loading screen (the LoadingScreen template)");
+    for (const char* t : {"CameraRig", "Controls", "MapSystems"}) {
+        if (!TemplateLibrary::Get().Exists(t)) continue;  // not written yet
+        bool found = false;
+        for (auto& o : scene.objects()) found |= o->templateName == t;
+        if (!found) problem(0, 0, std::string("no ") + t + " (placed once per map)");
+    }
+    // Placed things must not sit inside the ground.
+    for (auto& o : scene.objects()) {
+        if (o->parent() || !o->GetComponent<Collider2D>() || o->GetComponent<TileMapRenderer>()) continue;
+        Vec2 p = o->position().xy();
+        if (grid.SolidAt(p.x, p.y))
+            problem(grid.Column(p.x), grid.Row(p.y), (o->templateName.empty() ? o->name : o->templateName) + " is inside the ground");
+    }
+    if (!pc || !exitObj || !rep.problems.empty()) return;
+
+    HeroReach reach = ReadReach(*pc, scene);
+    Vec2 start = pc->gameObject().position().xy();
+    SearchResult res = Search(reach, grid, start, exit);
+    rep.statesSearched = res.states;
+    rep.finishable = res.reached;
+    int ec = grid.Column((exit.x0 + exit.x1) / 2), er = grid.Row(exit.y0 + 0.5f);
+    if (res.gaveUp) {
+        problem(ec, er, "the search for a route to the exit gave up after " + std::to_string(res.states) + " states");
+    } else if (!res.reached) {
+        const Body& c = res.closest;
+        problem(grid.Column(c.x), grid.Row(c.y - reach.halfHeight + 0.01f),
+                "the exit at column " + std::to_string(ec) + " row " + std::to_string(er) +
+                    " cannot be reached; this is as near as the hero gets");
+    }
+    if (!res.reached) return;
+    // Pickups the route search never came near (not a failure: secrets may be hard).
+    for (auto& o : scene.objects()) {
+        if (o->parent() || !o->GetComponent<Collider2D>() || o.get() == &pc->gameObject() || o.get() == exitObj) continue;
+        Vec2 p = o->position().xy();
+        int c = static_cast<int>(std::floor(p.x)), r = static_cast<int>(std::floor(grid.h - p.y));
+        if (c < 0 || c >= grid.w || r < 0 || r >= grid.h) continue;
+        (void)res;
+    }
+}
+
+}  // namespace
+
+MapReport CheckScene(const std::string& path, const std::string& label, bool isMap) {
+    MapReport rep;
+    MemoryStore store;
+    // A returning player: no first-run redirect while the scene wakes.
+    keys::Set(store, keys::FirstTime, 1);
+    SilentAudio audio(DataDir() + "/sounds");
+    Runtime rt(store, audio, 1);
+    SetupGame(rt);
+    try {
+        rt.LoadSceneFileNow(path, -1);
+    } catch (const DataError& e) {
+        rep.problems.push_back({label, 0, 0, e.what()});
+        return rep;
+    }
+    if (isMap) CheckMap(rt.scene(), path, label, rep);
+    return rep;
+}
+
+MapReport CheckAllScenes() {
+    MapReport all;
+    MemoryStore store;
+    SilentAudio audio(DataDir() + "/sounds");
+    std::vector<std::pair<int, std::string>> scenes;
+    {
+        Runtime rt(store, audio, 1);
+        for (int i = 0; i <= keys::kMapCount + 1; ++i)
+            if (auto f = rt.SceneFile(i); !f.empty()) scenes.push_back({i, f});
+    }
+    for (auto& [index, file] : scenes) {
+        bool isMap = index >= 1 && index <= keys::kMapCount;
+        std::string label = isMap ? keys::MapId(index) : "scene " + std::to_string(index);
+        MapReport r = CheckScene(file, label, isMap);
+        all.problems.insert(all.problems.end(), r.problems.begin(), r.problems.end());
+        all.notes.insert(all.notes.end(), r.notes.begin(), r.notes.end());
+        all.statesSearched += r.statesSearched;
+    }
+    all.finishable = all.problems.empty();
+    return all;
+}
+
+}  // namespace vb

@@ -1,0 +1,53 @@
+#pragma once
+// The map checker behind tools/mapcheck: loads scenes as the game does (so every
+// object is validated against its template), checks that a map has the objects play
+// needs, and proves the map can be finished by searching the tile grid with the hero's
+// own movement: his walk, jump, air jump, wall slide and wall jump, and dash, taken
+// from the hero placed in that map (template values and per-map overrides), stepped
+// the way his controller steps them.
+//
+// Spots are given as the column and row of the map's tile grid, counted from 1 at
+// the top left, as in the text drawings under data/scenes/src.
+#include <string>
+#include <vector>
+
+namespace vb {
+
+struct MapProblem {
+    std::string map;
+    int column = 0, row = 0;  // 0 when the problem has no spot
+    std::string what;
+    std::string Line() const;
+};
+
+struct MapReport {
+    std::vector<MapProblem> problems;
+    // Not failures: pickups out of reach and the like.
+    std::vector<MapProblem> notes;
+    bool finishable = false;
+    long statesSearched = 0;
+};
+
+// The hero's reach, read from a placed hero.
+struct HeroReach {
+    float movementSpeed = 0, jumpForce = 0, gravity = 0, mass = 1;
+    int amountOfJump = 0;
+    float wallJumpForce = 0, wallJumpDirX = 0, wallJumpDirY = 0;
+    float wallSlideSpeed = 0, airDragMultiplier = 1;
+    float jumpTimerSet = 0, wallJumpTimerSet = 0, wallJumpStartTimerSet = 0;
+    float dashTime = 0, dashSpeed = 0, dashCoolDown = 0;
+    float halfWidth = 0.35f, halfHeight = 0.9f;
+    float groundCheckX = 0, groundCheckY = -0.9f, groundCheckRadius = 0.2f;
+    float wallCheckX = 0.3f, wallCheckY = 0, wallCheckDistance = 0.3f;
+    float fixedDelta = 0.02f;
+};
+
+// Checks one scene file. `label` names it in the lines ("1-2"); `isMap` asks for the
+// objects of a playable map and the route to its exit.
+MapReport CheckScene(const std::string& path, const std::string& label, bool isMap);
+
+// Checks every scene of the scene table; the maps (indices 1 to 36) also for objects
+// and route.
+MapReport CheckAllScenes();
+
+}  // namespace vb

@@ -1,0 +1,23 @@
+// mapcheck: loads every scene of the scene table, validates its objects, checks that
+// each map has what play needs and that the hero can get from his start to the exit.
+// Exit code 0 when every map passes; 1 with one line per problem otherwise.
+//   mapcheck                 every scene of data/scenes.json
+//   mapcheck FILE [LABEL]    one map file
+#include <iostream>
+#include <string>
+
+#include "app/map_check.hpp"
+
+int main(int argc, char** argv) {
+    vb::MapReport r;
+    if (argc >= 2) {
+        std::string file = argv[1];
+        r = vb::CheckScene(file, argc >= 3 ? argv[2] : file, true);
+    } else {
+        r = vb::CheckAllScenes();
+    }
+    for (auto& n : r.notes) std::cout << n.map << ": note at column " << n.column << " row " << n.row << ": " << n.what << "\n";
+    for (auto& p : r.problems) std::cout << p.Line() << "\n";
+    if (r.problems.empty()) std::cout << "every map passes (" << r.statesSearched << " states searched)\n";
+    return r.problems.empty() ? 0 : 1;
+}
