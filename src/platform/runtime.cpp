@@ -224,14 +224,18 @@ WaitBase WaitForSecondsRealtime(float seconds) {
     w.state.until = Clock().unscaledTime + seconds;
     return w;
 }
+// The frame or step count at the time of the wait: the sequence resumes in a later one,
+// even when the pass of the current frame or step is still to come.
 WaitBase NextFrame() {
     WaitBase w;
     w.state.kind = WaitKind::NextFrame;
+    w.state.until = static_cast<double>(Clock().frameCount);
     return w;
 }
 WaitBase NextFixedStep() {
     WaitBase w;
     w.state.kind = WaitKind::NextFixedStep;
+    w.state.until = static_cast<double>(Clock().fixedStepCount);
     return w;
 }
 WaitBase WaitUntil(std::function<bool()> condition) {

@@ -9,6 +9,13 @@
 
 namespace vb {
 
+namespace {
+// The clocks add up float steps (0.02f is a little under 0.02) while waits are asked
+// in float seconds (0.1f is a little over 0.1): without this slack a wait of 0.1 s
+// would take six steps of 0.02 s instead of five.
+constexpr double kClockSlack = 1e-5;
+}  // namespace
+
 Scene::Scene(std::string name, int index) : name_(std::move(name)), index_(index), physics_(std::make_unique<PhysicsWorld>()) {}
 
 Scene::~Scene() { DestroyAll(); }
@@ -17,6 +24,8 @@ void Scene::DestroyAll() {
     for (auto& s : sequences_)
         if (s.handle) s.handle.destroy();
     sequences_.clear();
+    // Everything goes: no object hears of another's removal (contact ends) any more.
+    for (auto& o : objects_) o->pendingDestroy_ = true;
     for (auto& o : objects_)
         for (auto& b : o->behaviours_) {
             if (b->awoken_) b->OnDestroy();
@@ -103,7 +112,7 @@ void Scene::TickDelayedDestroys(double now) {
         auto& d = delayed_[i];
         if (!d.obj) {
             delayed_.erase(delayed_.begin() + i);
-        } else if (now >= d.at) {
+        } else if (now >= d.at - kClockSlack) {
             MarkDestroy(d.obj.get());
             delayed_.erase(delayed_.begin() + i);
         } else {
@@ -277,10 +286,10 @@ void Scene::ResumeSequences(bool fixedPhase, double gameTime, double realTime) {
         bool go = false;
         switch (w.kind) {
             case WaitKind::None: go = true; break;
-            case WaitKind::GameSeconds: go = !fixedPhase && gameTime >= w.until; break;
-            case WaitKind::RealSeconds: go = !fixedPhase && realTime >= w.until; break;
-            case WaitKind::NextFrame: go = !fixedPhase; break;
-            case WaitKind::NextFixedStep: go = fixedPhase; break;
+            case WaitKind::GameSeconds: go = !fixedPhase && gameTime >= w.until - kClockSlack; break;
+            case WaitKind::RealSeconds: go = !fixedPhase && realTime >= w.until - kClockSlack; break;
+            case WaitKind::NextFrame: go = !fixedPhase && static_cast<double>(Clock().frameCount) > w.until; break;
+            case WaitKind::NextFixedStep: go = fixedPhase && static_cast<double>(Clock().fixedStepCount) > w.until; break;
             case WaitKind::Condition: go = !fixedPhase && (!w.condition || w.condition()); break;
         }
         if (!go) continue;

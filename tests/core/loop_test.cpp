@@ -1,0 +1,119 @@
+// The order of one frame of the main loop, fixed steps per frame and the clocks.
+#include "tests/core/core_fixture.hpp"
+
+namespace vb::coretest {
+namespace {
+
+using ::testing::ElementsAre;
+
+Sequence Record(std::string what, WaitBase wait) {
+    co_await wait;
+    TheJournal().Add(what);
+}
+
+class CoreLoop : public CoreFixture {};
+
+TEST_F(CoreLoop, OneFrameRunsItsPartsInTheDocumentedOrder) {
+    MakeBox("zone", {.position = {0, 0}, .size = {2, 2}, .body = false, .trigger = true});
+    GameObject& hero = MakeBox("hero", {.position = {0, 0}, .size = {0.5f, 0.5f}, .probe = true});
+    auto& probe = *hero.GetComponent<Probe>();
+    auto& anim = hero.AddComponent<Animator>();
+    anim.SetController(ParseAnimatorController(
+        R"({"states": [{"name": "idle", "length": 1, "events": [{"t": 0.01, "function": "Swing"}]}]})", "loop.json"));
+    probe.onStart = [&] { probe.StartSequence(Record("hero:Sequence", WaitForSeconds(0))); };
+    TheJournal().Clear();
+
+    Step();
+    EXPECT_THAT(TheJournal().With("hero:"),
+                ElementsAre("hero:Start", "hero:TriggerEnter zone", "hero:FixedUpdate", "hero:Update", "hero:Sequence",
+                            "hero:StateEnter idle", "hero:Event Swing", "hero:LateUpdate"));
+}
+
+struct StepCase {
+    float timeScale;
+    float frameDelta;
+    int steps;
+};
+
+class CoreLoopSteps : public CoreFixture, public ::testing::WithParamInterface<StepCase> {};
+
+TEST_P(CoreLoopSteps, FixedStepsFollowTheScaledFrame) {
+    const auto& c = GetParam();
+    Spawn("p");
+    Step();  // started
+    TheJournal().Clear();
+    rt.time().timeScale = c.timeScale;
+    long before = rt.time().fixedStepCount;
+    rt.Frame(c.frameDelta);
+    EXPECT_EQ(TheJournal().Count("p:FixedUpdate"), c.steps);
+    EXPECT_EQ(rt.time().fixedStepCount - before, c.steps);
+    EXPECT_EQ(TheJournal().Count("p:Update"), 1);
+    EXPECT_EQ(TheJournal().Count("p:LateUpdate"), 1);
+}
+
+INSTANTIATE_TEST_SUITE_P(CoreFrames, CoreLoopSteps,
+    ::testing::Values(StepCase{1, 0.02f, 1}, StepCase{1, 0.01f, 0}, StepCase{1, 0.05f, 2}, StepCase{1, 0.1f, 5},
+                      StepCase{1, 1.0f, Time::kMaxStepsPerFrame}, StepCase{0, 0.1f, 0}, StepCase{0.5f, 0.04f, 1},
+                      StepCase{2, 0.02f, 2}));
+
+TEST_F(CoreLoop, LeftoverTimeCarriesButASlowFrameDropsItsExcess) {
+    Spawn("p");
+    std::vector<int> steps;
+    for (float dt : {0.03f, 0.03f, 0.01f, 2.0f, 0.02f}) {
+        TheJournal().Clear();
+        rt.Frame(dt);
+        steps.push_back(TheJournal().Count("p:FixedUpdate"));
+    }
+    // 0.03 + 0.03 = three steps over two frames; after the slow frame only the next
+    // frame's own time is stepped.
+    EXPECT_THAT(steps, ElementsAre(1, 2, 0, Time::kMaxStepsPerFrame, 1));
+}
+
+TEST_F(CoreLoop, NoStepsWhileTimeStandsButFramesGoOn) {
+    Spawn("p");
+    rt.time().timeScale = 0;
+    for (int i = 0; i < 10; ++i) rt.Frame(0.05f);
+    EXPECT_EQ(TheJournal().Count("p:FixedUpdate"), 0);
+    EXPECT_EQ(TheJournal().Count("p:Update"), 10);
+    EXPECT_EQ(rt.time().time, 0);
+    EXPECT_NEAR(rt.time().unscaledTime, 0.5, 1e-5);
+    // Time resuming does not release the paused frames' time.
+    rt.time().timeScale = 1;
+    TheJournal().Clear();
+    rt.Frame(0.02f);
+    EXPECT_EQ(TheJournal().Count("p:FixedUpdate"), 1);
+}
+
+TEST_F(CoreLoop, ScaledAndUnscaledClocks) {
+    Probe& p = Spawn("p");
+    std::vector<float> stepDeltas;
+    std::vector<double> stepTimes;
+    p.onFixedUpdate = [&] {
+        stepDeltas.push_back(Clock().deltaTime);
+        stepTimes.push_back(Clock().time);
+        EXPECT_TRUE(Clock().inFixedStep);
+    };
+    std::vector<float> frameDeltas;
+    p.onUpdate = [&] {
+        frameDeltas.push_back(Clock().deltaTime);
+        EXPECT_FALSE(Clock().inFixedStep);
+    };
+    rt.time().timeScale = 0.5f;
+    for (int i = 0; i < 10; ++i) rt.Frame(0.02f);
+    const Time& t = rt.time();
+    EXPECT_NEAR(t.time, 0.1, 1e-6);
+    EXPECT_NEAR(t.unscaledTime, 0.2, 1e-6);
+    EXPECT_FLOAT_EQ(t.deltaTime, 0.01f);
+    EXPECT_FLOAT_EQ(t.unscaledDeltaTime, 0.02f);
+    EXPECT_EQ(t.frameCount, 10);
+    EXPECT_EQ(t.fixedStepCount, 5);
+    ASSERT_EQ(stepDeltas.size(), 5u);
+    for (size_t i = 0; i < stepDeltas.size(); ++i) {
+        EXPECT_FLOAT_EQ(stepDeltas[i], t.fixedDeltaTime);
+        EXPECT_NEAR(stepTimes[i], 0.02 * (i + 1), 1e-6);
+    }
+    for (float d : frameDeltas) EXPECT_FLOAT_EQ(d, 0.01f);
+}
+
+}  // namespace
+}  // namespace vb::coretest
