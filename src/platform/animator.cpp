@@ -33,6 +33,14 @@ T Need(const json& j, const char* key, const std::string& file, const std::strin
         throw DataError(file, obj, key, "has the wrong type");
     }
 }
+
+// An optional value: a wrong type is reported like a missing required one, not as a
+// bare JSON library error without the file.
+template <class T>
+T Opt(const json& j, const char* key, T fallback, const std::string& file, const std::string& obj) {
+    if (!j.is_object() || !j.contains(key)) return fallback;
+    return Need<T>(j, key, file, obj);
+}
 }  // namespace
 
 std::shared_ptr<const AnimatorController> ParseAnimatorController(const std::string& text, const std::string& file) {
@@ -43,7 +51,8 @@ std::shared_ptr<const AnimatorController> ParseAnimatorController(const std::str
         throw DataError(file, "", "", std::string("not valid JSON: ") + e.what());
     }
     auto c = std::make_shared<AnimatorController>();
-    c->name = j.value("name", file);
+    if (!j.is_object()) throw DataError(file, "", "", "an animator controller is a JSON object");
+    c->name = Opt<std::string>(j, "name", file, file, "");
     for (auto& p : j.value("parameters", json::array())) {
         AnimParam ap;
         ap.name = Need<std::string>(p, "name", file, "parameter");
@@ -67,8 +76,8 @@ std::shared_ptr<const AnimatorController> ParseAnimatorController(const std::str
         st.name = Need<std::string>(s, "name", file, "state");
         st.length = Need<float>(s, "length", file, st.name);
         if (!(st.length > 0)) throw DataError(file, st.name, "length", "must be above 0");
-        st.loop = s.value("loop", true);
-        st.speed = s.value("speed", 1.f);
+        st.loop = Opt<bool>(s, "loop", true, file, st.name);
+        st.speed = Opt<float>(s, "speed", 1.f, file, st.name);
         for (auto& f : s.value("frames", json::array())) {
             AnimFrame fr;
             fr.time = Need<float>(f, "t", file, st.name);
@@ -85,7 +94,7 @@ std::shared_ptr<const AnimatorController> ParseAnimatorController(const std::str
         }
         c->states.push_back(std::move(st));
     }
-    c->defaultState = j.value("default", c->states.front().name);
+    c->defaultState = Opt<std::string>(j, "default", c->states.front().name, file, "");
     if (!c->FindState(c->defaultState)) throw DataError(file, "", "default", "no state \"" + c->defaultState + "\"");
     for (auto& t : j.value("transitions", json::array())) {
         AnimTransition tr;
@@ -103,7 +112,7 @@ std::shared_ptr<const AnimatorController> ParseAnimatorController(const std::str
             ac.param = Need<std::string>(cond, "param", file, label);
             const AnimParam* p = c->FindParam(ac.param);
             if (!p) throw DataError(file, label, "when", "no parameter \"" + ac.param + "\"");
-            std::string op = cond.value("is", std::string(p->type == ParamType::Float ? ">" : "true"));
+            std::string op = Opt<std::string>(cond, "is", p->type == ParamType::Float ? ">" : "true", file, label);
             if (op == "true") ac.mode = AnimCondition::If;
             else if (op == "false") ac.mode = AnimCondition::IfNot;
             else if (op == ">") ac.mode = AnimCondition::Greater;
@@ -111,7 +120,7 @@ std::shared_ptr<const AnimatorController> ParseAnimatorController(const std::str
             else if (op == "==") ac.mode = AnimCondition::Equals;
             else if (op == "!=") ac.mode = AnimCondition::NotEqual;
             else throw DataError(file, label, "is", "unknown comparison \"" + op + "\"");
-            ac.threshold = cond.value("value", 0.f);
+            ac.threshold = Opt<float>(cond, "value", 0.f, file, label);
             tr.conditions.push_back(ac);
         }
         c->transitions.push_back(tr);
@@ -224,7 +233,9 @@ void Animator::Enter(const AnimState* s) {
     if (!s) return;
     const AnimState* old = current_;
     Ref<Animator> self(this);
-    if (old) {
+    // A state whose enter the behaviours never heard (left before the animator's next
+    // step) is not reported as left either, so enter and exit always pair up.
+    if (old && !enteredPending_) {
         std::vector<Ref<Behaviour>> targets;
         for (auto& b : gameObject().behaviours()) targets.emplace_back(b.get());
         for (auto& b : targets)
@@ -259,15 +270,24 @@ void Animator::Advance(float dt) {
         }
         Enter(controller_->FindState(t.to));
     };
-    // Transitions are tried in order; the first that holds wins. One from any state
-    // whose target is the current state holds it there (later ones are not tried).
+    // Transitions from any state are tried first, then those of the current state, each
+    // group in order; the first that holds wins. One from any state whose target is the
+    // current state holds it there (later ones are not tried).
+    const AnimTransition* chosen = nullptr;
+    bool hold = false;
     for (auto& t : controller_->transitions) {
-        if (t.from != "*" && t.from != current_->name) continue;
-        if (!Holds(t)) continue;
-        if (t.from == "*" && t.to == current_->name) break;
-        take(t);
+        if (t.from != "*" || !Holds(t)) continue;
+        if (t.to == current_->name) hold = true;
+        else chosen = &t;
         break;
     }
+    if (!chosen && !hold)
+        for (auto& t : controller_->transitions)
+            if (t.from == current_->name && Holds(t)) {
+                chosen = &t;
+                break;
+            }
+    if (chosen) take(*chosen);
     if (!self) return;
     const AnimState* s = current_;
     if (enteredPending_) {
@@ -283,11 +303,13 @@ void Animator::Advance(float dt) {
     float from = time_;
     float to = time_ + dt * s->speed;
     if (s->loop) {
-        // Events of every pass the clip made this frame.
-        float wrapped = std::fmod(from, s->length);
-        float end = wrapped + (to - from);
-        FireEvents(wrapped, std::min(end, s->length));
-        while (end > s->length && self && current_ == s) {
+        // Events of every pass the clip made this frame. A frame that ends exactly on
+        // the end of a pass has also reached the start of the next one, so its time-0
+        // events fire then and not a second time in the frame after.
+        float base = std::floor(from / s->length) * s->length;
+        float end = to - base;
+        FireEvents(from - base, std::min(end, s->length));
+        while (end >= s->length && self && current_ == s) {
             end -= s->length;
             FireEvents(-1.f, std::min(end, s->length));
         }

@@ -1,0 +1,286 @@
+// The data-driven animator: controller parsing, transitions, events and callbacks.
+#include <nlohmann/json.hpp>
+
+#include "tests/core/core_fixture.hpp"
+
+namespace vb::coretest {
+namespace {
+
+using ::testing::ElementsAre;
+using ::testing::HasSubstr;
+
+struct ParseCase {
+    const char* what;
+    const char* json;
+    const char* object;
+    const char* property;
+    const char* problem;
+};
+
+class AnimatorParse : public ::testing::TestWithParam<ParseCase> {};
+
+TEST_P(AnimatorParse, ErrorsNameFileStateAndProperty) {
+    const auto& c = GetParam();
+    try {
+        ParseAnimatorController(c.json, "animators/knight.json");
+        FAIL() << c.what << ": no error";
+    } catch (const DataError& e) {
+        EXPECT_EQ(e.file(), "animators/knight.json") << c.what;
+        EXPECT_EQ(e.object(), c.object) << c.what;
+        EXPECT_EQ(e.property(), c.property) << c.what;
+        std::string msg = e.what();
+        EXPECT_THAT(msg, HasSubstr("animators/knight.json")) << c.what;
+        if (*c.object) {
+            EXPECT_THAT(msg, HasSubstr(c.object)) << c.what;
+        }
+        if (*c.property) {
+            EXPECT_THAT(msg, HasSubstr(c.property)) << c.what;
+        }
+        EXPECT_THAT(msg, HasSubstr(c.problem)) << c.what;
+    } catch (const std::exception& e) {
+        FAIL() << c.what << ": not a DataError: " << e.what();
+    }
+}
+
+#define IDLE R"({"name": "idle", "length": 1})"
+#define RUN R"({"name": "run", "length": 1})"
+
+INSTANTIATE_TEST_SUITE_P(AnimatorControllers, AnimatorParse,
+    ::testing::Values(
+        ParseCase{"not json", "{states", "", "", "not valid JSON"},
+        ParseCase{"no states", R"({"states": []})", "", "states", "at least one state"},
+        ParseCase{"state without name", R"({"states": [{"length": 1}]})", "state", "name", "missing"},
+        ParseCase{"zero length", R"({"states": [{"name": "idle", "length": 0}]})", "idle", "length", "above 0"},
+        ParseCase{"length of text", R"({"states": [{"name": "idle", "length": "long"}]})", "idle", "length", "wrong type"},
+        ParseCase{"loop of text", R"({"states": [{"name": "idle", "length": 1, "loop": "yes"}]})", "idle", "loop",
+                  "wrong type"},
+        ParseCase{"speed of text", R"({"states": [{"name": "idle", "length": 1, "speed": "fast"}]})", "idle", "speed",
+                  "wrong type"},
+        ParseCase{"frame without sprite", R"({"states": [{"name": "idle", "length": 1, "frames": [{"t": 0}]}]})", "idle",
+                  "sprite", "missing"},
+        ParseCase{"event outside the clip",
+                  R"({"states": [{"name": "idle", "length": 1, "events": [{"t": 1.5, "function": "Hit"}]}]})", "idle",
+                  "events", "outside the clip"},
+        ParseCase{"unknown parameter type", R"({"parameters": [{"name": "run", "type": "text"}], "states": [)" IDLE "]}",
+                  "run", "type", "must be bool"},
+        ParseCase{"default of text", R"({"parameters": [{"name": "run", "type": "bool", "default": "yes"}], "states": [)" IDLE "]}",
+                  "run", "default", "wrong type"},
+        ParseCase{"unknown default state", R"({"default": "fly", "states": [)" IDLE "]}", "", "default", "fly"},
+        ParseCase{"transition to nowhere", R"({"states": [)" IDLE R"(], "transitions": [{"from": "idle", "to": "fly"}]})",
+                  "idle -> fly", "to", "no such state"},
+        ParseCase{"transition from nowhere", R"({"states": [)" IDLE R"(], "transitions": [{"from": "walk", "to": "idle"}]})",
+                  "walk -> idle", "from", "no such state"},
+        ParseCase{"condition on an unknown parameter",
+                  R"({"states": [)" IDLE "," RUN R"(], "transitions": [{"from": "idle", "to": "run", "when": [{"param": "go"}]}]})",
+                  "idle -> run", "when", "no parameter \"go\""},
+        ParseCase{"unknown comparison",
+                  R"({"parameters": [{"name": "speed", "type": "float"}], "states": [)" IDLE "," RUN
+                  R"(], "transitions": [{"from": "idle", "to": "run", "when": [{"param": "speed", "is": ">>"}]}]})",
+                  "idle -> run", "is", "unknown comparison"},
+        ParseCase{"threshold of text",
+                  R"({"parameters": [{"name": "speed", "type": "float"}], "states": [)" IDLE "," RUN
+                  R"(], "transitions": [{"from": "idle", "to": "run", "when": [{"param": "speed", "value": "x"}]}]})",
+                  "idle -> run", "value", "wrong type"},
+        ParseCase{"exit time of text",
+                  R"({"states": [)" IDLE "," RUN R"(], "transitions": [{"from": "idle", "to": "run", "exitTime": "end"}]})",
+                  "idle -> run", "exitTime", "wrong type"}),
+    [](const auto& info) {
+        std::string s = info.param.what;
+        for (auto& ch : s)
+            if (!std::isalnum(static_cast<unsigned char>(ch))) ch = '_';
+        return s;
+    });
+
+// Every exit follows the enter of the same state.
+void ExpectPairedStateCallbacks() {
+    std::string in;
+    for (auto& l : TheJournal().With("knight:State")) {
+        if (l.rfind("knight:StateEnter ", 0) == 0) {
+            EXPECT_EQ(in, "") << "entered " << l << " without leaving " << in;
+            in = l.substr(18);
+        } else {
+            EXPECT_EQ(l.substr(17), in) << "left a state never entered: " << l;
+            in.clear();
+        }
+    }
+}
+
+class AnimatorTest : public CoreFixture {
+protected:
+    Animator& Make(const std::string& controllerJson) {
+        GameObject& o = scene().CreateObject("knight");
+        auto& a = o.AddComponent<Animator>();
+        a.SetController(ParseAnimatorController(controllerJson, "knight.json"));
+        o.AddComponent<Probe>();
+        scene().Awaken(o);
+        return a;
+    }
+};
+
+const char* kKnight = R"({
+  "parameters": [{"name": "run", "type": "bool"}, {"name": "speed", "type": "float"},
+                 {"name": "attack", "type": "trigger"}, {"name": "hit", "type": "trigger"}],
+  "states": [{"name": "idle", "length": 1}, {"name": "run", "length": 1}, {"name": "sprint", "length": 1},
+             {"name": "attack", "length": 0.1, "loop": false}, {"name": "hurt", "length": 0.1, "loop": false}],
+  "transitions": [
+    {"from": "idle", "to": "run", "when": [{"param": "run"}]},
+    {"from": "run", "to": "idle", "when": [{"param": "run", "is": "false"}]},
+    {"from": "run", "to": "sprint", "when": [{"param": "speed", "is": ">", "value": 5}]},
+    {"from": "sprint", "to": "run", "when": [{"param": "speed", "is": "<", "value": 5}]},
+    {"from": "idle", "to": "attack", "when": [{"param": "attack"}]},
+    {"from": "attack", "to": "idle", "exitTime": 1},
+    {"from": "*", "to": "hurt", "when": [{"param": "hit"}]},
+    {"from": "hurt", "to": "idle", "exitTime": 1}
+  ]})";
+
+TEST_F(AnimatorTest, TransitionsByBoolFloatAndTrigger) {
+    Animator& a = Make(kKnight);
+    struct Beat {
+        const char* what;
+        std::function<void()> act;
+        int frames;
+        const char* state;
+    };
+    std::vector<Beat> script = {
+        {"default state", [] {}, 1, "idle"},
+        {"bool on", [&] { a.SetBool("run", true); }, 1, "run"},
+        {"float above", [&] { a.SetFloat("speed", 6); }, 1, "sprint"},
+        {"float at the threshold holds", [&] { a.SetFloat("speed", 5); }, 1, "sprint"},
+        {"float below", [&] { a.SetFloat("speed", 2); }, 1, "run"},
+        {"bool off", [&] { a.SetBool("run", false); }, 1, "idle"},
+        {"trigger", [&] { a.SetTrigger("attack"); }, 1, "attack"},
+        {"clip over: back, and the used trigger does not fire again", [] {}, 10, "idle"},
+    };
+    for (auto& b : script) {
+        b.act();
+        Step(b.frames);
+        EXPECT_EQ(a.currentStateName(), b.state) << b.what;
+    }
+    EXPECT_FALSE(a.GetBool("attack"));
+    EXPECT_EQ(TheJournal().Count("knight:StateEnter attack"), 1);
+}
+
+TEST_F(AnimatorTest, UnusedTriggerWaitsForItsTransition) {
+    Animator& a = Make(kKnight);
+    Step();
+    a.SetBool("run", true);
+    a.SetTrigger("attack");  // no attack from run
+    Step();
+    EXPECT_EQ(a.currentStateName(), "run");
+    EXPECT_TRUE(a.GetBool("attack"));
+    a.SetBool("run", false);
+    Step(2);  // run -> idle, then idle -> attack with the waiting trigger
+    EXPECT_EQ(a.currentStateName(), "attack");
+    EXPECT_FALSE(a.GetBool("attack"));
+}
+
+TEST_F(AnimatorTest, FromAnyStateComesFirst) {
+    Animator& a = Make(kKnight);
+    Step();
+    // Both idle -> run (listed first) and any -> hurt hold in the same frame.
+    a.SetBool("run", true);
+    a.SetTrigger("hit");
+    Step();
+    EXPECT_EQ(a.currentStateName(), "hurt");
+    EXPECT_FALSE(a.GetBool("hit"));
+    Step(10);
+    EXPECT_EQ(a.currentStateName(), "run");
+}
+
+TEST_F(AnimatorTest, AnyStateIntoTheCurrentStateDoesNotRestartIt) {
+    Animator& a = Make(R"({
+      "parameters": [{"name": "dead", "type": "bool"}],
+      "states": [{"name": "idle", "length": 1}, {"name": "dead", "length": 0.1, "loop": false}],
+      "transitions": [{"from": "*", "to": "dead", "when": [{"param": "dead"}]}]})");
+    a.SetBool("dead", true);
+    Step(5);
+    EXPECT_EQ(a.currentStateName(), "dead");
+    EXPECT_EQ(TheJournal().Count("knight:StateEnter dead"), 1);
+    ExpectPairedStateCallbacks();
+}
+
+TEST_F(AnimatorTest, PlayTwiceBeforeAFrameLeavesOnlyStatesThatWereEntered) {
+    Animator& a = Make(kKnight);
+    Step();
+    a.Play("attack");
+    a.Play("hurt");
+    Step();
+    EXPECT_EQ(a.currentStateName(), "hurt");
+    ExpectPairedStateCallbacks();
+}
+
+TEST_F(AnimatorTest, StateEnterAndExitCallbacks) {
+    Animator& a = Make(kKnight);
+    Step();
+    a.SetBool("run", true);
+    Step();
+    a.SetBool("run", false);
+    Step();
+    EXPECT_THAT(TheJournal().With("knight:State"),
+                ElementsAre("knight:StateEnter idle", "knight:StateExit idle", "knight:StateEnter run",
+                            "knight:StateExit run", "knight:StateEnter idle"));
+    ExpectPairedStateCallbacks();
+}
+
+TEST_F(AnimatorTest, SetControllerKeepsParameterValues) {
+    Animator& a = Make(kKnight);
+    Step();
+    a.SetBool("run", true);
+    a.SetFloat("speed", 3);
+    Step();
+    ASSERT_EQ(a.currentStateName(), "run");
+    a.SetController(ParseAnimatorController(R"({
+      "parameters": [{"name": "run", "type": "bool"}, {"name": "speed", "type": "float"},
+                     {"name": "glow", "type": "float", "default": 0.5}],
+      "states": [{"name": "idle", "length": 1, "sprite": "gold-idle"}, {"name": "run", "length": 1, "sprite": "gold-run"}],
+      "transitions": [{"from": "idle", "to": "run", "when": [{"param": "run"}]}]})",
+                                            "knight-gold.json"));
+    EXPECT_EQ(a.currentStateName(), "idle");
+    EXPECT_TRUE(a.GetBool("run"));
+    EXPECT_FLOAT_EQ(a.GetFloat("speed"), 3);
+    EXPECT_FLOAT_EQ(a.GetFloat("glow"), 0.5f);
+    Step();
+    EXPECT_EQ(a.currentStateName(), "run");
+    EXPECT_EQ(a.currentSprite(), "gold-run");
+}
+
+struct EventCase {
+    const char* what;
+    bool loop;
+    std::vector<float> times;  // events in a clip of one second
+    float frameDelta;
+    int frames;
+    std::vector<int> fired;  // per event
+};
+
+class AnimatorEvents : public AnimatorTest, public ::testing::WithParamInterface<EventCase> {};
+
+TEST_P(AnimatorEvents, FireOnceEachTimeTheClipPassesThem) {
+    const auto& c = GetParam();
+    nlohmann::json events = nlohmann::json::array();
+    for (size_t i = 0; i < c.times.size(); ++i) events.push_back({{"t", c.times[i]}, {"function", "E" + std::to_string(i)}});
+    nlohmann::json ctl = {{"states", {{{"name", "clip"}, {"length", 1}, {"loop", c.loop}, {"events", events}}}}};
+    Make(ctl.dump());
+    for (int i = 0; i < c.frames; ++i) rt.Frame(c.frameDelta);
+    for (size_t i = 0; i < c.times.size(); ++i)
+        EXPECT_EQ(TheJournal().Count("knight:Event E" + std::to_string(i)), c.fired[i])
+            << c.what << ": event at " << c.times[i];
+}
+
+INSTANTIATE_TEST_SUITE_P(AnimatorClips, AnimatorEvents,
+    ::testing::Values(
+        EventCase{"frames crossing the wrap", true, {0, 0.5f}, 0.3f, 9, {3, 3}},
+        EventCase{"frames landing on the wrap", true, {0, 0.5f, 1}, 0.25f, 8, {3, 2, 2}},
+        EventCase{"small frames", true, {0.5f}, 0.02f, 100, {2}},
+        EventCase{"one frame over several passes", true, {0, 0.5f}, 2.5f, 1, {3, 3}},
+        EventCase{"one frame over a whole clip", false, {0, 0.2f, 0.8f, 1}, 5.f, 3, {1, 1, 1, 1}},
+        EventCase{"a clip that stops", false, {0.5f, 1}, 0.3f, 20, {1, 1}}),
+    [](const auto& info) {
+        std::string s = info.param.what;
+        for (auto& ch : s)
+            if (!std::isalnum(static_cast<unsigned char>(ch))) ch = '_';
+        return s;
+    });
+
+}  // namespace
+}  // namespace vb::coretest
