@@ -477,6 +477,18 @@ private:
     }
 };
 
+// An object-level value of a template: a wrong type names the file, object and key
+// rather than escaping as a bare JSON library error.
+template <class T>
+T ObjectValue(const json& d, const char* key, T fallback, const Where& w, const char* what) {
+    if (!d.contains(key)) return fallback;
+    try {
+        return d.at(key).get<T>();
+    } catch (const json::exception&) {
+        throw DataError(w.file, w.object, key, std::string("must be ") + what);
+    }
+}
+
 const std::set<std::string> kObjectKeys = {"name", "tag", "layer", "active", "position", "angle", "turned", "scale",
                                            "components", "children", "template", "persistent", "__file", "comment"};
 
@@ -495,13 +507,14 @@ GameObject& BuildObject(Scene& scene, const json& def, GameObject* parent, GameO
     if (depth > 16) throw DataError(where.file, where.object, "children", "templates nest too deep (a template that contains itself?)");
     for (auto it = def.begin(); it != def.end(); ++it)
         if (!kObjectKeys.count(it.key())) throw DataError(where.file, where.object, it.key(), "no such object property");
-    std::string name = def.value("name", std::string("Object"));
+    std::string name = ObjectValue<std::string>(def, "name", "Object", where, "text");
     Where w = where;
     const json* src = &def;
     json nested;
     if (def.contains("template") && parent) {
         // A child that is itself a template placement.
-        std::string t = def["template"].get<std::string>();
+        std::string t = ObjectValue<std::string>(def, "template", "", where, "a template name");
+        if (!TemplateLibrary::Get().Exists(t)) throw DataError(w.file, w.object, "template", "no template \"" + t + "\"");
         nested = TemplateLibrary::Get().Find(t);
         Merge(nested, def);
         nested.erase("template");
@@ -512,29 +525,30 @@ GameObject& BuildObject(Scene& scene, const json& def, GameObject* parent, GameO
     const json& d = *src;
     GameObject& o = scene.CreateObject(name, parent);
     if (!root) root = &o;
-    o.tag = d.value("tag", std::string("Untagged"));
+    o.tag = ObjectValue<std::string>(d, "tag", "Untagged", w, "text");
     if (d.contains("layer")) {
-        int li = LayerTable::Get().Index(d["layer"].get<std::string>());
-        if (li < 0) throw DataError(w.file, w.object, "layer", "no layer \"" + d["layer"].get<std::string>() + "\"");
+        std::string layerName = ObjectValue<std::string>(d, "layer", "", w, "a layer name");
+        int li = LayerTable::Get().Index(layerName);
+        if (li < 0) throw DataError(w.file, w.object, "layer", "no layer \"" + layerName + "\"");
         o.layer = li;
     } else if (parent) {
         o.layer = parent->layer;
     }
-    o.persistent = d.value("persistent", false);
+    o.persistent = ObjectValue<bool>(d, "persistent", false, w, "true or false");
     if (d.contains("position")) {
         float p[3] = {0, 0, 0};
         if (!ParseVec(d["position"], p, 2) && !ParseVec(d["position"], p, 3))
             throw DataError(w.file, w.object, "position", "must be two or three numbers");
         o.transform.localPosition = {p[0], p[1], p[2]};
     }
-    o.transform.localAngle = d.value("angle", 0.f);
-    o.transform.localTurned = d.value("turned", false);
+    o.transform.localAngle = ObjectValue<float>(d, "angle", 0.f, w, "a number");
+    o.transform.localTurned = ObjectValue<bool>(d, "turned", false, w, "true or false");
     if (d.contains("scale")) {
         float s[2];
         if (!ParseVec(d["scale"], s, 2)) throw DataError(w.file, w.object, "scale", "must be two numbers");
         o.transform.localScale = {s[0], s[1]};
     }
-    if (!d.value("active", true)) o.SetActive(false);
+    if (!ObjectValue<bool>(d, "active", true, w, "true or false")) o.SetActive(false);
     auto& reg = Rt().components();
     for (auto& c : d.value("components", json::array())) {
         if (!c.contains("type") || !c["type"].is_string()) throw DataError(w.file, w.object, "components", "a component needs a \"type\"");
@@ -635,7 +649,7 @@ void LoadTiledMap(Scene& scene, const std::string& path) {
     } catch (const std::exception& e) {
         throw DataError(path, "", "", std::string("not valid JSON: ") + e.what());
     }
-    if (m.value("type", "") != "map") throw DataError(path, "", "type", "not a Tiled map");
+    if (!m.is_object() || m.value("type", "") != "map") throw DataError(path, "", "type", "not a Tiled map");
     int W = m.value("width", 0), H = m.value("height", 0);
     int tw = m.value("tilewidth", 0), th = m.value("tileheight", 0);
     if (W <= 0 || H <= 0 || tw <= 0 || th <= 0) throw DataError(path, "", "width", "the map has no size");
