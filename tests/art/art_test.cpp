@@ -11,6 +11,7 @@
 #include <fstream>
 #include <limits>
 #include <map>
+#include <numbers>
 #include <set>
 #include <string>
 #include <vector>
@@ -93,7 +94,7 @@ std::string ConvexityFault(const std::vector<Vec2>& p) {
         }
     }
     if (std::fabs(area) * 0.5 < 1e-6) return "no area";
-    if (std::fabs(std::fabs(turning) - 2 * M_PI) > 1e-3) return "winds more than once";
+    if (std::fabs(std::fabs(turning) - 2 * std::numbers::pi) > 1e-3) return "winds more than once";
     return "";
 }
 
