@@ -256,6 +256,8 @@ TEST(AttackButtons, ButtonsAndKeysStrikeUnlessTheHeroSlidesDownAWall) {
     } cases[] = {{"button", false, 1, 1}, {"key", false, 1, 1}, {"script", false, 1, 1}, {"button", true, 0, 0}, {"key", true, 0, 0}};
     for (auto& c : cases) {
         Field f;
+        // The hero's own bow, when he carries one, stands aside for the counting one.
+        for (auto* real : f.scene().FindObjectsOfType<BowHost>()) real->enabled = false;
         auto& bow = Spawn<FakeBow>(f.scene(), "Bow");
         f.s.Steps(1);
         auto& atk = *PlayerAttack::MyInstance();
