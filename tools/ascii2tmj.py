@@ -5,7 +5,7 @@ The text file: lines "key: value" set map properties until a line "---"; below i
 the grid, one character a tile, top row first. '#' is ground, '=' a background wall,
 '.' or ' ' empty; every other character places the object named in the legend
 property ("legend: P=Hero C=CoinGold Q=Quiver"). Objects sit at the centre of their
-tile; templates listed in "system:" are placed once at the origin.
+tile; templates listed in "system:" are placed once at the world's origin (the map's bottom-left corner).
 
 A legend entry "X=ExitZone[2x3]" places a rectangle of 2 by 3 tiles whose bottom-left
 tile is the character's cell (zones and triggers take their size from it). An entry
@@ -96,7 +96,8 @@ def convert(text):
             oid += 1
     for spec in system:
         tmpl, _, extra = spec.partition(":")
-        obj = {"id": oid, "name": "", "type": tmpl, "point": True, "x": 0, "y": 0, "width": 0,
+        # At the bottom-left corner, the world's origin: backdrops centre on it.
+        obj = {"id": oid, "name": "", "type": tmpl, "point": True, "x": 0, "y": height * TILE, "width": 0,
                "height": 0, "rotation": 0, "visible": True}
         if extra:
             obj["properties"] = properties(extra)
