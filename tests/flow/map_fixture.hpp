@@ -16,7 +16,7 @@ namespace vb::test {
 inline MapSpec FlowMap(std::string grid, std::map<char, std::string> legend = {}) {
     legend.emplace('K', "CheckPoint");
     MapSpec spec{std::move(grid), std::move(legend)};
-    spec.system = "CameraRig AfterImagePool Controls PopupTemplates CombatControls MapSystems";
+    spec.system = "CameraRig AfterImagePool Controls MapSystems";
     spec.properties = {{"ui", "hud,combat_hud,flow_hud"}};
     return spec;
 }

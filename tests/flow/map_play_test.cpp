@@ -29,7 +29,7 @@ TEST(MapPlay, TheFirstStartOfAMapShowsTheFirstRunSceneOnce) {
         Scenario s(FlowMap(kField, {{'K', "CheckPoint"}}), 1, &store);
         EXPECT_EQ(store.GetInt("FirstTime"), 1);
         s.Steps(1);
-        EXPECT_EQ(s.rt().activeSceneIndex(), 37) << "the first start goes to the first-run scene";
+        EXPECT_EQ(s.rt().activeSceneIndex(), 37) << "the first start goes to the first-run scene " << s.rt().lastLoadError;
         EXPECT_FALSE(store.Dirty()) << "the flag is on disk before the scene changes";
     }
     Scenario again(FlowMap(kField, {{'K', "CheckPoint"}}), 1, &store);
