@@ -214,9 +214,10 @@ void HealGlow::Update() {
 HeroHealthBar* HeroHealthBar::MyInstance() { return ActiveScene().Instance<HeroHealthBar>(); }
 
 void HeroHealthBar::Inspect(Inspector& in) {
-    in.Field("healthBar", healthBar, RefKind::Widget);
-    in.Field("hpText", hpText, RefKind::Widget);
-    in.Field("barRawImage", barRawImage, RefKind::Widget);
+    // Plain names: the bar's widgets come with the combat layout, which a map may leave out.
+    in.Field("healthBar", healthBar);
+    in.Field("hpText", hpText);
+    in.Field("barRawImage", barRawImage);
 }
 
 void HeroHealthBar::Start() {

@@ -97,9 +97,11 @@ PlayerController* HeroFreeToStrike() {
 }
 }  // namespace
 
+// The combat widgets come with the combat layout, which a map may leave out (the menu's
+// practice corner, a bare test map): their names are plain text, not checked at load.
 void ButtonAttack::Inspect(Inspector& in) {
-    in.Field("button", button, RefKind::Widget);
-    in.Field("bowButton", bowButton, RefKind::Widget);
+    in.Field("button", button);
+    in.Field("bowButton", bowButton);
 }
 
 void ButtonAttack::Start() {
@@ -126,9 +128,9 @@ void ButtonAttack::onBow() {
 BoostIcon* BoostIcon::MyInstance() { return ActiveScene().Instance<BoostIcon>(); }
 
 void BoostIcon::Inspect(Inspector& in) {
-    in.Field("lifeIcon", lifeIcon, RefKind::Widget);
-    in.Field("ArrowIcon", ArrowIcon, RefKind::Widget);
-    in.Field("ElixirIcon", ElixirIcon, RefKind::Widget);
+    in.Field("lifeIcon", lifeIcon);
+    in.Field("ArrowIcon", ArrowIcon);
+    in.Field("ElixirIcon", ElixirIcon);
 }
 
 void BoostIcon::Start() {

@@ -114,7 +114,7 @@ TEST(DamagePopups, AMapWithoutEnemiesStillHasThem) {
     Field f;  // the field has no enemy at all
     EXPECT_TRUE(DamagePopup::Create({1, 1, 0}, 0));
     MapSpec bare = CombatMap();
-    bare.system = "CameraRig";
+    bare.system = "AfterImagePool";  // no camera rig, so no registry either
     Field without(bare);
     EXPECT_EQ(DamagePopup::Create({1, 1, 0}, 5), nullptr) << "no templates: nothing shown, nothing broken";
 }

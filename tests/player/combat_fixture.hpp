@@ -25,7 +25,7 @@ inline const char* kCombatField = R"(
 
 inline MapSpec CombatMap(const char* grid = kCombatField) {
     MapSpec m{grid};
-    m.system = "CameraRig AfterImagePool Controls PopupTemplates CombatControls";
+    m.system = "CameraRig AfterImagePool Controls";
     m.properties = {{"ui", "hud,combat_hud"}};
     return m;
 }
