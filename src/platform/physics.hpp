@@ -197,6 +197,8 @@ public:
     // Internal bookkeeping from colliders.
     void OnFixtureDestroyed(b2Fixture* f);
     void QueueContact(b2Fixture* a, b2Fixture* b, bool begin);
+    // Delivers at once the ends of a collider that is being removed, and forgets it.
+    void DeliverEndsOf(const Collider2D* gone);
 
 private:
     std::unique_ptr<b2World> world_;

@@ -120,7 +120,8 @@ void ToObject(GameObject& o, const Ref<Collider2D>& self, F& f) {
     for (size_t i = 0; i < list.size(); ++i) {
         if (!self) return;
         Behaviour& b = *list[i];
-        if (b.isActiveAndEnabled() && b.started()) f(b);
+        // Objects being removed hear nothing more (their OnDestroy may have run already).
+        if (b.isActiveAndEnabled() && b.started() && !o.pendingDestroy()) f(b);
     }
 }
 template <class F>
@@ -194,6 +195,27 @@ void PhysicsWorld::DeliverContacts() {
     }
     for (auto& p : lasting) Deliver(p, 1);
     for (auto& p : finished) Deliver(p, 2);
+}
+
+void PhysicsWorld::DeliverEndsOf(const Collider2D* gone) {
+    // The collider is about to be freed, so its ends cannot wait for the next step's
+    // delivery: the other side hears them now, while both still exist.
+    auto involves = [gone](const Pair& p) { return p.ka == gone || p.kb == gone; };
+    std::vector<Pair> now;
+    for (auto& e : ended_) {
+        if (!involves(e)) continue;
+        auto a = std::find(active_.begin(), active_.end(), e);
+        if (a != active_.end()) {
+            now.push_back(*a);
+            active_.erase(a);
+        }
+    }
+    ended_.erase(std::remove_if(ended_.begin(), ended_.end(), involves), ended_.end());
+    begun_.erase(std::remove_if(begun_.begin(), begun_.end(), involves), begun_.end());
+    active_.erase(std::remove_if(active_.begin(), active_.end(), involves), active_.end());
+    for (auto it = touching_.begin(); it != touching_.end();)
+        it = (it->first.first == gone || it->first.second == gone) ? touching_.erase(it) : std::next(it);
+    for (auto& p : now) Deliver(p, 2);
 }
 
 namespace {
@@ -330,10 +352,14 @@ void Rigidbody2D::OnDisable() {
 void Rigidbody2D::OnDestroy() {
     if (!body_) return;
     auto& w = WorldOf(*this);
+    // Destroying a collider's fixtures frees list entries: collect the colliders first.
+    std::vector<Collider2D*> colliders;
     for (b2Fixture* f = body_->GetFixtureList(); f; f = f->GetNext()) {
         w.OnFixtureDestroyed(f);
-        if (auto* c = ColliderOf(f)) c->DestroyFixtures();
+        if (auto* c = ColliderOf(f); c && std::find(colliders.begin(), colliders.end(), c) == colliders.end())
+            colliders.push_back(c);
     }
+    for (auto* c : colliders) c->DestroyFixtures();
     // DestroyFixtures above removed the fixtures; the body may still own some.
     w.world().DestroyBody(body_);
     body_ = nullptr;
@@ -427,7 +453,10 @@ void Collider2D::OnEnable() {
     if (!built_) Rebuild();
 }
 void Collider2D::OnDisable() { DestroyFixtures(); }
-void Collider2D::OnDestroy() { DestroyFixtures(); }
+void Collider2D::OnDestroy() {
+    DestroyFixtures();
+    WorldOf(*this).DeliverEndsOf(this);
+}
 
 void Collider2D::SetEnabled(bool on) {
     if (on == enabled) return;
@@ -454,6 +483,9 @@ void Collider2D::Rebuild() {
     b2Body* body;
     Affine2 toBody;
     if (rb_ && rb_->body()) {
+        // The shapes are placed relative to the body: a move made while it was away
+        // (an object moved while inactive) must reach the body first.
+        rb_->PushTransform();
         body = rb_->body();
         Affine2 bodyWorld;
         bodyWorld.t = V(body->GetPosition());

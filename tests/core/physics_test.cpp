@@ -1,0 +1,378 @@
+// Physics on small scenes built in code: contacts, queries by layer and merged ground.
+#include <set>
+
+#include "tests/core/core_fixture.hpp"
+
+namespace vb::coretest {
+namespace {
+
+using ::testing::ElementsAre;
+
+class PhysicsTest : public CoreFixture {
+protected:
+    // A trigger zone two metres wide at the origin that records what it sees.
+    GameObject& Zone() { return MakeBox("zone", {.size = {2, 2}, .body = false, .trigger = true, .probe = true}); }
+    // The zone's journal, one entry per step: "" when nothing was delivered.
+    std::vector<std::string> StepLog(int steps) {
+        std::vector<std::string> out;
+        for (int i = 0; i < steps; ++i) {
+            TheJournal().Clear();
+            Step();
+            history.insert(history.end(), lines().begin(), lines().end());
+            std::string s;
+            for (auto& l : TheJournal().With("zone:Trigger")) s += (s.empty() ? "" : ",") + l.substr(12);
+            out.push_back(s);
+        }
+        return out;
+    }
+    // Every journal line of the steps run by StepLog.
+    std::vector<std::string> history;
+    int HistoryCount(const std::string& line) const { return static_cast<int>(std::count(history.begin(), history.end(), line)); }
+};
+
+TEST_F(PhysicsTest, TriggerBeginsOnceStaysEveryStepAndEndsOnceOnLeaving) {
+    Zone();
+    GameObject& mover = MakeBox("mover", {.position = {-2, 0}, .size = {0.5f, 0.5f}});
+    auto* rb = mover.GetComponent<Rigidbody2D>();
+    rb->SetVelocity({10, 0});  // 0.2 m per step: through the zone in about 12 steps
+    auto log = StepLog(30);
+    int enters = 0, stays = 0, exits = 0, firstEnter = -1, exitAt = -1;
+    for (int i = 0; i < static_cast<int>(log.size()); ++i) {
+        if (log[i] == "Enter mover") ++enters, firstEnter = i;
+        else if (log[i] == "Stay mover") ++stays;
+        else if (log[i] == "Exit mover") ++exits, exitAt = i;
+        else EXPECT_EQ(log[i], "") << "step " << i;
+    }
+    EXPECT_EQ(enters, 1);
+    EXPECT_EQ(exits, 1);
+    ASSERT_GT(exitAt, firstEnter);
+    // Every step between begin and end is a stay.
+    EXPECT_EQ(stays, exitAt - firstEnter - 1);
+    EXPECT_GE(stays, 9);
+    EXPECT_NEAR(rb->velocity().x, 10, 1e-4);  // a trigger never pushes
+}
+
+TEST_F(PhysicsTest, ContactsReachTheBodyObjectFromAColliderOnAChild) {
+    Zone();
+    GameObject& hero = scene().CreateObject("hero");
+    auto& rb = hero.AddComponent<Rigidbody2D>();
+    rb.gravityScale = 0;
+    hero.AddComponent<Probe>();
+    GameObject& feet = scene().CreateObject("feet", &hero);
+    feet.AddComponent<BoxCollider2D>().size = {0.5f, 0.5f};
+    feet.AddComponent<Probe>();
+    scene().Awaken(hero);
+    Step();
+    EXPECT_EQ(TheJournal().Count("feet:TriggerEnter zone"), 1);
+    EXPECT_EQ(TheJournal().Count("hero:TriggerEnter zone"), 1);
+    EXPECT_EQ(TheJournal().Count("zone:TriggerEnter feet"), 1);
+}
+
+enum class Leave { Destroyed, Deactivated, ColliderDisabled };
+
+class PhysicsLeave : public PhysicsTest, public ::testing::WithParamInterface<Leave> {};
+
+TEST_P(PhysicsLeave, TriggerEndsOnceWhenTheOtherGoes) {
+    Zone();
+    GameObject& visitor = MakeBox("visitor", {.size = {0.5f, 0.5f}, .probe = true});
+    EXPECT_THAT(StepLog(3), ElementsAre("Enter visitor", "Stay visitor", "Stay visitor"));
+    switch (GetParam()) {
+        case Leave::Destroyed: scene().Destroy(&visitor); break;
+        case Leave::Deactivated: visitor.SetActive(false); break;
+        case Leave::ColliderDisabled: visitor.GetComponent<BoxCollider2D>()->SetEnabled(false); break;
+    }
+    std::vector<std::string> after;
+    for (auto& s : StepLog(4))
+        if (!s.empty()) after.push_back(s);
+    int visitorHeard = HistoryCount("visitor:TriggerExit zone");
+    // A removed object is still there until the end of its frame, so one more stay.
+    if (GetParam() == Leave::Destroyed) EXPECT_THAT(after, ElementsAre("Stay visitor,Exit visitor"));
+    else EXPECT_THAT(after, ElementsAre("Exit visitor"));
+    // An object that went hears nothing more; a disabled collider's own object hears it left.
+    EXPECT_EQ(visitorHeard, GetParam() == Leave::ColliderDisabled ? 1 : 0);
+}
+
+INSTANTIATE_TEST_SUITE_P(PhysicsWays, PhysicsLeave,
+                         ::testing::Values(Leave::Destroyed, Leave::Deactivated, Leave::ColliderDisabled),
+                         [](const auto& info) {
+                             switch (info.param) {
+                                 case Leave::Destroyed: return "Destroyed";
+                                 case Leave::Deactivated: return "Deactivated";
+                                 default: return "ColliderDisabled";
+                             }
+                         });
+
+TEST_F(PhysicsTest, DestroyedVisitorLeavesInTheStepItWentAndComesBackAsNew) {
+    Zone();
+    GameObject* visitor = &MakeBox("visitor", {.size = {0.5f, 0.5f}});
+    Step(2);
+    Probe& killer = Spawn("killer");
+    killer.onFixedUpdate = [&] {
+        if (visitor) scene().Destroy(visitor);
+        visitor = nullptr;
+    };
+    // Removed at the end of the step that removed it: its last stay and its end together.
+    EXPECT_THAT(StepLog(3), ElementsAre("Stay visitor,Exit visitor", "", ""));
+    killer.onFixedUpdate = nullptr;
+    MakeBox("visitor", {.size = {0.5f, 0.5f}});
+    EXPECT_THAT(StepLog(2), ElementsAre("Enter visitor", "Stay visitor"));
+}
+
+TEST_F(PhysicsTest, SceneTeardownSendsNoContactEnds) {
+    Zone();
+    MakeBox("visitor", {.size = {0.5f, 0.5f}, .probe = true});
+    Step(2);
+    TheJournal().Clear();
+    scene().DestroyAll();
+    EXPECT_THAT(TheJournal().With("zone:Trigger"), ::testing::IsEmpty());
+    EXPECT_THAT(TheJournal().With("visitor:Trigger"), ::testing::IsEmpty());
+    EXPECT_EQ(TheJournal().Count("zone:OnDestroy"), 1);
+}
+
+TEST_F(PhysicsTest, ReactivatedVisitorEntersAgain) {
+    Zone();
+    GameObject& visitor = MakeBox("visitor", {.size = {0.5f, 0.5f}});
+    Step(2);
+    visitor.SetActive(false);
+    Step(2);
+    visitor.SetPosition(Vec2{0.5f, 0.2f});
+    visitor.SetActive(true);
+    EXPECT_THAT(StepLog(2), ElementsAre("Enter visitor", "Stay visitor"));
+}
+
+TEST_F(PhysicsTest, ObjectMovedWhileInactiveComesBackWhereItWasPut) {
+    // The collider listed before its body: it is rebuilt before the body is re-enabled.
+    GameObject& o = scene().CreateObject("crate");
+    o.AddComponent<BoxCollider2D>().size = {0.5f, 0.5f};
+    o.AddComponent<Rigidbody2D>().gravityScale = 0;
+    scene().Awaken(o);
+    Step();
+    o.SetActive(false);
+    o.SetPosition(Vec2{5, 0});
+    o.SetActive(true);
+    auto& phys = scene().physics();
+    EXPECT_NE(phys.OverlapCircle({5, 0}, 0.1f, kAllLayers), nullptr);
+    Step();
+    EXPECT_NE(phys.OverlapCircle({5, 0}, 0.1f, kAllLayers), nullptr);
+    EXPECT_EQ(phys.OverlapCircle({10, 0}, 0.1f, kAllLayers), nullptr);
+    EXPECT_NEAR(o.position().x, 5, 1e-4);
+}
+
+TEST_F(PhysicsTest, SolidContactsBeginAndEnd) {
+    MakeBox("floor", {.position = {0, -1}, .size = {10, 1}, .body = false});
+    GameObject& crate = MakeBox("crate", {.position = {0, 0.2f}, .size = {0.5f, 0.5f}, .gravityScale = 1, .probe = true});
+    Step(30);
+    EXPECT_EQ(TheJournal().Count("crate:CollisionEnter floor"), 1);
+    EXPECT_NEAR(crate.position().y, -0.25f, 0.02f);
+    crate.GetComponent<Rigidbody2D>()->SetVelocity({0, 8});
+    Step(5);
+    EXPECT_EQ(TheJournal().Count("crate:CollisionExit floor"), 1);
+}
+
+class PhysicsQuery : public PhysicsTest {
+protected:
+    void SetUp() override {
+        enemy = &MakeBox("enemy", {.position = {2, 0}, .body = false, .layer = "Enemy"});
+        pickup = &MakeBox("pickup", {.position = {4, 0}, .body = false, .trigger = true, .layer = "Pickup"});
+        wall = &MakeBox("wall", {.position = {6, 0}, .body = false, .layer = "Ground"});
+    }
+    static LayerMask Mask(const std::vector<std::string>& names) {
+        LayerMask m = 0;
+        for (auto& n : names) m |= 1u << LayerTable::Get().Index(n);
+        return m;
+    }
+    GameObject *enemy, *pickup, *wall;
+};
+
+TEST_F(PhysicsQuery, OverlapCircleByMask) {
+    struct Case {
+        Vec2 centre;
+        float radius;
+        std::vector<std::string> layers;
+        std::vector<GameObject*> all;
+    };
+    std::vector<Case> cases = {
+        {{3, 0}, 1.0f, {"Enemy", "Pickup", "Ground"}, {enemy, pickup}},
+        {{3, 0}, 1.0f, {"Pickup"}, {pickup}},
+        {{3, 0}, 1.0f, {"Player"}, {}},
+        {{4, 0}, 2.2f, {"Enemy", "Ground"}, {enemy, wall}},
+        {{4, 0}, 0.1f, {"Ground"}, {}},
+        {{0, 0}, 0.4f, {"Enemy"}, {}},  // 1.5 m from the enemy's edge
+        {{0, 0}, 1.6f, {"Enemy"}, {enemy}},
+    };
+    for (auto& c : cases) {
+        LayerMask m = Mask(c.layers);
+        auto found = scene().physics().OverlapCircleAll(c.centre, c.radius, m);
+        std::vector<GameObject*> objs;
+        for (auto* col : found) objs.push_back(&col->gameObject());
+        EXPECT_EQ(objs, c.all) << "at " << c.centre.x << " radius " << c.radius;
+        Collider2D* first = scene().physics().OverlapCircle(c.centre, c.radius, m);
+        EXPECT_EQ(first ? &first->gameObject() : nullptr, c.all.empty() ? nullptr : c.all.front());
+    }
+}
+
+TEST_F(PhysicsQuery, InactiveObjectsAreNotFound) {
+    enemy->SetActive(false);
+    EXPECT_EQ(scene().physics().OverlapCircle({2, 0}, 1, kAllLayers), nullptr);
+    EXPECT_FALSE(scene().physics().Raycast({0, 0}, {1, 0}, 10, Mask({"Enemy"})));
+    enemy->SetActive(true);
+    EXPECT_NE(scene().physics().OverlapCircle({2, 0}, 1, kAllLayers), nullptr);
+}
+
+TEST_F(PhysicsQuery, RaycastHitsTheNearestInTheMask) {
+    struct Case {
+        std::vector<std::string> layers;
+        float distance;
+        GameObject* hit;
+        float at;  // distance to the hit
+    };
+    std::vector<Case> cases = {
+        {{"Enemy", "Pickup", "Ground"}, 10, enemy, 1.5f},
+        {{"Pickup", "Ground"}, 10, pickup, 3.5f},
+        {{"Ground"}, 10, wall, 5.5f},
+        {{"Ground"}, 5, nullptr, 0},
+        {{"Player"}, 10, nullptr, 0},
+    };
+    for (auto& c : cases) {
+        RaycastHit h = scene().physics().Raycast({0, 0}, {2, 0}, c.distance, Mask(c.layers));
+        ASSERT_EQ(h ? &h.collider->gameObject() : nullptr, c.hit);
+        if (!c.hit) continue;
+        EXPECT_NEAR(h.distance, c.at, 1e-3);
+        EXPECT_NEAR(h.point.x, c.at, 1e-3);
+        EXPECT_NEAR(h.normal.x, -1, 1e-4);
+    }
+    // Backwards from beyond the wall: the wall first.
+    RaycastHit back = scene().physics().Raycast({9, 0}, {-1, 0}, 20, kAllLayers);
+    ASSERT_TRUE(back);
+    EXPECT_EQ(&back.collider->gameObject(), wall);
+    EXPECT_NEAR(back.normal.x, 1, 1e-4);
+}
+
+// --- merged tile ground -------------------------------------------------------------
+
+struct Grid {
+    std::vector<uint8_t> solid;
+    int w = 0, h = 0;
+};
+
+Grid Parse(const std::vector<std::string>& rows) {
+    Grid g;
+    for (auto& r : rows) g.w = std::max(g.w, static_cast<int>(r.size()));
+    for (auto s : rows) {
+        s.resize(g.w, '.');
+        for (char c : s) g.solid.push_back(c == '#');
+        ++g.h;
+    }
+    return g;
+}
+
+// A loop as its corner list starting at its smallest corner, so loops compare whatever
+// corner the merge started from.
+std::vector<std::pair<int, int>> Canonical(const std::vector<Vec2>& pts) {
+    std::vector<std::pair<int, int>> p;
+    for (auto v : pts) p.push_back({static_cast<int>(std::lround(v.x)), static_cast<int>(std::lround(v.y))});
+    auto m = std::min_element(p.begin(), p.end());
+    std::rotate(p.begin(), m, p.end());
+    return p;
+}
+
+float SignedArea(const std::vector<Vec2>& p) {
+    float a = 0;
+    for (size_t i = 0; i < p.size(); ++i) {
+        Vec2 u = p[i], v = p[(i + 1) % p.size()];
+        a += u.x * v.y - v.x * u.y;
+    }
+    return a * 0.5f;
+}
+
+struct MergeCase {
+    const char* what;
+    std::vector<std::string> rows;
+    // Expected loops in corner coordinates (x right, y up from the bottom of the grid),
+    // counter-clockwise around ground, clockwise around holes.
+    std::vector<std::vector<std::pair<int, int>>> loops;
+};
+
+class PhysicsMerge : public ::testing::TestWithParam<MergeCase> {};
+
+TEST_P(PhysicsMerge, TilesBecomeClosedLoopsWithStraightRunsJoined) {
+    const auto& c = GetParam();
+    Grid g = Parse(c.rows);
+    // The grid's bottom-left corner at the origin, one-metre tiles.
+    auto chains = MergeTilesIntoChains(g.solid, g.w, g.h, {0, static_cast<float>(g.h)}, 1.f);
+    std::multiset<std::vector<std::pair<int, int>>> got, want(c.loops.begin(), c.loops.end());
+    for (auto& ch : chains) {
+        EXPECT_TRUE(ch.loop);
+        got.insert(Canonical(ch.points));
+    }
+    EXPECT_EQ(got, want) << c.what;
+}
+
+INSTANTIATE_TEST_SUITE_P(PhysicsShapes, PhysicsMerge,
+    ::testing::Values(
+        MergeCase{"one tile", {"#"}, {{{0, 0}, {1, 0}, {1, 1}, {0, 1}}}},
+        MergeCase{"a row", {"####"}, {{{0, 0}, {4, 0}, {4, 1}, {0, 1}}}},
+        MergeCase{"a block", {"###", "###"}, {{{0, 0}, {3, 0}, {3, 2}, {0, 2}}}},
+        MergeCase{"an L", {"#..", "#..", "###"}, {{{0, 0}, {3, 0}, {3, 1}, {1, 1}, {1, 3}, {0, 3}}}},
+        MergeCase{"two blocks", {"##..##"}, {{{0, 0}, {2, 0}, {2, 1}, {0, 1}}, {{4, 0}, {6, 0}, {6, 1}, {4, 1}}}},
+        MergeCase{"blocks touching at a corner",
+                  {"##..", "##..", "..##", "..##"},
+                  {{{0, 2}, {2, 2}, {2, 4}, {0, 4}}, {{2, 0}, {4, 0}, {4, 2}, {2, 2}}}},
+        MergeCase{"a hole", {"###", "#.#", "###"}, {{{0, 0}, {3, 0}, {3, 3}, {0, 3}}, {{1, 1}, {1, 2}, {2, 2}, {2, 1}}}},
+        MergeCase{"empty", {"...", "..."}, {}}),
+    [](const auto& info) {
+        std::string s = info.param.what;
+        for (auto& ch : s)
+            if (!std::isalnum(static_cast<unsigned char>(ch))) ch = '_';
+        return s;
+    });
+
+TEST(PhysicsMergeWinding, OutlinesCounterClockwiseHolesClockwise) {
+    Grid g = Parse({"#####", "#...#", "#####"});
+    auto chains = MergeTilesIntoChains(g.solid, g.w, g.h, {0, 3}, 1.f);
+    ASSERT_EQ(chains.size(), 2u);
+    std::vector<float> areas;
+    for (auto& ch : chains) areas.push_back(SignedArea(ch.points));
+    std::sort(areas.begin(), areas.end());
+    EXPECT_FLOAT_EQ(areas[0], -3.f);  // the hole
+    EXPECT_FLOAT_EQ(areas[1], 15.f);  // the outline
+}
+
+TEST_F(PhysicsTest, MergedGroundPlacesTilesInWorldMetres) {
+    Grid g = Parse({"##", ".#"});
+    auto chains = MergeTilesIntoChains(g.solid, g.w, g.h, {10, 5}, 0.5f);
+    ASSERT_EQ(chains.size(), 1u);
+    std::set<std::pair<float, float>> pts;
+    for (auto p : chains[0].points) pts.insert({p.x, p.y});
+    std::set<std::pair<float, float>> want = {{10, 5}, {11, 5}, {11, 4}, {10.5f, 4}, {10.5f, 4.5f}, {10, 4.5f}};
+    EXPECT_EQ(pts, want);
+}
+
+TEST_F(PhysicsTest, BoxSlidesAlongMergedFloorWithoutSnagging) {
+    // A long floor of single tiles with a step-free top; a box slides on it, no friction.
+    const int W = 60;
+    std::vector<uint8_t> solid(W * 2, 1);
+    GameObject& ground = scene().CreateObject("ground");
+    ground.layer = LayerTable::Get().Index("Ground");
+    ground.AddComponent<ChainCollider2D>().chains = MergeTilesIntoChains(solid, W, 2, {0, 2}, 1.f);
+    scene().Awaken(ground);
+    GameObject& box = MakeBox("box", {.position = {2, 2.5f}, .size = {1, 1}, .gravityScale = 1});
+    auto* rb = box.GetComponent<Rigidbody2D>();
+    Step(20);  // settle
+    rb->SetVelocity({6, rb->velocity().y});
+    float minVx = 1e9f, maxVx = -1e9f, maxVy = 0;
+    for (int i = 0; i < 600 && box.position().x < W - 3; ++i) {
+        Step();
+        minVx = std::min(minVx, rb->velocity().x);
+        maxVx = std::max(maxVx, rb->velocity().x);
+        maxVy = std::max(maxVy, std::fabs(rb->velocity().y));
+    }
+    EXPECT_GT(box.position().x, W - 3);
+    EXPECT_NEAR(minVx, 6, 0.01f);
+    EXPECT_NEAR(maxVx, 6, 0.01f);
+    EXPECT_LT(maxVy, 0.05f);
+    EXPECT_NEAR(box.position().y, 2.5f, 0.02f);
+}
+
+}  // namespace
+}  // namespace vb::coretest
