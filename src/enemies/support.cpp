@@ -164,6 +164,10 @@ void touchDmg::Awake() { attackDetails.touchDmg = touchDamage; }
 
 void touchDmg::Start() { owner_ = gameObject().GetComponentInParent<Entity>(); }
 
+// The first step of a touch hurts like every later one: a hero who passes through an
+// enemy within one step is still touched.
+void touchDmg::OnTriggerEnter(Collider2D& other) { OnTriggerStay(other); }
+
 void touchDmg::OnTriggerStay(Collider2D& other) {
     GameObject& hero = other.gameObject();
     if (hero.tag != "Player") return;

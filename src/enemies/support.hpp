@@ -95,6 +95,7 @@ public:
     void Inspect(Inspector& in) override;
     void Awake() override;
     void Start() override;
+    void OnTriggerEnter(Collider2D& other) override;
     void OnTriggerStay(Collider2D& other) override;
 
     int touchDamage = 10;

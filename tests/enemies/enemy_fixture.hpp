@@ -17,7 +17,8 @@ namespace vb::test {
 
 inline MapSpec EnemyMap(const char* grid, std::map<char, std::string> legend = {{'E', "Enemy1"}}) {
     MapSpec m{grid, std::move(legend)};
-    m.system = "CameraRig AfterImagePool Controls PopupTemplates";
+    // The pop-up templates come with the camera rig, or on their own object in older data.
+    if (TemplateLibrary::Get().Exists("PopupTemplates")) m.system += " PopupTemplates";
     return m;
 }
 
