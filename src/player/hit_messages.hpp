@@ -62,6 +62,28 @@ inline constexpr std::string_view Enemy = "Enemy";
 inline constexpr std::string_view Chest = "Chest";
 inline constexpr std::string_view PlayerSoundCheck = "PlayerSoundCheck";
 inline constexpr std::string_view ItemMang = "ItemMang";
+inline constexpr std::string_view CoinBronze = "CoinBronze";
+inline constexpr std::string_view CoinSilver = "CoinSilver";
+inline constexpr std::string_view CoinGold = "CoinGold";
+inline constexpr std::string_view CoinBlue = "CoinBlue";
+inline constexpr std::string_view CoinGreen = "CoinGreen";
+inline constexpr std::string_view CoinRed = "CoinRed";
+inline constexpr std::string_view Quiver = "Quiver";
 }  // namespace tags
+
+// Objects the contract finds by name.
+namespace names {
+inline constexpr std::string_view Player = "Player";              // the hero
+inline constexpr std::string_view Alive = "Alive";                // the living body of an enemy or boss
+inline constexpr std::string_view Enemys = "Enemys";              // a map's enemy container
+inline constexpr std::string_view TimeManager = "TimeManager";    // service objects of the flow
+inline constexpr std::string_view StartManager = "StartManager";
+}  // namespace names
+
+// Layer masks are tuning values read from the level data (lists of layer names in
+// data/layers.json); code never builds one from names. These are the masks the
+// contract speaks of, by the field name each holder uses: whatIsGround, whatIsPlayer,
+// whatIsDamageable (the hero's sword), whatIsEnemy (the hero's arrows), groundLayer
+// and attackMask (bosses).
 
 }  // namespace vb
