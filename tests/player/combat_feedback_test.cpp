@@ -293,6 +293,13 @@ TEST(AttackButtons, JumpButtonCutsOnPressAndJumpsOnRelease) {
     ASSERT_GT(rising, 1);
     f.ui().PressButton("ButtonJump");  // the next press cuts the rise
     EXPECT_NEAR(hero.rb->velocity().y, rising * hero.varibleJumpHeightMultiplier, 1e-4f);
+    f.ui().ReleaseButton("ButtonJump");
+    f.s.Steps(60);
+    ASSERT_TRUE(hero.isGrounded);
+    // The key "m" asks for the jump as a release does.
+    Rt().input().TapKey("m");
+    f.s.rt().Frame(0);
+    EXPECT_TRUE(hero.isAttemptingToJump);
 }
 
 // --- no hero in the scene -------------------------------------------------------------
