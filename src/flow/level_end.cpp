@@ -136,7 +136,8 @@ void PopupMap::Update() {
         }
         if (auto* w = EndImage.get()) {
             w->active = true;
-            w->color = Color{1, 1, 1, Clamp01(opacityEndMap)} ;
+            // The image keeps its own colour; the fade only runs its opacity.
+            w->color.a = Clamp01(opacityEndMap);
         }
     } else {
         opacityEndMap = 0;
