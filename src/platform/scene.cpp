@@ -280,8 +280,9 @@ void Scene::ResumeSequences(bool fixedPhase, double gameTime, double realTime) {
     for (size_t i = 0; i < n && i < sequences_.size(); ++i) {
         auto& s = sequences_[i];
         if (!s.owner || s.ownerLife.expired() || !s.handle || s.handle.done()) continue;
-        // A sequence of an inactive object waits until it is active again.
-        if (!s.owner->gameObject().activeInHierarchy()) continue;
+        // A sequence of an inactive object waits until it is active again; one whose
+        // object is being removed does no more work, like the object's behaviours.
+        if (!s.owner->gameObject().activeInHierarchy() || s.owner->gameObject().pendingDestroy()) continue;
         auto& w = s.handle.promise().wait;
         bool go = false;
         switch (w.kind) {

@@ -143,6 +143,18 @@ TEST_F(CoreRemoval, DestroyTakesEffectAtTheEndOfTheFrameAndTakesTheChildren) {
     EXPECT_EQ(TheJournal().Count("victim:Update"), 1);
 }
 
+TEST_F(CoreRemoval, DestroyedChildLeavesItsParent) {
+    Probe& parent = Spawn("parent");
+    Probe& child = Spawn("child", &parent.gameObject());
+    Spawn("other", &parent.gameObject());
+    scene().Destroy(&child.gameObject());
+    Step();
+    EXPECT_EQ(parent.gameObject().Find("child"), nullptr);
+    ASSERT_EQ(parent.gameObject().children().size(), 1u);
+    EXPECT_EQ(parent.gameObject().children()[0]->name, "other");
+    EXPECT_EQ(TheJournal().Count("parent:OnDestroy"), 0);
+}
+
 TEST_F(CoreRemoval, DestroyInAStepTakesEffectBeforeTheNextStep) {
     Probe& killer = Spawn("killer");
     Spawn("victim");

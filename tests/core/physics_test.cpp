@@ -52,6 +52,15 @@ TEST_F(PhysicsTest, TriggerBeginsOnceStaysEveryStepAndEndsOnceOnLeaving) {
     EXPECT_NEAR(rb->velocity().x, 10, 1e-4);  // a trigger never pushes
 }
 
+TEST_F(PhysicsTest, StayGoesOnWhileTheVisitorRests) {
+    Zone();
+    MakeBox("visitor", {.size = {0.5f, 0.5f}});
+    // Well past the time after which a body at rest falls asleep.
+    auto log = StepLog(100);
+    EXPECT_EQ(log.front(), "Enter visitor");
+    EXPECT_EQ(std::count(log.begin(), log.end(), "Stay visitor"), 99);
+}
+
 TEST_F(PhysicsTest, ContactsReachTheBodyObjectFromAColliderOnAChild) {
     Zone();
     GameObject& hero = scene().CreateObject("hero");

@@ -156,6 +156,18 @@ TEST_F(SequenceTest, EndsWithItsOwner) {
     EXPECT_EQ(scene().sequenceCount(), 0u);
 }
 
+TEST_F(SequenceTest, OwnerRemovedInAFrameGetsNoMoreResumesInIt) {
+    Tally& t = NewTally();
+    owner.StartSequence(Repeat(t, [] { return NextFrame(); }));
+    Step(2);
+    ASSERT_EQ(t.resumed, 2);
+    Probe& killer = Spawn("killer");
+    killer.onUpdate = [&] { scene().Destroy(&owner.gameObject()); };
+    Step();
+    // Removed in this frame's Update: like its behaviours, its sequence does no more work.
+    EXPECT_EQ(t.resumed, 2);
+}
+
 TEST_F(SequenceTest, StopSequenceFromOutsideAndFromInside) {
     Tally& outside = NewTally();
     Tally& inside = NewTally();
