@@ -150,6 +150,7 @@ EndMap* EndMap::MyInstance() { return ActiveScene().Instance<EndMap>(); }
 
 void EndMap::Inspect(Inspector& in) {
     in.Field("mapNumber", mapNumber, 0, keys::kMapCount);
+    in.Field("nextScenaLoad", nextScenaLoadSet, 0, keys::kMapCount);
     in.Field("menuScene", menuScene, 0);
     in.Object("VictorySound", VictorySound);
     in.Object("ButtonSound", ButtonSound);
@@ -170,8 +171,9 @@ void EndMap::Inspect(Inspector& in) {
 
 EndMapVariant EndMap::variant() const {
     int n = mapNumber > 0 ? mapNumber : ActiveScene().index();
-    if (auto v = EndMapFor(n)) return *v;
-    return *EndMapFor(1);
+    EndMapVariant v = EndMapFor(n).value_or(*EndMapFor(1));
+    if (nextScenaLoadSet > 0) v.nextScenaLoad = nextScenaLoadSet;
+    return v;
 }
 
 template <class F>

@@ -73,8 +73,10 @@ public:
     void Click_MainMenu(int lvl);
     void RestartLvl();
 
-    // The map this screen ends; 0 takes it from the scene's index.
+    // The map this screen ends; 0 takes it from the scene's index. The next map comes
+    // from the table unless the placement names one.
     int mapNumber = 0;
+    int nextScenaLoadSet = 0;
     EndMapVariant variant() const;
     int nextScenaLoad() const { return variant().nextScenaLoad; }
 

@@ -99,14 +99,17 @@ TEST(MapEnd, DoubleGoldDoublesTheMapsPartOfTheWalletOnlyWhenAVideoPays) {
 
 TEST(MapEnd, TheUnlockNeverGoesDown) {
     struct Case {
-        int map, lvlAt, expected;
-    } cases[] = {{20, 25, 25}, {20, 20, 21}, {20, 0, 21}, {1, 1, 2}, {36, 36, 36}, {14, 14, 15}};
+        int map, lvlAt, expected, placedNext = 0;
+    } cases[] = {{20, 25, 25}, {20, 20, 21}, {20, 0, 21}, {1, 1, 2}, {36, 36, 36}, {14, 14, 15},
+                 // The placement may name the next map itself.
+                 {3, 2, 6, 6}};
     for (auto c : cases) {
         EndGame g([&](MemoryStore& st) {
             SeasonedPlayer(st);
             st.SetInt("lvlAt", c.lvlAt);
         });
         g.end().mapNumber = c.map;
+        g.end().nextScenaLoadSet = c.placedNext;
         g.ReachExit();
         EXPECT_EQ(g.store.GetInt("lvlAt"), c.expected) << "map " << c.map << " lvlAt " << c.lvlAt;
     }
