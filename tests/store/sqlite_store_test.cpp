@@ -242,7 +242,7 @@ TEST(SqliteStore, EmptyFileIsANewStoreNotADamagedOne) {
 bool BecomeNobody(const std::string& dirPath, std::vector<std::string>& failures) {
     if (geteuid() != 0) return true;
     if (chown(dirPath.c_str(), 65534, 65534) != 0 || setgid(65534) != 0 || setuid(65534) != 0) {
-        failures.push_back(std::string("cannot drop privileges: ") + std::strerror(errno));
+        failures.push_back(std::string("SKIP cannot drop root's privileges here: ") + std::strerror(errno));
         return false;
     }
     return true;
@@ -281,6 +281,7 @@ TEST(SqliteStore, ReadOnlyFolderKeepsPlayGoingAndIsRetried) {
              "an unwritable store is not mistaken for a damaged one");
         return fail;
     });
+    if (report.rfind("SKIP", 0) == 0) GTEST_SKIP() << report;
     EXPECT_EQ(report, "");
 }
 
@@ -306,6 +307,7 @@ TEST(SqliteStore, StoreCreatedOnceTheFolderBecomesWritable) {
         need(OpenStore(dir.path())->GetInt("FirstTime") == 1, "the value reached the file");
         return fail;
     });
+    if (report.rfind("SKIP", 0) == 0) GTEST_SKIP() << report;
     EXPECT_EQ(report, "");
 }
 
