@@ -2,6 +2,7 @@
 // drops and kill counters, and the faults around a death decided earlier in a step.
 #include <gtest/gtest.h>
 
+#include "player/player_attack.hpp"
 #include "progression/keys.hpp"
 #include "tests/enemies/enemy_fixture.hpp"
 
@@ -415,6 +416,47 @@ TEST(EnemyHits, StrikeCircleHitsEveryColliderAndLogsEachPair) {
     std::vector<RecordingAnalytics::Event> expected = pair;
     expected.insert(expected.end(), pair.begin(), pair.end());
     EXPECT_EQ(w.events.events, expected);
+}
+
+}  // namespace
+}  // namespace vb::test
+
+namespace vb::test {
+namespace {
+
+// The hero's own sword, swung at an enemy right in front of him: the whole road of a
+// hit from his swing to the enemy's death and its counter.
+TEST(EnemyHits, TheHerosSwordReachesTheEnemy) {
+    const char* grid = R"(
+#                              #
+#                              #
+#                              #
+#       PE                     #
+################################
+)";
+    MemoryStore store;
+    keys::Set(store, keys::minDmgWepons, 10);
+    keys::Set(store, keys::maxDmgWepons, 11);
+    MapSpec spec = EnemyMap(grid);
+    Scenario s(spec, 1, &store);
+    s.Steps(2);
+    auto enemies = s.rt().scene().FindObjectsOfType<MeleeEnemy>();
+    ASSERT_EQ(enemies.size(), 1u);
+    MeleeEnemy& e = *enemies[0];
+    auto* sword = s.hero().gameObject().GetComponent<PlayerAttack>();
+    ASSERT_NE(sword, nullptr);
+    float health = e.currentHealth;
+    sword->CheckAttackHitBox();
+    EXPECT_FLOAT_EQ(health - e.currentHealth, 10.f);
+    EXPECT_TRUE(e.healthBarEnemy->shown());
+    EXPECT_TRUE(e.knockack);
+    for (int i = 0; i < 10 && !e.isDead; ++i) sword->CheckAttackHitBox();
+    EXPECT_TRUE(e.isDead);
+    EXPECT_EQ(e.currentStateId(), MeleeStateId::Dead);
+    EXPECT_EQ(keys::Get(store, keys::killSlimes), 1);
+    float after = e.currentHealth;
+    sword->CheckAttackHitBox();
+    EXPECT_FLOAT_EQ(e.currentHealth, after) << "nothing left to hit";
 }
 
 }  // namespace
