@@ -73,6 +73,32 @@ TEST(MapPlay, DeathAfterACheckpointPlacesAFreshHeroThereAndKeepsTheTally) {
     EXPECT_EQ(g.manager().life(), 99) << "nothing lowers the lives";
 }
 
+TEST(MapPlay, TheDeathPanelGoesOnOrStartsTheMapOver) {
+    struct Case {
+        const char* choice;
+        bool online;
+        bool reloads;
+    } cases[] = {{"Yes", true, false}, {"No", true, true}, {"No", false, true}};
+    for (auto c : cases) {
+        FlowGame g(FlowMap(kField));
+        FixedNetwork network(c.online);
+        g.s().rt().services().network = &network;
+        g.s().Steps(2);
+        EXPECT_FALSE(g.widget("DeathPanel").active) << "the hero's creation hides the panel";
+        RespawnInfo::MyInstance()->ShowPanel(true);
+        g.s().Steps(1);
+        EXPECT_EQ(g.widget("Yes").active, c.online) << "going on needs the network";
+        EXPECT_EQ(g.widget("Offline").active, !c.online);
+        Scene* before = &g.s().rt().scene();
+        ASSERT_TRUE(g.Click(c.choice)) << c.choice;
+        EXPECT_FALSE(g.widget(c.choice).usable);
+        g.s().Steps(2);
+        EXPECT_EQ(&g.s().rt().scene() != before, c.reloads) << c.choice << " online " << c.online;
+        if (!c.reloads) EXPECT_FALSE(g.widget("DeathPanel").active);
+        g.s().rt().services().network = DefaultServices().network;
+    }
+}
+
 TEST(MapPlay, TheQuiverStartsWithTheRunesAndAOneMapBoost) {
     struct Case {
         int runes, boost, expected;

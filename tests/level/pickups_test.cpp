@@ -130,6 +130,31 @@ TEST(Pickups, ADroppedCoinCannotBeTakenInItsFirstSevenTenths) {
     EXPECT_EQ(g.tally().scoreGold, 1);
 }
 
+TEST(Pickups, AHomingCoinLandsExactlyOnTheItemManager) {
+    FlowGame g(FlowMap(R"(
+#                    #
+#                    #
+#    P               #
+######################
+)"));
+    g.s().Steps(1);
+    auto& scene = g.s().rt().scene();
+    auto& coin = scene.CreateObject("Homing");
+    auto& homing = coin.AddComponent<CoinsMoving>();
+    homing.speedCoin = 5;
+    coin.SetPosition(Vec3{2, 9, 0});
+    scene.Awaken(coin);
+    g.s().Steps(1);
+    GameObject* target = scene.FindWithTag("ItemMang");
+    ASSERT_NE(target, nullptr);
+    ASSERT_EQ(homing.target.get(), target);
+    Vec3 before = coin.position();
+    g.s().Steps(1);
+    Vec2 step = coin.position().xy() - before.xy();
+    EXPECT_NEAR(step.Length(), 5 * 0.02f, 1e-4) << "at most its speed per frame";
+    ASSERT_TRUE(g.s().StepUntil([&] { return coin.position().xy() == target->position().xy(); }, 500));
+}
+
 TEST(Pickups, ArrowsPerQuiverAreRolledOnceWithTheBoundDrawnAtEveryTest) {
     struct Case {
         float u;
