@@ -31,11 +31,12 @@ void Bind(const WidgetRef& button, T* self, F op) {
 
 void LoadThroughLoadingScreen(int sceneIndex) {
     auto& scene = ActiveScene();
-    if (auto* loader = scene.Instance<SceneLoaderHost>()) {
-        loader->LoadScreenGame(sceneIndex);
+    // A map opened from its file has no index to load it by; it is read again from the file.
+    if (sceneIndex < 0 || (sceneIndex == scene.index() && Rt().SceneFile(sceneIndex).empty())) {
+        Rt().LoadSceneByName(scene.file);
         return;
     }
-    if (sceneIndex == scene.index() && Rt().SceneFile(sceneIndex).empty()) Rt().LoadSceneByName(scene.file);
+    if (auto* loader = scene.Instance<SceneLoaderHost>()) loader->LoadScreenGame(sceneIndex);
     else Rt().LoadScene(sceneIndex);
 }
 

@@ -15,8 +15,7 @@
 namespace vb {
 
 // Leaves for a scene through the map's loading screen, or straight away where a scene
-// has none (a bare test map); a scene loaded from a file without an index is reloaded
-// from its file.
+// has none; a map opened from its file without an index is read again from the file.
 void LoadThroughLoadingScreen(int sceneIndex);
 
 // Plays the sound source held by a child object; silent when the object is absent or
