@@ -78,6 +78,7 @@ void GameObject::PropagateActive(bool wasActive) {
     if (now == wasActive) return;
     if (now) {
         scene_->StartsPending();
+        awoken_ = true;
         // First activation gets the same two stages as a placed object: Awake now,
         // Start before its first frame or step.
         for (size_t i = 0; i < behaviours_.size(); ++i) {
@@ -169,8 +170,9 @@ Behaviour& GameObject::AddComponent(std::unique_ptr<Behaviour> b) {
     behaviours_.push_back(std::move(b));
     scene_->ComponentsChanged();
     Behaviour& ref = *behaviours_.back();
-    // Components added to an object that is already awake wake at once.
-    bool awake = false;
+    // Components added to an object that is already awake wake at once, also when it
+    // had no behaviour before (an empty placed object given one by code).
+    bool awake = awoken_;
     for (auto& other : behaviours_)
         if (other->awoken_) awake = true;
     if (awake && activeInHierarchy()) {

@@ -191,6 +191,8 @@ private:
     uint64_t id_;
     bool active_ = true;
     bool pendingDestroy_ = false;
+    // Woken (Awaken or first activation): components added later wake at once.
+    bool awoken_ = false;
     GameObject* parent_ = nullptr;
     std::vector<GameObject*> children_;
     std::vector<std::unique_ptr<Behaviour>> behaviours_;

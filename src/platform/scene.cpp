@@ -80,6 +80,7 @@ GameObject& Scene::Instantiate(const std::string& templateName, Vec3 position, f
 
 void Scene::Awaken(GameObject& obj) {
     if (!obj.activeInHierarchy()) return;
+    obj.awoken_ = true;
     startsPending_ = true;
     for (size_t i = 0; i < obj.behaviours_.size(); ++i) {
         Behaviour& b = *obj.behaviours_[i];

@@ -109,6 +109,26 @@ TEST_F(CoreCreation, ComponentAddedToALiveObjectWakesAtOnce) {
     EXPECT_EQ(TheJournal().Count("o:Start"), 1);
 }
 
+TEST_F(CoreCreation, ComponentAddedToALiveEmptyObjectWakesAtOnce) {
+    // An empty placed object (a marker) that code later gives a behaviour.
+    GameObject& marker = scene().CreateObject("marker");
+    scene().Awaken(marker);
+    Step();
+    marker.AddComponent<Probe>();
+    EXPECT_THAT(lines(), ElementsAre("marker:Awake", "marker:OnEnable"));
+    Step();
+    EXPECT_THAT(Of("marker"), ElementsAre("Awake", "OnEnable", "Start", "FixedUpdate", "Update", "LateUpdate"));
+}
+
+TEST_F(CoreCreation, ComponentAddedBeforeWakingWaitsForIt) {
+    GameObject& o = scene().CreateObject("o");
+    o.AddComponent<Probe>();
+    Step();
+    EXPECT_TRUE(lines().empty());
+    scene().Awaken(o);
+    EXPECT_THAT(lines(), ElementsAre("o:Awake", "o:OnEnable"));
+}
+
 class CoreRemoval : public CoreFixture {};
 
 TEST_F(CoreRemoval, DestroyTakesEffectAtTheEndOfTheFrameAndTakesTheChildren) {
