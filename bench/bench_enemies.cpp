@@ -1,0 +1,146 @@
+// The cost of a map full of enemies against Box2D's own step of the same bodies.
+// Counters: "ratio" is one fixed step of the whole game over Box2D's step alone;
+// the goal for a hundred patrolling and fighting enemies is at most 1.5.
+#include <benchmark/benchmark.h>
+#include <box2d/box2d.h>
+
+#include <chrono>
+#include <filesystem>
+#include <fstream>
+#include <memory>
+#include <nlohmann/json.hpp>
+#include <unistd.h>
+
+#include "app/game_setup.hpp"
+#include "enemies/melee_roster.hpp"
+#include "platform/store.hpp"
+#include "player/player_stat.hpp"
+
+namespace vb {
+namespace {
+
+// Ten floors of sixty metres, each split by a pit, with ten enemies of every kind in
+// turn; the hero walks the middle floor, so the enemies there spot, charge and strike.
+std::string WriteArena() {
+    using nlohmann::json;
+    const int W = 64, floors = 10, gap = 5, H = floors * gap + 2;
+    std::vector<int> ground(W * H, 0);
+    auto set = [&](int c, int r) { ground[r * W + c] = 1; };
+    json objects = json::array();
+    int id = 1;
+    const auto& kinds = MeleeKindNames();
+    int placed = 0;
+    for (int f = 0; f < floors; ++f) {
+        int row = (f + 1) * gap;  // the floor's ground row
+        for (int c = 0; c < W; ++c)
+            if (c < 30 || c > 33) set(c, row);
+        for (int r = row - gap + 1; r < row; ++r) set(0, r), set(W - 1, r);
+        for (int i = 0; i < 10; ++i, ++placed) {
+            int c = 3 + i * 6;
+            if (c >= 29 && c <= 34) c += 6;
+            json o{{"id", id++}, {"name", ""}, {"type", kinds[placed % kinds.size()]}, {"point", true},
+                   {"x", c * 32 + 16}, {"y", row * 32 - 16}, {"width", 0}, {"height", 0}, {"rotation", 0}};
+            objects.push_back(o);
+        }
+    }
+    for (int c = 0; c < W; ++c) set(c, H - 1);
+    int heroRow = (floors / 2) * gap;
+    objects.push_back({{"id", id++}, {"name", "Player"}, {"type", "Hero"}, {"point", true}, {"x", 10 * 32 + 16},
+                       {"y", heroRow * 32 - 0.9 * 32}, {"width", 0}, {"height", 0}, {"rotation", 0}});
+    for (const char* t : {"CameraRig", "AfterImagePool", "Controls"})
+        objects.push_back({{"id", id++}, {"name", ""}, {"type", t}, {"point", true}, {"x", 0}, {"y", 0}, {"width", 0}, {"height", 0}});
+    json map{{"type", "map"}, {"width", W}, {"height", H}, {"tilewidth", 32}, {"tileheight", 32}, {"infinite", false},
+             {"orientation", "orthogonal"},
+             {"properties", json::array({{{"name", "ui"}, {"type", "string"}, {"value", "hud,combat_hud"}}})},
+             {"layers", json::array({{{"name", "ground"}, {"type", "tilelayer"}, {"width", W}, {"height", H}, {"data", ground}},
+                                     {{"name", "objects"}, {"type", "objectgroup"}, {"objects", objects}}})}};
+    auto path = std::filesystem::temp_directory_path() / ("veilbrand-bench-arena-" + std::to_string(::getpid()) + ".tmj");
+    std::ofstream(path) << map.dump();
+    return path.string();
+}
+
+// A plain Box2D world holding copies of the scene's bodies. `pairs` links each copy to
+// its original, so the copies can be put where the game moved the originals: a world
+// left alone would settle and sleep, and time far less work than the game's.
+std::unique_ptr<b2World> CloneWorld(b2World& src, std::vector<std::pair<b2Body*, b2Body*>>& pairs) {
+    auto w = std::make_unique<b2World>(src.GetGravity());
+    pairs.clear();
+    for (b2Body* b = src.GetBodyList(); b; b = b->GetNext()) {
+        b2BodyDef d;
+        d.type = b->GetType();
+        d.position = b->GetPosition();
+        d.angle = b->GetAngle();
+        d.linearVelocity = b->GetLinearVelocity();
+        d.fixedRotation = b->IsFixedRotation();
+        d.gravityScale = b->GetGravityScale();
+        d.enabled = b->IsEnabled();
+        b2Body* c = w->CreateBody(&d);
+        pairs.emplace_back(b, c);
+        for (b2Fixture* f = b->GetFixtureList(); f; f = f->GetNext()) {
+            b2FixtureDef fd;
+            fd.shape = f->GetShape();
+            fd.isSensor = f->IsSensor();
+            fd.density = f->GetDensity();
+            fd.friction = f->GetFriction();
+            fd.filter = f->GetFilterData();
+            c->CreateFixture(&fd);
+        }
+    }
+    return w;
+}
+
+void BM_HundredEnemiesStep(benchmark::State& state) {
+    MemoryStore store;
+    SilentAudio audio{DataDir() + "/sounds"};
+    Runtime rt(store, audio, 1);
+    SetupGame(rt);
+    rt.LoadSceneFileNow(WriteArena(), -1);
+    rt.input().SetAxis("Horizontal", "bench", 1);
+    rt.Frame(0.02f);
+    // A hero who outlasts the run keeps the fight going.
+    if (auto* stat = PlayerStat::MyInstance(); stat && stat->health) stat->health->Initialize(1e9f, 1e9f);
+    for (int i = 0; i < 50; ++i) rt.Frame(0.02f);
+    std::vector<std::pair<b2Body*, b2Body*>> pairs;
+    auto& world = rt.scene().physics().world();
+    auto clone = CloneWorld(world, pairs);
+    double game = 0, physics = 0;
+    long n = 0;
+    for (auto _ : state) {
+        auto t0 = std::chrono::steady_clock::now();
+        rt.Frame(0.02f);
+        auto t1 = std::chrono::steady_clock::now();
+        state.PauseTiming();
+        if (static_cast<size_t>(world.GetBodyCount()) != pairs.size()) clone = CloneWorld(world, pairs);
+        for (auto [from, to] : pairs) {
+            to->SetTransform(from->GetPosition(), from->GetAngle());
+            to->SetLinearVelocity(from->GetLinearVelocity());
+            to->SetAwake(from->IsAwake());
+            to->SetEnabled(from->IsEnabled());
+        }
+        state.ResumeTiming();
+        t1 = std::chrono::steady_clock::now();
+        clone->Step(0.02f, 8, 3);
+        auto t2 = std::chrono::steady_clock::now();
+        game += std::chrono::duration<double>(t1 - t0).count();
+        physics += std::chrono::duration<double>(t2 - t1).count();
+        ++n;
+        // Turn the hero now and then, so he keeps meeting enemies on his floor.
+        if (n % 150 == 0) rt.input().SetAxis("Horizontal", "bench", (n / 150) % 2 ? -1.f : 1.f);
+    }
+    int alive = 0, fighting = 0;
+    for (auto* e : rt.scene().FindObjectsOfType<MeleeEnemy>()) {
+        if (!e->dying()) ++alive;
+        auto id = e->currentStateId();
+        if (id == MeleeStateId::PlayerDetected || id == MeleeStateId::Charge || id == MeleeStateId::MeleeAttack) ++fighting;
+    }
+    state.counters["game_us"] = game / n * 1e6;
+    state.counters["box2d_us"] = physics / n * 1e6;
+    state.counters["ratio"] = physics > 0 ? game / physics : 0;
+    state.counters["bodies"] = rt.scene().physics().bodyCount();
+    state.counters["enemies_alive"] = alive;
+    state.counters["fighting"] = fighting;
+}
+BENCHMARK(BM_HundredEnemiesStep)->MinTime(2.0);
+
+}  // namespace
+}  // namespace vb
