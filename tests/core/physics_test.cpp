@@ -328,6 +328,14 @@ INSTANTIATE_TEST_SUITE_P(PhysicsShapes, PhysicsMerge,
                   {"##..", "##..", "..##", "..##"},
                   {{{0, 2}, {2, 2}, {2, 4}, {0, 4}}, {{2, 0}, {4, 0}, {4, 2}, {2, 2}}}},
         MergeCase{"a hole", {"###", "#.#", "###"}, {{{0, 0}, {3, 0}, {3, 3}, {0, 3}}, {{1, 1}, {1, 2}, {2, 2}, {2, 1}}}},
+        MergeCase{"a checkerboard",
+                  {"#.#", ".#.", "#.#"},
+                  {{{0, 0}, {1, 0}, {1, 1}, {0, 1}},
+                   {{2, 0}, {3, 0}, {3, 1}, {2, 1}},
+                   {{1, 1}, {2, 1}, {2, 2}, {1, 2}},
+                   {{0, 2}, {1, 2}, {1, 3}, {0, 3}},
+                   {{2, 2}, {3, 2}, {3, 3}, {2, 3}}}},
+        MergeCase{"steps", {"#...", "##..", "###."}, {{{0, 0}, {3, 0}, {3, 1}, {2, 1}, {2, 2}, {1, 2}, {1, 3}, {0, 3}}}},
         MergeCase{"empty", {"...", "..."}, {}}),
     [](const auto& info) {
         std::string s = info.param.what;
@@ -355,6 +363,45 @@ TEST_F(PhysicsTest, MergedGroundPlacesTilesInWorldMetres) {
     for (auto p : chains[0].points) pts.insert({p.x, p.y});
     std::set<std::pair<float, float>> want = {{10, 5}, {11, 5}, {11, 4}, {10.5f, 4}, {10.5f, 4.5f}, {10, 4.5f}};
     EXPECT_EQ(pts, want);
+}
+
+TEST_F(PhysicsTest, QueriesFindMergedGround) {
+    // A floor 60 tiles long and two high, with a wall of three tiles at its right end:
+    // one outline of many edges.
+    const int W = 60, H = 5;
+    std::vector<uint8_t> solid(W * H, 0);
+    for (int c = 0; c < W; ++c) solid[3 * W + c] = solid[4 * W + c] = 1;
+    for (int r = 0; r < 3; ++r) solid[r * W + W - 1] = 1;
+    GameObject& ground = scene().CreateObject("ground");
+    ground.layer = LayerTable::Get().Index("Ground");
+    auto& chain = ground.AddComponent<ChainCollider2D>();
+    chain.chains = MergeTilesIntoChains(solid, W, H, {0, static_cast<float>(H)}, 1.f);
+    scene().Awaken(ground);
+    ASSERT_EQ(chain.chains.size(), 1u);
+
+    auto& phys = scene().physics();
+    LayerMask groundMask = LayerTable::Get().MaskOf({"Ground"});
+    LayerMask others = kAllLayers & ~groundMask;
+    struct Spot {
+        Vec2 at;
+        float radius;
+        bool touches;
+    };
+    for (auto p : {Spot{{30.5f, 2.05f}, 0.1f, true}, Spot{{30.5f, 2.3f}, 0.1f, false}, Spot{{0.5f, 2.05f}, 0.1f, true},
+                   Spot{{58.9f, 4.f}, 0.2f, true}, Spot{{58.5f, 4.f}, 0.2f, false}, Spot{{59.5f, 5.15f}, 0.2f, true}}) {
+        EXPECT_EQ(phys.OverlapCircle(p.at, p.radius, groundMask) != nullptr, p.touches) << p.at.x << "," << p.at.y;
+        EXPECT_EQ(phys.OverlapCircle(p.at, p.radius, others), nullptr);
+    }
+    RaycastHit down = phys.Raycast({10.5f, 5}, {0, -1}, 10, groundMask);
+    ASSERT_TRUE(down);
+    EXPECT_NEAR(down.point.y, 2, 1e-4);
+    EXPECT_NEAR(down.distance, 3, 1e-4);
+    EXPECT_NEAR(down.normal.y, 1, 1e-4);
+    RaycastHit wall = phys.Raycast({50, 3}, {1, 0}, 20, groundMask);
+    ASSERT_TRUE(wall);
+    EXPECT_NEAR(wall.point.x, 59, 1e-4);
+    EXPECT_NEAR(wall.normal.x, -1, 1e-4);
+    EXPECT_FALSE(phys.Raycast({50, 3}, {1, 0}, 8.5f, groundMask));
 }
 
 TEST_F(PhysicsTest, BoxSlidesAlongMergedFloorWithoutSnagging) {
