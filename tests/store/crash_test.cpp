@@ -64,12 +64,16 @@ TEST(StoreCrash, KilledWriterLosesNothingCommitted) {
             Writer(dir.path(), fds[1]);
         }
         close(fds[1]);
+        int n = 0;
+        // Every other kill lands after the writer's first commit of the round, so that
+        // a loaded machine, on which opening may outlast the delay, still tests writes;
+        // the others may land anywhere, opening and checking included.
+        if (round % 2 == 1 && read(fds[0], &n, sizeof n) == sizeof n) committed = std::max(committed, n);
         std::this_thread::sleep_for(std::chrono::microseconds(delayUs(rng)));
         kill(pid, SIGKILL);
         int status = 0;
         waitpid(pid, &status, 0);
         ASSERT_TRUE(WIFSIGNALED(status) && WTERMSIG(status) == SIGKILL) << "round " << round << ": writer died early";
-        int n = 0;
         while (read(fds[0], &n, sizeof n) == sizeof n) committed = std::max(committed, n);
         close(fds[0]);
 
