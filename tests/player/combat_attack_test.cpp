@@ -133,6 +133,30 @@ TEST(SwordCombo, ThePressIsIgnoredWhileCombatIsDisabled) {
     EXPECT_FALSE(a.s.hero().anim->GetBool("canAttack"));
 }
 
+TEST(SwordCombo, LandingInAListedStateEndsTheJumpAttacksFlagOnly) {
+    struct Case {
+        bool grounded;
+        bool cleared;
+    } cases[] = {{true, true}, {false, false}};
+    for (auto c : cases) {
+        Arena a;
+        auto& hero = a.s.hero();
+        auto& atk = a.attack();
+        atk.isAttacking = true;
+        hero.anim->SetBool("isAttacking", true);
+        hero.isGrounded = c.grounded;
+        auto* hook = hero.gameObject().GetComponent<EndJumpAnimIsAttacking>();
+        ASSERT_TRUE(hook);
+        const AnimState* idle = hero.anim->controller()->FindState("idle");
+        const AnimState* fall = hero.anim->controller()->FindState("fall");
+        hook->OnStateEnter(*hero.anim, *fall);
+        EXPECT_TRUE(hero.anim->GetBool("isAttacking")) << "not a listed state";
+        hook->OnStateEnter(*hero.anim, *idle);
+        EXPECT_EQ(!hero.anim->GetBool("isAttacking"), c.cleared);
+        EXPECT_TRUE(atk.isAttacking) << "the field keeps its value";
+    }
+}
+
 // --- the sword circle ------------------------------------------------------------------
 
 GameObject& Target(Scene& scene, const std::string& name, Vec2 at, const char* layer, int colliders, bool asChild = true) {
