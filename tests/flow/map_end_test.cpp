@@ -2,6 +2,7 @@
 // the three ways out, headless.
 #include <gtest/gtest.h>
 
+#include "app/game_setup.hpp"
 #include "platform/services.hpp"
 #include "tests/flow/map_fixture.hpp"
 
@@ -290,6 +291,39 @@ TEST(MapEnd, OfflineTheCountIsSkippedAndTheNextMapWaitsForTheNetwork) {
         g.s().Steps(1);
         EXPECT_TRUE(g.widget("NextMap").active);
     }
+}
+
+TEST(MapEnd, TheRunReportCarriesTheTallyAndAfterTheExitTheEndScreen) {
+    EndGame g([](MemoryStore& st) {
+        SeasonedPlayer(st);
+        st.SetInt("MyGold", 50);
+    });
+    g.end().mapNumber = 3;
+    auto report = RunReport(g.s().rt(), 0);
+    EXPECT_EQ(report["timeScale"], 1.0);
+    EXPECT_EQ(report["paused"], false);
+    EXPECT_TRUE(report["checkpoint"].is_null());
+    EXPECT_FALSE(report.contains("completed"));
+    g.tally().ChangeScoreCoins(4);
+    g.tally().yourSecreatPleaceCount = 1;
+    g.tally().secretPleaceCount = 2;
+    g.ReachExit();
+    g.FinishCount();
+    report = RunReport(g.s().rt(), 0);
+    EXPECT_EQ(report["tally"]["gold"], 29);
+    EXPECT_EQ(report["tally"]["secrets"]["found"], 1);
+    EXPECT_EQ(report["tally"]["secrets"]["placed"], 2);
+    EXPECT_EQ(report["tally"]["chests"]["placed"], 0);
+    auto& done = report["completed"];
+    EXPECT_EQ(done["map"], "1-3");
+    EXPECT_EQ(done["screen"], "EndMap1_3");
+    EXPECT_EQ(done["bonus"], 25);
+    EXPECT_EQ(done["gold"], "29");
+    EXPECT_EQ(done["secrets"], "1 / 2");
+    EXPECT_EQ(done["buttonsReady"], true);
+    EXPECT_EQ(done["wallet"], 79);
+    EXPECT_EQ(done["lvlAt"], 4);
+    EXPECT_FALSE(g.Click("ButtonPause")) << "the pause button is hidden at the end";
 }
 
 TEST(MapEnd, TheEndScreenTableNamesEveryMap) {
