@@ -584,7 +584,8 @@ GameObject& BuildFromTemplate(Scene& scene, const std::string& templateName, con
     if (!placedName.empty()) root.name = placedName;
     for (auto& s : steps) s(root);
     if (overrides) {
-        Where ow{ctx.file, w.object};
+        // Overrides live in the map: name the placement as the map shows it.
+        Where ow{ctx.file, placedName.empty() && !ctx.placement.empty() ? ctx.placement : w.object};
         for (auto it = overrides->begin(); it != overrides->end(); ++it) {
             std::string key = it.key();
             auto dot = key.find('.');
@@ -732,7 +733,9 @@ void LoadTiledMap(Scene& scene, const std::string& path) {
                     obj = &scene.CreateObject(name.empty() ? label : name);
                 } else {
                     if (!TemplateLibrary::Get().Exists(tmpl)) throw DataError(path, label, "type", "no template \"" + tmpl + "\"");
+                    ctx.placement = label;
                     obj = &BuildFromTemplate(scene, tmpl, &props, name, nullptr, ctx);
+                    ctx.placement.clear();
                 }
                 obj->transform.localPosition = {pos, 0};
                 obj->transform.localAngle = -o.value("rotation", 0.f);

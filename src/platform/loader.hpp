@@ -102,6 +102,9 @@ class Scene;
 
 struct LoadContext {
     std::string file;  // for messages
+    // How messages name the placement being built when it has no name of its own
+    // (Tiled's "#id"); empty outside a map.
+    std::string placement;
     // Object references waiting for the whole scene ("/Name").
     std::vector<std::function<void()>> late;
 };
