@@ -114,19 +114,22 @@ void PopupMap::OnTriggerEnter(Collider2D& other) {
     Controls(false);
     if (end) end->Show();
     // The win is on disk before anything else can happen: wallet, records, unlock.
-    Update();
+    WriteWallet();
     Rt().FlushStore();
 }
 
+void PopupMap::WriteWallet() {
+    auto* tally = Manager::MyInstance();
+    int wallet = (tally ? tally->scoreGold : 0) + scoreGold;
+    if (wallet == written_) return;
+    keys::Set(Rt().store(), keys::MyGold, wallet);
+    written_ = wallet;
+}
+
 void PopupMap::Update() {
-    if (victory) {
-        auto* tally = Manager::MyInstance();
-        int wallet = (tally ? tally->scoreGold : 0) + scoreGold;
-        if (wallet != written_) {
-            keys::Set(Rt().store(), keys::MyGold, wallet);
-            written_ = wallet;
-        }
-    }
+    // From the win on, the wallet is the gold the map began with plus all this map has
+    // earned, the bonus and a doubling included.
+    if (victory) WriteWallet();
     if (opacityEndMapIsTrue) {
         if (opacityEndMap <= 1) opacityEndMap += 2.5f * Clock().deltaTime;
         if (opacityEndMap > 1) {

@@ -54,6 +54,7 @@ public:
 private:
     int written_ = -1;  // the wallet value last written
     void Controls(bool shown);
+    void WriteWallet();
 };
 
 class EndMap : public Behaviour {
