@@ -198,6 +198,16 @@ TEST(MapPlay, LeavingFromThePauseMenuRestoresTheTimeScaleFirst) {
     }
 }
 
+TEST(MapPlay, APauseMenuRemovedWhileItHoldsTheGameLetsItGo) {
+    FlowGame g(FlowMap(kField));
+    g.s().Steps(2);
+    ASSERT_TRUE(g.Click("ButtonPause"));
+    auto& scene = g.s().rt().scene();
+    scene.Destroy(scene.FindByName("MapSystems"));
+    g.s().rt().Frame(0.02f);
+    EXPECT_EQ(g.s().rt().time().timeScale, 1.f);
+}
+
 TEST(MapPlay, APauseHoldsAHitStopUntilItCloses) {
     FlowGame g(FlowMap(kField));
     g.s().Steps(2);
