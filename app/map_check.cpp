@@ -36,9 +36,10 @@ using nlohmann::json;
 struct Grid {
     int w = 0, h = 0;
     std::vector<uint8_t> solid;
+    // Nothing outside the grid, as in the physics world: a map keeps the hero in by its
+    // own walls.
     bool Solid(int c, int r) const {
-        if (c < 0 || c >= w) return true;  // the map's sides are walls
-        if (r < 0 || r >= h) return false;  // open above and below
+        if (c < 0 || c >= w || r < 0 || r >= h) return false;
         return solid[r * w + c] != 0;
     }
     bool SolidAt(float x, float y) const { return Solid(static_cast<int>(std::floor(x)), static_cast<int>(std::floor(h - y))); }
@@ -305,23 +306,23 @@ private:
     }
 };
 
-// States closer than this count as one: a quarter metre, one metre per second, and
+// States closer than this count as one: half a metre, two metres per second, and
 // whether the dash and the air jump are still to come.
-uint64_t Key(const Body& b) {
+uint64_t Key(const Body& b, float dashCoolDown) {
     auto q = [](float v, float scale, int bits) {
         long k = std::lround(v * scale);
         return static_cast<uint64_t>(k) & ((1ull << bits) - 1);
     };
-    uint64_t k = q(b.x, 4, 12);
-    k = (k << 10) | q(b.y, 4, 10);
-    k = (k << 7) | (b.grounded ? 0 : q(b.vy, 1, 7));
-    k = (k << 6) | q(b.vx, 1, 6);
+    uint64_t k = q(b.x, 2, 12);
+    k = (k << 10) | q(b.y, 2, 10);
+    k = (k << 7) | (b.grounded ? 0 : q(b.vy, 0.5f, 7));
+    k = (k << 6) | q(b.vx, 0.5f, 6);
     k = (k << 3) | static_cast<uint64_t>(std::clamp(b.jumpsLeft, 0, 7));
     k = (k << 1) | (b.facing > 0);
     k = (k << 1) | b.dashing;
-    k = (k << 3) | static_cast<uint64_t>(std::clamp(static_cast<int>(b.sinceDash * 2), 0, 7));
-    k = (k << 1) | (b.wallJumpTimer > 0);
-    k = (k << 1) | b.hasWallJumped;
+    // The dash's cool-down in half seconds; all ready states alike.
+    k = (k << 4) | static_cast<uint64_t>(std::clamp(static_cast<int>(std::min(b.sinceDash, dashCoolDown) * 2), 0, 15));
+    k = (k << 1) | (b.hasWallJumped && b.wallJumpTimer > 0);
     return k;
 }
 
@@ -331,7 +332,6 @@ struct SearchResult {
     bool gaveUp = false;
     Body closest{};
     float closestDistance = std::numeric_limits<float>::max();
-    std::vector<uint8_t> touched;  // cells the hero's box has passed through
 };
 
 constexpr int kStepsPerMove = 5;
@@ -340,7 +340,6 @@ constexpr long kStateLimit = 1500000;
 SearchResult Search(const HeroReach& reach, const Grid& grid, Vec2 start, const Rect& exit) {
     Model model(reach, grid);
     SearchResult res;
-    res.touched.assign(static_cast<size_t>(grid.w) * grid.h, 0);
     Body b0;
     b0.x = start.x;
     b0.y = start.y;
@@ -359,14 +358,8 @@ SearchResult Search(const HeroReach& reach, const Grid& grid, Vec2 start, const 
     std::priority_queue<Item> open;
     long order = 0;
     auto push = [&](const Body& b) { open.push({std::hypot(b.x - ex, b.y - ey), order++, b}); };
-    seen.insert(Key(b0));
+    seen.insert(Key(b0, reach.dashCoolDown));
     push(b0);
-    auto mark = [&](const Body& b) {
-        Rect box = model.Box(b);
-        for (int c = std::max(0, static_cast<int>(std::floor(box.x0))); c <= std::min(grid.w - 1, static_cast<int>(std::floor(box.x1))); ++c)
-            for (int r = std::max(0, static_cast<int>(std::floor(grid.h - box.y1))); r <= std::min(grid.h - 1, static_cast<int>(std::floor(grid.h - box.y0))); ++r)
-                res.touched[static_cast<size_t>(r) * grid.w + c] = 1;
-    };
     while (!open.empty()) {
         Body cur = open.top().b;
         open.pop();
@@ -395,18 +388,17 @@ SearchResult Search(const HeroReach& reach, const Grid& grid, Vec2 start, const 
                 bool alive = true;
                 for (int s = 0; s < kStepsPerMove; ++s) {
                     model.Step(b, dir);
-                    if (b.y < -3) {
-                        alive = false;  // fell out of the map
+                    if (b.y + reach.halfHeight < 0 || b.y > grid.h + 10) {
+                        alive = false;  // below the map nothing is there to land on; far above it, nothing to reach
                         break;
                     }
-                    mark(b);
                     if (model.Box(b).Overlaps(exit)) {
                         res.reached = true;
                         return res;
                     }
                 }
                 if (!alive) continue;
-                if (seen.insert(Key(b)).second) push(b);
+                if (seen.insert(Key(b, reach.dashCoolDown)).second) push(b);
             }
     }
     return res;
@@ -436,7 +428,7 @@ bool FindRect(const std::string& path, const std::string& name, Rect& out) {
     return false;
 }
 
-void CheckMap(Scene& scene, const std::string& path, const std::string& label, MapReport& rep) {
+void CheckMap(Scene& scene, const std::string& path, const std::string& label, bool withSystems, MapReport& rep) {
     auto problem = [&](int c, int r, const std::string& what) { rep.problems.push_back({label, c, r, what}); };
     // The ground.
     Grid grid;
@@ -458,10 +450,22 @@ void CheckMap(Scene& scene, const std::string& path, const std::string& label, M
     for (auto& o : scene.objects())
         if (o->name == "ExitZone") exitObj = o.get();
     Rect exit{};
-    if (!exitObj || !FindRect(path, "ExitZone", exit)) problem(0, 0, "no exit zone (an object named \"ExitZone\")");
+    bool haveExit = false;
+    if (exitObj) {
+        if (auto* box = exitObj->GetComponent<BoxCollider2D>()) {
+            Vec2 c = exitObj->position().xy();
+            auto [w, h] = Pair(*box, "size", {1, 1});
+            auto [ox, oy] = Pair(*box, "offset", {0, 0});
+            exit = {c.x + ox - w / 2, c.y + oy - h / 2, c.x + ox + w / 2, c.y + oy + h / 2};
+            haveExit = true;
+        } else {
+            haveExit = FindRect(path, "ExitZone", exit);
+        }
+    }
+    if (!haveExit) problem(0, 0, "no exit zone (an object named \"ExitZone\")");
     if (!scene.FindObjectOfType<SceneLoaderHost>()) problem(0, 0, "no loading screen (the LoadingScreen template)");
     for (const char* t : {"CameraRig", "Controls", "MapSystems"}) {
-        if (!TemplateLibrary::Get().Exists(t)) continue;  // not written yet
+        if (!withSystems || !TemplateLibrary::Get().Exists(t)) continue;
         bool found = false;
         for (auto& o : scene.objects()) found |= o->templateName == t;
         if (!found) problem(0, 0, std::string("no ") + t + " (placed once per map)");
@@ -473,7 +477,7 @@ void CheckMap(Scene& scene, const std::string& path, const std::string& label, M
         if (grid.SolidAt(p.x, p.y))
             problem(grid.Column(p.x), grid.Row(p.y), (o->templateName.empty() ? o->name : o->templateName) + " is inside the ground");
     }
-    if (!pc || !exitObj || !rep.problems.empty()) return;
+    if (!pc || !haveExit || !rep.problems.empty()) return;
 
     HeroReach reach = ReadReach(*pc, scene);
     Vec2 start = pc->gameObject().position().xy();
@@ -487,22 +491,13 @@ void CheckMap(Scene& scene, const std::string& path, const std::string& label, M
         const Body& c = res.closest;
         problem(grid.Column(c.x), grid.Row(c.y - reach.halfHeight + 0.01f),
                 "the exit at column " + std::to_string(ec) + " row " + std::to_string(er) +
-                    " cannot be reached; this is as near as the hero gets");
-    }
-    if (!res.reached) return;
-    // Pickups the route search never came near (not a failure: secrets may be hard).
-    for (auto& o : scene.objects()) {
-        if (o->parent() || !o->GetComponent<Collider2D>() || o.get() == &pc->gameObject() || o.get() == exitObj) continue;
-        Vec2 p = o->position().xy();
-        int c = static_cast<int>(std::floor(p.x)), r = static_cast<int>(std::floor(grid.h - p.y));
-        if (c < 0 || c >= grid.w || r < 0 || r >= grid.h) continue;
-        (void)res;
+                    " cannot be reached; this is as near as the hero gets (" + std::to_string(res.states) + " states searched)");
     }
 }
 
 }  // namespace
 
-MapReport CheckScene(const std::string& path, const std::string& label, bool isMap) {
+MapReport CheckScene(const std::string& path, const std::string& label, bool isMap, bool withSystems) {
     MapReport rep;
     MemoryStore store;
     // A returning player: no first-run redirect while the scene wakes.
@@ -516,7 +511,7 @@ MapReport CheckScene(const std::string& path, const std::string& label, bool isM
         rep.problems.push_back({label, 0, 0, e.what()});
         return rep;
     }
-    if (isMap) CheckMap(rt.scene(), path, label, rep);
+    if (isMap) CheckMap(rt.scene(), path, label, withSystems, rep);
     return rep;
 }
 
@@ -535,7 +530,6 @@ MapReport CheckAllScenes() {
         std::string label = isMap ? keys::MapId(index) : "scene " + std::to_string(index);
         MapReport r = CheckScene(file, label, isMap);
         all.problems.insert(all.problems.end(), r.problems.begin(), r.problems.end());
-        all.notes.insert(all.notes.end(), r.notes.begin(), r.notes.end());
         all.statesSearched += r.statesSearched;
     }
     all.finishable = all.problems.empty();

@@ -22,8 +22,6 @@ struct MapProblem {
 
 struct MapReport {
     std::vector<MapProblem> problems;
-    // Not failures: pickups out of reach and the like.
-    std::vector<MapProblem> notes;
     bool finishable = false;
     long statesSearched = 0;
 };
@@ -43,8 +41,10 @@ struct HeroReach {
 };
 
 // Checks one scene file. `label` names it in the lines ("1-2"); `isMap` asks for the
-// objects of a playable map and the route to its exit.
-MapReport CheckScene(const std::string& path, const std::string& label, bool isMap);
+// objects of a playable map and the route to its exit. `withSystems` also asks for the
+// objects placed once per map (camera, controls, map systems); sketches of a route
+// leave them out.
+MapReport CheckScene(const std::string& path, const std::string& label, bool isMap, bool withSystems = true);
 
 // Checks every scene of the scene table; the maps (indices 1 to 36) also for objects
 // and route.

@@ -13,10 +13,13 @@ tile is the character's cell (zones and triggers take their size from it). An en
 "H=-" keeps a character in the drawing that places nothing yet, for objects whose
 template is still to come. Both legend entries and "system:" templates may carry
 properties after a colon: "MapSystems:EndMap.mapNumber~1,EndMap.nextScenaLoad~2";
-whole numbers, decimals and true/false are written with their Tiled types.
+whole numbers, decimals and true/false are written with their Tiled types. A header
+line "legend.I: HintSign:message~Jump twice" gives one character an entry whose values
+may hold spaces.
 Usage: ascii2tmj.py IN.txt OUT.tmj
 """
 import json
+import re
 import sys
 
 TILE = 32
@@ -39,7 +42,9 @@ def typed(name, value):
 
 
 def properties(extra):
-    return [typed(k, v) for k, v in (kv.split("~", 1) for kv in extra.split(","))]
+    # A comma starts the next property only before a name and "~", so texts keep theirs.
+    parts = re.split(r",(?=[A-Za-z_][A-Za-z0-9_.]*~)", extra)
+    return [typed(k.strip(), v) for k, v in (kv.split("~", 1) for kv in parts)]
 
 
 def convert(text):
@@ -55,6 +60,8 @@ def convert(text):
     width = max(len(r) for r in rows)
     height = len(rows)
     legend = dict(item.split("=", 1) for item in props.pop("legend", "").split())
+    for key in [k for k in props if k.startswith("legend.")]:
+        legend[key[len("legend."):]] = props.pop(key)
     system = props.pop("system", "").split()
     ground, decor, objects = [], [], []
     oid = 1

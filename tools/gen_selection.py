@@ -15,7 +15,7 @@ import sys
 ACT_MAPS = [14, 14, 8]
 BOSS_MAPS = {14, 28, 36}
 # Secrets and chests placed in each map, by map number.
-PLACED = {1: (1, 0), 2: (2, 0), 3: (2, 0)}
+PLACED = {1: (1, 0), 2: (1, 0), 3: (1, 0)}
 
 
 def map_id(n):

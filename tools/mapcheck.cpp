@@ -3,6 +3,7 @@
 // Exit code 0 when every map passes; 1 with one line per problem otherwise.
 //   mapcheck                 every scene of data/scenes.json
 //   mapcheck FILE [LABEL]    one map file
+//   mapcheck --sketch FILE   one map file, its route only (no camera, controls or systems yet)
 #include <iostream>
 #include <string>
 
@@ -10,13 +11,14 @@
 
 int main(int argc, char** argv) {
     vb::MapReport r;
-    if (argc >= 2) {
+    if (argc >= 3 && std::string(argv[1]) == "--sketch") {
+        r = vb::CheckScene(argv[2], argv[2], true, false);
+    } else if (argc >= 2) {
         std::string file = argv[1];
         r = vb::CheckScene(file, argc >= 3 ? argv[2] : file, true);
     } else {
         r = vb::CheckAllScenes();
     }
-    for (auto& n : r.notes) std::cout << n.map << ": note at column " << n.column << " row " << n.row << ": " << n.what << "\n";
     for (auto& p : r.problems) std::cout << p.Line() << "\n";
     if (r.problems.empty()) std::cout << "every map passes (" << r.statesSearched << " states searched)\n";
     return r.problems.empty() ? 0 : 1;

@@ -1,0 +1,150 @@
+// The map checker over the shipped scenes and over small maps that must fail, each
+// naming the spot.
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <fstream>
+#include <nlohmann/json.hpp>
+#include <regex>
+#include <sstream>
+#include <unistd.h>
+
+#include "app/map_check.hpp"
+
+namespace vb {
+namespace {
+
+namespace fs = std::filesystem;
+using nlohmann::json;
+
+// A sketch of a map drawn in text (checked without the objects placed once per map):
+// '#' ground, 'P' the hero, 'c' a bronze coin ('C' one buried in the ground), 'X' the bottom-left
+// tile of a 2 by 3 exit zone. `hero` overrides the hero's values ("PlayerController.jumpForce").
+std::string Fixture(const std::string& name, const std::string& grid, json hero = json::object()) {
+    std::vector<std::string> rows;
+    std::istringstream in(grid);
+    for (std::string l; std::getline(in, l);)
+        if (!l.empty()) rows.push_back(l);
+    int h = static_cast<int>(rows.size()), w = 0;
+    for (auto& r : rows) w = std::max(w, static_cast<int>(r.size()));
+    const int T = 32;
+    json ground = json::array(), objects = json::array();
+    int id = 1;
+    for (int r = 0; r < h; ++r)
+        for (int c = 0; c < w; ++c) {
+            char ch = c < static_cast<int>(rows[r].size()) ? rows[r][c] : ' ';
+            ground.push_back(ch == '#' || ch == 'C' ? 1 : 0);
+            if (ch == 'P') {
+                json props = json::array();
+                for (auto& [k, v] : hero.items()) props.push_back({{"name", k}, {"type", "float"}, {"value", v}});
+                objects.push_back({{"id", id++}, {"name", "Player"}, {"type", "Hero"}, {"point", true}, {"x", c * T + 16},
+                                   {"y", (r + 1) * T - 0.9 * T}, {"properties", props}});
+            } else if (ch == 'c' || ch == 'C') {
+                objects.push_back({{"id", id++}, {"name", ""}, {"type", "CoinBronze"}, {"point", true}, {"x", c * T + 16}, {"y", r * T + 16}});
+            } else if (ch == 'X') {
+                objects.push_back({{"id", id++}, {"name", "ExitZone"}, {"type", ""}, {"x", c * T}, {"y", (r - 2) * T},
+                                   {"width", 2 * T}, {"height", 3 * T}});
+            }
+        }
+    for (const char* t : {"CameraRig", "AfterImagePool", "Controls", "LoadingScreen"})
+        objects.push_back({{"id", id++}, {"name", ""}, {"type", t}, {"point", true}, {"x", 0}, {"y", h * T}});
+    json map{{"type", "map"}, {"width", w}, {"height", h}, {"tilewidth", T}, {"tileheight", T}, {"infinite", false},
+             {"orientation", "orthogonal"},
+             {"properties", json::array({{{"name", "ui"}, {"type", "string"}, {"value", "hud,loading"}}})},
+             {"layers", json::array({{{"name", "ground"}, {"type", "tilelayer"}, {"width", w}, {"height", h}, {"data", ground}},
+                                     {{"name", "objects"}, {"type", "objectgroup"}, {"objects", objects}}})}};
+    fs::path dir = fs::temp_directory_path() / "veilbrand-mapcheck";
+    fs::create_directories(dir);
+    fs::path p = dir / (name + "-" + std::to_string(::getpid()) + ".tmj");
+    std::ofstream(p) << map.dump();
+    return p.string();
+}
+
+// A floor with a gap of `gap` tiles and no bottom, the hero on the left, the exit on the right.
+std::string Gap(int gap) {
+    std::string top(12 + gap + 12, ' '), floor(12 + gap + 12, '#');
+    for (int c = 12; c < 12 + gap; ++c) floor[c] = ' ';
+    std::string hero = top, exit = top;
+    hero[3] = 'P';
+    hero[12 + gap + 6] = 'X';
+    std::string g;
+    for (int i = 0; i < 8; ++i) g += top + "\n";
+    g += hero + "\n" + floor + "\n" + floor + "\n";
+    return g;
+}
+
+std::string Lines(const MapReport& r) {
+    std::string s;
+    for (auto& p : r.problems) s += p.Line() + "\n";
+    return s;
+}
+
+TEST(MapCheck, EveryShippedSceneLoadsAndEveryMapCanBeFinished) {
+    MapReport r = CheckAllScenes();
+    EXPECT_TRUE(r.problems.empty()) << Lines(r);
+}
+
+struct GapCase {
+    int gap;
+    bool finishable;
+};
+
+class MapCheckGap : public ::testing::TestWithParam<GapCase> {};
+
+// Reach comes from the hero: a jump and the air jump carry over 9 tiles, with a dash
+// between them over 20 (the air jump kept for the way down), nothing over 26; the
+// failing map names where the hero gets stuck.
+TEST_P(MapCheckGap, AGapIsCrossedOnlyWithinTheHerosReach) {
+    const GapCase& c = GetParam();
+    MapReport r = CheckScene(Fixture("gap" + std::to_string(c.gap), Gap(c.gap)), "gap", true, false);
+    EXPECT_EQ(r.finishable, c.finishable) << Lines(r);
+    if (c.finishable) {
+        EXPECT_TRUE(r.problems.empty()) << Lines(r);
+        return;
+    }
+    ASSERT_EQ(r.problems.size(), 1u) << Lines(r);
+    std::smatch m;
+    std::string line = r.problems[0].Line();
+    ASSERT_TRUE(std::regex_search(line, m, std::regex("^gap: problem at column (\\d+) row (\\d+): the exit at column (\\d+)")))
+        << line;
+    // The last floor tile before the gap is column 12, the hero stands in row 9.
+    EXPECT_NEAR(std::stoi(m[1]), 12, 1) << line;
+    EXPECT_EQ(std::stoi(m[2]), 9) << line;
+    EXPECT_EQ(std::stoi(m[3]), 12 + c.gap + 8) << line;
+}
+
+INSTANTIATE_TEST_SUITE_P(Widths, MapCheckGap,
+                         ::testing::Values(GapCase{9, true}, GapCase{20, true}, GapCase{26, false}));
+
+TEST(MapCheck, ARetunedHeroChangesWhatCanBeReached) {
+    // A gap of fourteen: the stock hero crosses it, one with half the jump, no air jump
+    // and a weak wall jump does not.
+    EXPECT_TRUE(CheckScene(Fixture("stock", Gap(14)), "stock", true, false).finishable);
+    MapReport r = CheckScene(Fixture("weak", Gap(14), {{"PlayerController.jumpForce", 8}, {"PlayerController.amountOfJump", 0}, {"PlayerController.wallJumpForce", 6}}),
+                             "weak", true, false);
+    EXPECT_FALSE(r.finishable) << Lines(r);
+}
+
+TEST(MapCheck, MissingObjectsAndBuriedOnesAreNamed) {
+    MapReport r = CheckScene(Fixture("noexit", R"(
+#          #
+#  P       #
+#####C######
+)"),
+                             "noexit", true, false);
+    std::string all = Lines(r);
+    EXPECT_NE(all.find("noexit: problem: no exit zone"), std::string::npos) << all;
+    EXPECT_NE(all.find("noexit: problem at column 6 row 3: CoinBronze is inside the ground"), std::string::npos) << all;
+}
+
+TEST(MapCheck, ABrokenObjectStopsTheSceneWithItsMessage) {
+    fs::path p = fs::temp_directory_path() / ("veilbrand-mapcheck-broken-" + std::to_string(::getpid()) + ".tmj");
+    std::ofstream(p) << R"({"type": "map", "width": 2, "height": 2, "tilewidth": 32, "tileheight": 32, "infinite": false,
+      "layers": [{"name": "objects", "type": "objectgroup", "objects": [{"id": 1, "type": "NoSuchThing", "x": 0, "y": 0}]}]})";
+    MapReport r = CheckScene(p.string(), "broken", true);
+    ASSERT_EQ(r.problems.size(), 1u);
+    EXPECT_NE(r.problems[0].Line().find("NoSuchThing"), std::string::npos) << r.problems[0].Line();
+}
+
+}  // namespace
+}  // namespace vb
