@@ -127,6 +127,16 @@ TEST_F(PhysicsTest, DestroyedVisitorLeavesInTheStepItWentAndComesBackAsNew) {
     EXPECT_THAT(StepLog(2), ElementsAre("Enter visitor", "Stay visitor"));
 }
 
+TEST_F(PhysicsTest, LeavingAndComingBackWithinAFrameEndsBeforeItBegins) {
+    // A pooled object put back and taken out again in one frame, at the same place.
+    Zone();
+    GameObject& visitor = MakeBox("visitor", {.size = {0.5f, 0.5f}});
+    Step(2);
+    visitor.SetActive(false);
+    visitor.SetActive(true);
+    EXPECT_THAT(StepLog(2), ElementsAre("Exit visitor,Enter visitor", "Stay visitor"));
+}
+
 TEST_F(PhysicsTest, SceneTeardownSendsNoContactEnds) {
     Zone();
     MakeBox("visitor", {.size = {0.5f, 0.5f}, .probe = true});

@@ -185,6 +185,14 @@ void PhysicsWorld::DeliverContacts() {
         }
         active_.resize(w);
     }
+    // A contact that ended and began again since the last delivery (an object put
+    // away and taken out in one frame) reports its end first, or its behaviours would
+    // be left believing it gone while it is there.
+    std::vector<Pair> laterEnds;
+    for (auto& p : finished) {
+        if (!p.fresh && std::find(begun.begin(), begun.end(), p) != begun.end()) Deliver(p, 2);
+        else laterEnds.push_back(p);
+    }
     for (auto& p : begun) Deliver(p, 0);
     // Stay for every contact that lasted from before this step.
     std::vector<Pair> lasting;
@@ -194,7 +202,7 @@ void PhysicsWorld::DeliverContacts() {
         p.fresh = false;
     }
     for (auto& p : lasting) Deliver(p, 1);
-    for (auto& p : finished) Deliver(p, 2);
+    for (auto& p : laterEnds) Deliver(p, 2);
 }
 
 void PhysicsWorld::DeliverEndsOf(const Collider2D* gone) {
