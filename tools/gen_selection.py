@@ -80,9 +80,10 @@ def layout():
                          "offset": [-90, 70], "size": [180, 36], "text": "0 / 0", "fontSize": 26})
             kids.append({"name": f"MapChests{n}", "kind": "label", "anchor": [0.5, 0], "pivot": [0.5, 0],
                          "offset": [90, 70], "size": [180, 36], "text": "0 / 0", "fontSize": 26})
-            kids.append({"name": f"MapCaption{n}", "kind": "label", "anchor": [0.5, 0], "pivot": [0.5, 0],
-                         "offset": [0, 104], "size": [380, 30], "text": "secrets          chests",
-                         "fontSize": 20, "color": [0.7, 0.7, 0.7, 1]})
+            for x, caption in ((-90, "secrets"), (90, "chests")):
+                kids.append({"name": f"Map{caption.title()}Caption{n}", "kind": "label", "anchor": [0.5, 0],
+                             "pivot": [0.5, 0], "offset": [x, 104], "size": [180, 30], "text": caption,
+                             "fontSize": 20, "color": [0.7, 0.7, 0.7, 1]})
         widgets.append({"name": f"MapPanel{n}", "kind": "panel", "anchor": [0.5, 0], "pivot": [0.5, 0],
                         "offset": [0, 350], "size": [420, 150], "shape": "round", "color": [0.12, 0.14, 0.19, 1],
                         "active": n == 1, "children": kids})
