@@ -62,6 +62,10 @@ void GameManager::Awake() {
     auto& store = Rt().store();
     firstTime = keys::Get(store, keys::FirstTime);
     if (firstTime != 0) return;
+    // Only the game's own map scenes lead to the first run: a map opened straight from
+    // its file (tools, recorded runs) has no place in the play order and plays as it is.
+    int index = gameObject().scene().index();
+    if (index < 1 || index > keys::kMapCount) return;
     // The flag is spent only when there is a first-run scene to show.
     if (Rt().SceneFile(kFirstRunScene).empty()) return;
     keys::Set(store, keys::FirstTime, 1);

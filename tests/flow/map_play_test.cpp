@@ -23,19 +23,28 @@ void Kill() {
 }
 
 TEST(MapPlay, TheFirstStartOfAMapShowsTheFirstRunSceneOnce) {
-    ASSERT_FALSE(Runtime::HasCurrent() && Rt().SceneFile(37).empty());
-    MemoryStore store;
-    {
-        Scenario s(FlowMap(kField, {{'K', "CheckPoint"}}), 1, &store);
-        EXPECT_EQ(store.GetInt("FirstTime"), 1);
-        s.Steps(1);
-        EXPECT_EQ(s.rt().activeSceneIndex(), 37) << "the first start goes to the first-run scene " << s.rt().lastLoadError;
-        EXPECT_FALSE(store.Dirty()) << "the flag is on disk before the scene changes";
+    struct Case {
+        const char* what;
+        int firstTime;
+        int sceneIndex;
+        int expectedScene;
+    } cases[] = {
+        {"first start of a map", 0, 5, 37},
+        {"later start", 1, 5, 5},
+        {"a map opened from its file", 0, -1, -1},
+    };
+    for (auto c : cases) {
+        MemoryStore store;
+        if (c.firstTime) store.SetInt("FirstTime", 1);
+        Scenario s(FlowMap("#  P  #\n#######\n"), 1, &store);
+        ASSERT_FALSE(s.rt().SceneFile(37).empty());
+        // The same map, now as a scene of the play order.
+        s.rt().LoadSceneFileNow(WriteMap(FlowMap(kField), "first-run"), c.sceneIndex);
+        s.Steps(2);
+        EXPECT_EQ(s.rt().activeSceneIndex(), c.expectedScene) << c.what << " " << s.rt().lastLoadError;
+        EXPECT_EQ(store.GetInt("FirstTime"), c.expectedScene == 37 || c.firstTime ? 1 : 0) << c.what;
+        EXPECT_FALSE(store.Dirty()) << c.what << ": the flag is on disk before the scene changes";
     }
-    Scenario again(FlowMap(kField, {{'K', "CheckPoint"}}), 1, &store);
-    again.Steps(3);
-    EXPECT_EQ(again.rt().activeSceneIndex(), -1) << "later starts play the map";
-    EXPECT_FALSE(GameManager::MyInstance()->redirected);
 }
 
 TEST(MapPlay, DeathBeforeAnyCheckpointStartsTheMapOver) {
