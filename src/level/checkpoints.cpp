@@ -36,7 +36,7 @@ void CheckPoint::Start() {
 
 void CheckPoint::OnTriggerEnter(Collider2D& other) {
     if (!IsHero(other)) return;
-    // The game manager may have come after this checkpoint (a respawned scene part).
+    // The game manager may come later in the scene than this checkpoint.
     if (!gameManager) gameManager = ActiveScene().Instance<CheckpointHost>();
     if (auto* gm = dynamic_cast<CheckpointHost*>(gameManager.get())) gm->SetCurrentCheckpoint(&gameObject());
     if (!reached) {
