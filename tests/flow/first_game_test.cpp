@@ -1,0 +1,98 @@
+// A new player's first game, start to finish: the first-run scene, the menu with one
+// map open, map 1-1 played to its exit by its recorded route, back to the menu by the
+// end screen, and after a restart of the game map 1-2 open and the gold kept.
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <fstream>
+#include <sstream>
+#include <unistd.h>
+
+#include "app/game_setup.hpp"
+#include "platform/audio.hpp"
+#include "platform/headless/input_script.hpp"
+#include "platform/store/sqlite_store.hpp"
+#include "flow/selection.hpp"
+#include "progression/keys.hpp"
+
+namespace vb {
+namespace {
+
+namespace fs = std::filesystem;
+constexpr float kFrame = 1.f / 60.f;
+
+struct Game {
+    std::unique_ptr<SettingsStore> store;
+    SilentAudio audio{DataDir() + "/sounds"};
+    std::unique_ptr<Runtime> rt;
+    explicit Game(const fs::path& dir) {
+        store = OpenStore(dir.string());
+        rt = std::make_unique<Runtime>(*store, audio, 1);
+        SetupGame(*rt);
+        rt->LoadSceneNow(0);
+    }
+    ~Game() { rt->FlushStore(); }
+    template <class F>
+    bool Until(F done, int frames) {
+        for (int i = 0; i < frames && !done(); ++i) rt->Frame(kFrame);
+        return done();
+    }
+    bool InScene(int index, int frames = 600) {
+        return Until([&] { return rt->activeSceneIndex() == index; }, frames);
+    }
+    Widget* W(const char* name) { return rt->scene().ui().Find(name); }
+};
+
+TEST(FirstGame, FromTheFirstRunSceneToMap12OpenWithTheGoldKeptAcrossARestart) {
+    fs::path dir = fs::temp_directory_path() / ("veilbrand-first-game-" + std::to_string(::getpid()));
+    fs::remove_all(dir);
+    int gold = 0;
+    {
+        Game g(dir);
+        ASSERT_TRUE(g.InScene(kFirstRunScene, 5)) << "a new player first sees the first-run scene";
+        g.rt->Frame(kFrame);
+        ASSERT_TRUE(g.rt->scene().ui().ClickButton("ButtonContinue"));
+        ASSERT_TRUE(g.InScene(0)) << "the first-run scene leads on to the menu";
+        g.rt->Frame(kFrame);
+        ASSERT_TRUE(g.W("Map1") && g.W("Map2"));
+        EXPECT_TRUE(g.W("Map1")->active);
+        EXPECT_FALSE(g.W("Map2")->active);
+        EXPECT_TRUE(g.W("MapLock2")->active);
+
+        ASSERT_TRUE(g.rt->scene().ui().ClickButton("Map1"));
+        ASSERT_TRUE(g.rt->scene().ui().ClickButton("ButtonStart"));
+        ASSERT_TRUE(g.InScene(1)) << "map 1-1 through the loading screen";
+
+        // The recorded route, timed from the map's first frame as a headless run times it.
+        std::ifstream in(fs::path(VB_SOURCE_DIR) / "data/scripts/1-1.txt");
+        std::stringstream text;
+        text << in.rdbuf();
+        InputScriptPlayer route(ParseInputScript(text.str()));
+        for (int f = 1; f < 24 * 60 && keys::Get(*g.store, keys::lvlAt) < 2; ++f) {
+            route.Apply(f * kFrame, g.rt->input(), g.rt->scene().ui());
+            g.rt->Frame(kFrame);
+        }
+        EXPECT_EQ(keys::Get(*g.store, keys::lvlAt), 2) << "finishing 1-1 unlocks 1-2; the run ended at " << HeroReport().dump();
+        // The end screen counts the gold up; then its way back to the menu opens.
+        ASSERT_TRUE(g.Until([&] { return g.W("MainMenu") && g.W("MainMenu")->usable && g.W("MainMenu")->activeInHierarchy(); }, 600));
+        gold = keys::Get(*g.store, keys::MyGold);
+        EXPECT_GT(gold, 0) << "the coins of 1-1 are in the wallet";
+        ASSERT_TRUE(g.rt->scene().ui().ClickButton("MainMenu"));
+        ASSERT_TRUE(g.InScene(0));
+    }
+    {
+        Game g(dir);  // the game started again on the same saved progress
+        g.rt->Frame(kFrame);
+        g.rt->Frame(kFrame);
+        EXPECT_EQ(g.rt->activeSceneIndex(), 0) << "no first-run scene the second time";
+        EXPECT_TRUE(g.W("Map2")->active);
+        EXPECT_FALSE(g.W("MapLock2")->active);
+        EXPECT_FALSE(g.W("Map3")->active);
+        EXPECT_EQ(g.W("TextGold")->text, std::to_string(gold));
+        EXPECT_EQ(g.W("SelectedMap")->text, "1-2") << "the menu offers the newly opened map";
+    }
+    fs::remove_all(dir);
+}
+
+}  // namespace
+}  // namespace vb
