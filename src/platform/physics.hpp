@@ -95,6 +95,8 @@ public:
 
     // Internal.
     void Rebuild();
+    // Built for the other facing, with shapes off the body's axis.
+    bool StaleAfterTurn() const { return built_ && mirrorMatters_ && builtTurned_ != gameObject().turned(); }
     void DestroyFixtures();
     const std::vector<b2Fixture*>& fixtures() const { return fixtures_; }
 
@@ -104,6 +106,8 @@ protected:
     std::vector<b2Fixture*> fixtures_;
     Ref<Rigidbody2D> rb_;
     bool built_ = false;
+    bool builtTurned_ = false;
+    bool mirrorMatters_ = false;
 };
 
 class BoxCollider2D : public Collider2D {

@@ -177,6 +177,44 @@ TEST_F(PhysicsTest, ObjectMovedWhileInactiveComesBackWhereItWasPut) {
     EXPECT_NEAR(o.position().x, 5, 1e-4);
 }
 
+TEST_F(PhysicsTest, TurningMirrorsOffsetColliders) {
+    // A character whose hit box sits ahead of it, and a sensor on a child further ahead.
+    GameObject& o = scene().CreateObject("knight");
+    o.AddComponent<Rigidbody2D>().gravityScale = 0;
+    auto& box = o.AddComponent<BoxCollider2D>();
+    box.size = {0.5f, 0.5f};
+    box.offset = {1, 0};
+    GameObject& reach = scene().CreateObject("reach", &o);
+    reach.transform.localPosition = {3, 0, 0};
+    reach.AddComponent<CircleCollider2D>().radius = 0.25f;
+    scene().Awaken(o);
+    auto& phys = scene().physics();
+    auto at = [&](float x) {
+        Collider2D* c = phys.OverlapCircle({x, 0}, 0.05f, kAllLayers);
+        return c ? c->gameObject().name : std::string("-");
+    };
+    Step();
+    EXPECT_EQ(at(1), "knight");
+    EXPECT_EQ(at(3), "reach");
+    o.Turn180();
+    Step();
+    EXPECT_EQ(at(1), "-");
+    EXPECT_EQ(at(-1), "knight");
+    EXPECT_EQ(at(-3), "reach");
+    o.Turn180();
+    Step();
+    EXPECT_EQ(at(1), "knight");
+    EXPECT_EQ(at(-3), "-");
+}
+
+TEST_F(PhysicsTest, TurningInsideATriggerIsNoNewVisit) {
+    Zone();
+    GameObject& visitor = MakeBox("visitor", {.size = {0.5f, 1}});
+    Step(2);
+    visitor.Turn180();
+    EXPECT_THAT(StepLog(2), ElementsAre("Stay visitor", "Stay visitor"));
+}
+
 TEST_F(PhysicsTest, SolidContactsBeginAndEnd) {
     MakeBox("floor", {.position = {0, -1}, .size = {10, 1}, .body = false});
     GameObject& crate = MakeBox("crate", {.position = {0, 0.2f}, .size = {0.5f, 0.5f}, .gravityScale = 1, .probe = true});

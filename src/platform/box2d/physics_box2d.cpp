@@ -422,6 +422,14 @@ void Rigidbody2D::PushTransform() {
         body_->SetAwake(true);
         lastSynced_ = p;
     }
+    // A turn mirrors the shapes that sit off the body's axis (a hit box ahead of a
+    // character); the body itself does not turn.
+    Collider2D* stale[8];
+    int n = 0;
+    for (b2Fixture* f = body_->GetFixtureList(); f && n < 8; f = f->GetNext())
+        if (auto* c = ColliderOf(f); c && c->StaleAfterTurn() && std::find(stale, stale + n, c) == stale + n) stale[n++] = c;
+    for (int i = 0; i < n; ++i) stale[i]->Rebuild();
+    if (n) body_->SetAwake(true);
 }
 
 void Rigidbody2D::PullTransform() {
@@ -504,6 +512,11 @@ void Collider2D::Rebuild() {
     }
     BuildShapes(body, toBody.Apply(offset), toBody);
     built_ = true;
+    // Shapes centred on the body's vertical axis look the same turned; others have to
+    // be built again when the object turns (see Rigidbody2D::PushTransform).
+    builtTurned_ = gameObject().turned();
+    mirrorMatters_ = shape() == ColliderShape::Chain || shape() == ColliderShape::Polygon ||
+                     std::fabs(toBody.Apply(offset).x) > 1e-5f || std::fabs(toBody.b) > 1e-5f || std::fabs(toBody.c) > 1e-5f;
     if (rb_) rb_->ApplyMass();
 }
 
