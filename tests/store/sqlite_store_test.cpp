@@ -17,6 +17,13 @@ namespace {
 
 using test::DataDir;
 
+// Built by appending: GCC 12 warns falsely about a literal added to a temporary string.
+std::string Numbered(const char* prefix, size_t i) {
+    std::string s(prefix);
+    s += std::to_string(i);
+    return s;
+}
+
 TEST(SqliteStore, ValuesOfEveryTypeSurviveReopening) {
     DataDir dir;
     {
@@ -60,11 +67,11 @@ TEST(SqliteStore, FloatsReadBackBitForBit) {
     DataDir dir;
     {
         auto s = OpenStore(dir.path());
-        for (size_t i = 0; i < std::size(cases); ++i) s->SetFloat("f" + std::to_string(i), cases[i]);
+        for (size_t i = 0; i < std::size(cases); ++i) s->SetFloat(Numbered("f", i), cases[i]);
     }
     auto s = OpenStore(dir.path());
     for (size_t i = 0; i < std::size(cases); ++i)
-        EXPECT_EQ(std::bit_cast<uint32_t>(s->GetFloat("f" + std::to_string(i))), std::bit_cast<uint32_t>(cases[i]))
+        EXPECT_EQ(std::bit_cast<uint32_t>(s->GetFloat(Numbered("f", i))), std::bit_cast<uint32_t>(cases[i]))
             << "case " << i << " (" << cases[i] << ")";
     // A whole float stays a float: it is not folded into an integer on the way.
     LogCapture log;
@@ -135,7 +142,7 @@ TEST(SqliteStore, NaNIsRefusedSoLaterCommitsStillWork) {
 // Builds a sound store with enough values to span many pages.
 void FillStore(const std::string& dirPath) {
     auto s = OpenStore(dirPath);
-    for (int i = 0; i < 400; ++i) s->SetString("k" + std::to_string(i), std::string(200, char('a' + i % 26)));
+    for (int i = 0; i < 400; ++i) s->SetString(Numbered("k", i), std::string(200, char('a' + i % 26)));
     s->SetInt("MyGold", 5);
 }
 
