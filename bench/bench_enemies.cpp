@@ -1,6 +1,8 @@
 // The cost of a map full of enemies against Box2D's own step of the same bodies.
 // Counters: "ratio" is one fixed step of the whole game over Box2D's step alone;
-// the goal for a hundred patrolling and fighting enemies is at most 1.5.
+// the goal for a hundred patrolling and fighting enemies is at most 1.5. The second
+// run switches the enemies' own code off after the start (bodies, animators, contacts
+// and the runtime's loops stay), so the two together show the enemies' share.
 #include <benchmark/benchmark.h>
 #include <box2d/box2d.h>
 
@@ -89,7 +91,7 @@ std::unique_ptr<b2World> CloneWorld(b2World& src, std::vector<std::pair<b2Body*,
     return w;
 }
 
-void BM_HundredEnemiesStep(benchmark::State& state) {
+void HundredEnemies(benchmark::State& state, bool enemyCode) {
     MemoryStore store;
     SilentAudio audio{DataDir() + "/sounds"};
     Runtime rt(store, audio, 1);
@@ -100,6 +102,8 @@ void BM_HundredEnemiesStep(benchmark::State& state) {
     // A hero who outlasts the run keeps the fight going.
     if (auto* stat = PlayerStat::MyInstance(); stat && stat->health) stat->health->Initialize(1e9f, 1e9f);
     for (int i = 0; i < 50; ++i) rt.Frame(0.02f);
+    if (!enemyCode)
+        for (auto* e : rt.scene().FindObjectsOfType<MeleeEnemy>()) e->enabled = false;
     std::vector<std::pair<b2Body*, b2Body*>> pairs;
     auto& world = rt.scene().physics().world();
     auto clone = CloneWorld(world, pairs);
@@ -128,7 +132,7 @@ void BM_HundredEnemiesStep(benchmark::State& state) {
         if (n % 150 == 0) rt.input().SetAxis("Horizontal", "bench", (n / 150) % 2 ? -1.f : 1.f);
     }
     int alive = 0, fighting = 0;
-    for (auto* e : rt.scene().FindObjectsOfType<MeleeEnemy>()) {
+    for (auto* e : rt.scene().FindObjectsOfType<MeleeEnemy>(true)) {
         if (!e->dying()) ++alive;
         auto id = e->currentStateId();
         if (id == MeleeStateId::PlayerDetected || id == MeleeStateId::Charge || id == MeleeStateId::MeleeAttack) ++fighting;
@@ -140,7 +144,11 @@ void BM_HundredEnemiesStep(benchmark::State& state) {
     state.counters["enemies_alive"] = alive;
     state.counters["fighting"] = fighting;
 }
+void BM_HundredEnemiesStep(benchmark::State& state) { HundredEnemies(state, true); }
 BENCHMARK(BM_HundredEnemiesStep)->MinTime(2.0);
+
+void BM_HundredEnemiesWithoutTheirCode(benchmark::State& state) { HundredEnemies(state, false); }
+BENCHMARK(BM_HundredEnemiesWithoutTheirCode)->MinTime(2.0);
 
 }  // namespace
 }  // namespace vb

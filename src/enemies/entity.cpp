@@ -1,5 +1,8 @@
 #include "enemies/entity.hpp"
 
+#include <algorithm>
+#include <limits>
+
 #include "enemies/states.hpp"
 #include "enemies/support.hpp"
 #include "platform/runtime.hpp"
@@ -113,18 +116,21 @@ bool Entity::CheckWall() {
 
 bool Entity::CheckLedge() { return Ray(ledgeCheck, {0, -1}, entityData->ledgeCheckDistance, entityData->whatIsGround); }
 
-bool Entity::CheckPlayerInMinAgroRange() {
-    return Ray(playerCheck, Forward(alive, facingDirection), entityData->minAgroDistance, entityData->whatIsPlayer);
+float Entity::PlayerRayDistance() {
+    double step = Clock().fixedTime;
+    Vec2 origin = playerCheck ? playerCheck->position().xy() : alivePosition();
+    if (playerRay_.valid && playerRay_.step == step && playerRay_.facing == facingDirection && playerRay_.origin == origin)
+        return playerRay_.distance;
+    const D_Entity& d = *entityData;
+    float reach = std::max({d.minAgroDistance, d.maxAgroDistance, d.closeRangeActionDistance});
+    RaycastHit hit = gameObject().scene().physics().Raycast(origin, Forward(alive, facingDirection), reach, d.whatIsPlayer);
+    playerRay_ = {true, step, facingDirection, origin, hit ? hit.distance : std::numeric_limits<float>::infinity()};
+    return playerRay_.distance;
 }
 
-bool Entity::CheckPlayerInMaxAgroRange() {
-    return Ray(playerCheck, Forward(alive, facingDirection), entityData->maxAgroDistance, entityData->whatIsPlayer);
-}
-
-bool Entity::CheckPlayerInCloseRangeAction() {
-    return Ray(playerCheck, Forward(alive, facingDirection), entityData->closeRangeActionDistance,
-               entityData->whatIsPlayer);
-}
+bool Entity::CheckPlayerInMinAgroRange() { return PlayerRayDistance() <= entityData->minAgroDistance; }
+bool Entity::CheckPlayerInMaxAgroRange() { return PlayerRayDistance() <= entityData->maxAgroDistance; }
+bool Entity::CheckPlayerInCloseRangeAction() { return PlayerRayDistance() <= entityData->closeRangeActionDistance; }
 
 int Entity::HeroFacing() {
     auto* hero = PlayerController::MyInstance();

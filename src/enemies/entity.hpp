@@ -134,6 +134,18 @@ protected:
     void DieHere();
     void ShakeCamera();
     bool Ray(const Ref<GameObject>& from, Vec2 dir, float distance, LayerMask mask) const;
+    // The three player checks share origin, direction and mask and differ only in
+    // reach, so one ray of the longest reach serves them all: each compares the nearest
+    // hit with its own length. The ray is kept for the physics step (the body moves
+    // only there) and cast again after a turn.
+    float PlayerRayDistance();
+    struct PlayerRay {
+        bool valid = false;
+        double step = 0;
+        int facing = 0;
+        Vec2 origin;
+        float distance = 0;
+    } playerRay_;
     int detectedVoice_ = -1;
 };
 
