@@ -147,11 +147,8 @@ TEST_F(SequenceTest, EndsWithItsOwner) {
     Step(2);
     int before = t.resumed;
     scene().Destroy(&owner.gameObject());
-    Step();  // removed at the end of this frame
-    int atRemoval = t.resumed;
-    Step(3);
-    EXPECT_GE(atRemoval, before);
-    EXPECT_EQ(t.resumed, atRemoval);
+    Step(4);  // removed at the end of the first of these frames
+    EXPECT_EQ(t.resumed, before);
     EXPECT_EQ(t.freed, 1);
     EXPECT_EQ(scene().sequenceCount(), 0u);
 }
