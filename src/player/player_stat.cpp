@@ -1,5 +1,8 @@
 #include "player/player_stat.hpp"
 
+#include <algorithm>
+#include <cmath>
+
 #include "platform/loader.hpp"
 #include "platform/log.hpp"
 #include "platform/runtime.hpp"
@@ -20,6 +23,7 @@ void PlayerStat::Inspect(Inspector& in) {
     in.Field("takeDmg", takeDmg, RefKind::Sound);
     in.Field("critChange", critChange, 0.f, 1.f);
     in.Field("flashLenght", flashLenght, 0.f);
+    in.Field("fallDepth", fallDepth, 0.f);
 }
 
 void PlayerStat::Awake() {
@@ -52,6 +56,15 @@ void PlayerStat::Start() {
     float runes = keys::Get(store, keys::meleeDmgRunes);
     attackDmgMin = m + Trunc(runes * static_cast<float>(m));
     attackDmgMax = M + Trunc(runes * static_cast<float>(M));
+    // The map's lowest ground, from its solid tile layers; a scene without any has no
+    // floor to fall past.
+    hasFallLimit = false;
+    for (auto& obj : gameObject().scene().objects())
+        if (auto* t = obj->GetComponent<TileMapRenderer>(); t && t->solid) {
+            float bottom = t->topLeft.y - static_cast<float>(t->height) * t->tileSize - fallDepth;
+            fallLimit = hasFallLimit ? std::min(fallLimit, bottom) : bottom;
+            hasFallLimit = true;
+        }
 }
 
 void PlayerStat::PlayTakeDmg() {
@@ -159,6 +172,8 @@ Sequence PlayerStat::Flash() {
 }
 
 void PlayerStat::FixedUpdate() {
+    if (hasFallLimit && !dead && gameObject().position().y < fallLimit)
+        DecreaseHealthTouchDmg(static_cast<int>(std::ceil(health->currentValue)) + 1);
     if (!colorchange || !damagebreak) Tint(Color::White(), false);
     else if (!flashRunning) {
         flashRunning = true;

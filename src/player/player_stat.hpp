@@ -56,6 +56,9 @@ public:
     std::string takeDmg;  // sound
     float critChange = 0;
     float flashLenght = 1.f;
+    // How far below the lowest ground of the map a falling hero may drop before the
+    // fall kills him (as a trap does); open pits have nothing else to stop him.
+    float fallDepth = 4.f;
 
     // State.
     Stat* health = nullptr;
@@ -76,6 +79,8 @@ public:
     bool colorchange = true;
     int playerDieAchiveMonster = 0, playerDieAchiveTrap = 0;
     bool dead = false;  // Die() has run for this hero
+    float fallLimit = 0;  // the height below which the fall kills him; see fallDepth
+    bool hasFallLimit = false;
 
 private:
     Sequence Flash();

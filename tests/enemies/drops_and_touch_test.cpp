@@ -285,5 +285,43 @@ TEST(EnemyReport, CountsTheLivingAndTheDeadAndTheKills) {
     EXPECT_EQ(report["killFrogs"], 0);
 }
 
+TEST(EnemyWake, AHiddenMandrakeWakesWhenTheHeroComesNear) {
+    const char* grid = R"(
+#                              #
+#                              #
+#                              #
+#   P         M                #
+################################
+)";
+    EnemyWorld w(EnemyMap(grid, {{'M', "Mandrake"}}));
+    MeleeEnemy& m = w.enemy();
+    // The placeholder: a trigger area with a mound, holding the mandrake hidden.
+    Scene& scene = w.s.rt().scene();
+    auto& o = scene.CreateObject("Sprout");
+    o.layer = LayerTable::Get().Index("Trigger");
+    o.transform.localPosition = m.gameObject().transform.localPosition;
+    auto& area = o.AddComponent<BoxCollider2D>();
+    area.size = {3, 2};
+    area.isTrigger = true;
+    auto& mound = o.AddComponent<SpriteRenderer>();
+    mound.sprite = "enemy_mound";
+    auto& wake = o.AddComponent<ActivateEnemy>();
+    wake.Mandrake = &m.gameObject();
+    wake.anim = m.gameObject().Find("Alive");
+    scene.Awaken(o);
+    w.s.Steps(2);
+    EXPECT_FALSE(m.gameObject().activeSelf());
+    EXPECT_FALSE(m.started()) << "a hidden enemy does not start";
+    w.s.SetInput(1);
+    ASSERT_TRUE(w.s.StepUntil([&] { return wake.woken; }, 200));
+    EXPECT_TRUE(m.gameObject().activeSelf());
+    EXPECT_FALSE(mound.enabled);
+    EXPECT_TRUE(m.anim ? m.anim->GetBool("start") : wake.anim->GetComponent<Animator>()->GetBool("start"));
+    w.s.SetInput(0);
+    w.s.Steps(3);
+    EXPECT_TRUE(m.started());
+    EXPECT_EQ(m.currentStateId(), MeleeStateId::Move);
+}
+
 }  // namespace
 }  // namespace vb::test

@@ -82,6 +82,31 @@ TEST(MapPlay, DeathAfterACheckpointPlacesAFreshHeroThereAndKeepsTheTally) {
     EXPECT_EQ(g.manager().life(), 99) << "nothing lowers the lives";
 }
 
+TEST(MapPlay, AFallIntoAnOpenPitKillsOnceAsATrapDoes) {
+    // After the checkpoint the ground ends in a pit open to the bottom of the map.
+    FlowGame g(FlowMap(R"(
+#                              #
+#                              #
+#                              #
+#  P K                         #
+##########          ############
+)"));
+    g.s().SetInput(1);
+    ASSERT_TRUE(g.s().StepUntil([&] { return g.manager().currentCheckpoint() != nullptr; }, 200));
+    auto* first = PlayerStat::MyInstance();
+    ASSERT_TRUE(g.s().StepUntil([&] { return first->dead; }, 400)) << "the fall has no end";
+    g.s().SetInput(0);
+    EXPECT_LT(first->gameObject().position().y, -first->fallDepth + 0.1f);
+    EXPECT_EQ(keys::Get(g.store, keys::diePlayerTrap), 1);
+    EXPECT_EQ(keys::Get(g.store, keys::diePlayerMonster), 0);
+    g.s().Steps(30);
+    EXPECT_EQ(g.manager().respawns, 1) << "one death, one fresh hero at the checkpoint";
+    auto* fresh = PlayerStat::MyInstance();
+    ASSERT_NE(fresh, nullptr);
+    EXPECT_FALSE(fresh->dead);
+    EXPECT_GT(fresh->gameObject().position().y, 0);
+}
+
 TEST(MapPlay, TheDeathPanelGoesOnOrStartsTheMapOver) {
     struct Case {
         const char* choice;
