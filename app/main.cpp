@@ -14,6 +14,7 @@
 #include "platform/log.hpp"
 #include "platform/sdl/sdl_platform.hpp"
 #include "platform/store/sqlite_store.hpp"
+#include "progression/equipment.hpp"
 
 using namespace vb;
 
@@ -28,7 +29,7 @@ const char* kUsage =
     "  --map FILE       start a map file directly\n"
     "  --seed S         seed of the game's random generator (default 1)\n"
     "  --seconds T      game seconds to run, then quit\n"
-    "  --input FILE     scripted input (headless)\n"
+    "  --input FILE     scripted input (headless, or played in the window)\n"
     "  --data-dir DIR   where saved progress lives\n"
     "  --report json    print the final state as one JSON object\n"
     "  --trace FILE     one JSON line per physics step with the hero's state\n"
@@ -121,21 +122,26 @@ void StartScene(Runtime& rt, const Options& o) {
     else rt.LoadSceneNow(o.scene);
 }
 
+// Reads the --input script, if any; false (with the message given) when it cannot.
+bool LoadInputScript(const Options& o, std::vector<ScriptEvent>& events) {
+    if (o.input.empty()) return true;
+    std::string text;
+    if (!ReadFile(o.input, text)) {
+        std::cerr << "veilbrand: cannot read the input script " << o.input << "\n";
+        return false;
+    }
+    try {
+        events = ParseInputScript(text);
+    } catch (const ScriptError& e) {
+        std::cerr << "veilbrand: " << o.input << ": " << e.what() << "\n";
+        return false;
+    }
+    return true;
+}
+
 int RunHeadless(const Options& o) {
     std::vector<ScriptEvent> events;
-    if (!o.input.empty()) {
-        std::string text;
-        if (!ReadFile(o.input, text)) {
-            std::cerr << "veilbrand: cannot read the input script " << o.input << "\n";
-            return 3;
-        }
-        try {
-            events = ParseInputScript(text);
-        } catch (const ScriptError& e) {
-            std::cerr << "veilbrand: " << o.input << ": " << e.what() << "\n";
-            return 3;
-        }
-    }
+    if (!LoadInputScript(o, events)) return 3;
     std::ofstream trace;
     if (!o.trace.empty()) {
         trace.open(o.trace, std::ios::binary);
@@ -148,6 +154,7 @@ int RunHeadless(const Options& o) {
     SilentAudio audio(DataDir() + "/sounds");
     Runtime rt(*store, audio, o.seed);
     SetupGame(rt);
+    WearStarterEquipment(*store, StarterItems());
     try {
         StartScene(rt, o);
     } catch (const DataError& e) {
@@ -180,6 +187,10 @@ int RunHeadless(const Options& o) {
 }
 
 int RunWindow(const Options& o) {
+    // A script plays in the window too (a demonstration, or a look at a recorded route),
+    // alongside whatever the player presses.
+    std::vector<ScriptEvent> events;
+    if (!LoadInputScript(o, events)) return 3;
     if (!SdlPlatform::HasDisplay()) {
         std::cerr << "veilbrand: no display to open a window on; run `veilbrand --headless --seconds T` instead\n";
         return 1;
@@ -195,18 +206,22 @@ int RunWindow(const Options& o) {
     auto store = OpenStore(o.dataDir);
     Runtime rt(*store, platform.audio(), o.seed);
     SetupGame(rt);
+    WearStarterEquipment(*store, StarterItems());
     try {
         StartScene(rt, o);
     } catch (const DataError& e) {
         std::cerr << "veilbrand: " << e.what() << "\n";
         return 3;
     }
+    const bool scripted = !events.empty();
+    InputScriptPlayer script(std::move(events));
     double clock = 0;
     double dt = 1.0 / 60.0;
     while (true) {
         platform.SetTargetFps(rt.targetFrameRate);
         if (!platform.PumpEvents(rt.input(), &rt.scene().ui(), [&] { rt.FlushStore(); })) break;
         if (rt.quitRequested()) break;
+        for (auto& miss : script.Apply(clock, rt.input(), rt.scene().ui())) LogLine("input script: " + miss);
         rt.Frame(static_cast<float>(dt));
         clock += dt;
         DrawScene(rt.scene(), platform.renderer());
@@ -215,6 +230,9 @@ int RunWindow(const Options& o) {
         platform.renderer().Present();
         if (last) break;
         dt = platform.WaitFrame();
+        // With a script the run keeps the headless game's even frames, so a recorded
+        // route plays in the window exactly as it does headless.
+        if (scripted) dt = 1.0 / 60.0;
     }
     rt.FlushStore();
     if (o.report) std::cout << RunReport(rt, clock).dump() << std::endl;

@@ -13,6 +13,7 @@
 #include <string>
 
 #include "platform/loader.hpp"
+#include "platform/record.hpp"
 
 namespace vb {
 
@@ -94,10 +95,6 @@ struct MeleeKindTuning {
     D_DodgeState dodge;
 };
 
-// Reads a record from a JSON object: every field the record declares must be present
-// and no other. Throws DataError naming `file`, `record` and the field.
-void ReadRecord(const nlohmann::json& object, const std::string& file, const std::string& record,
-                const std::function<void(Inspector&)>& inspect);
 
 // The records of data/tuning/<name>.json (or the tuning directory set for tests),
 // parsed once and shared. Throws DataError.

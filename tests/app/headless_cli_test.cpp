@@ -10,6 +10,7 @@
 #include <sys/wait.h>
 
 #include "platform/headless/input_script.hpp"
+#include "tests/support/scenario.hpp"
 
 namespace {
 
@@ -64,6 +65,30 @@ TEST(HeadlessCli, ReportsTheHeroAfterAScriptedRun) {
         EXPECT_TRUE(j["hero"].contains(k)) << k;
     EXPECT_EQ(j["hero"]["facing"], 1);
     EXPECT_TRUE(j["hero"]["alive"].get<bool>());
+}
+
+TEST(HeadlessCli, ANewPlayersSwordKillsASlime) {
+    // A fresh data folder: no equipment screen has ever written the weapon's keys.
+    fs::path d = TempDir("first-sword");
+    vb::test::MapSpec spec{R"(
+#                    #
+#                    #
+#  P  e              #
+######################
+)", {{'e', "Enemy1"}}};
+    spec.properties = {{"ui", "hud,combat_hud"}};
+    std::string map = vb::test::WriteMap(spec, "first-sword");
+    std::string script = "0.0 horizontal 1\n0.3 horizontal 0\n";
+    for (int i = 0; i < 24; ++i) {
+        double t = 0.4 + 0.25 * i;
+        script += std::to_string(t) + " attack press\n" + std::to_string(t + 0.05) + " attack release\n";
+    }
+    RunResult r = Veilbrand("--headless --map " + map + " --seconds 7 --input " + Write(d / "swing.txt", script) +
+                            " --report json --data-dir " + (d / "data").string());
+    ASSERT_EQ(r.code, 0) << r.err;
+    auto j = nlohmann::json::parse(r.out);
+    EXPECT_EQ(j["enemies"]["dead"], 1) << r.out;
+    EXPECT_EQ(j["killSlimes"], 1);
 }
 
 TEST(HeadlessCli, TheSameSeedAndInputGiveTheSameReportAndTrace) {
