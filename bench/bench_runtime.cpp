@@ -2,6 +2,7 @@
 // Run: build/vb_bench --benchmark_format=json (or --benchmark_counters_tabular=true).
 // Counters: "ratio" is the whole game step over Box2D's own step of the same bodies.
 #include <SDL.h>
+#include <SDL_ttf.h>
 #include <benchmark/benchmark.h>
 #include <box2d/box2d.h>
 
@@ -116,10 +117,18 @@ void BM_LoadPracticeMap(benchmark::State& state) {
 BENCHMARK(BM_LoadPracticeMap)->Unit(benchmark::kMillisecond);
 
 void BM_DrawFrameSoftware(benchmark::State& state) {
+    // Set up as the window does (SdlPlatform::Init): text on, scaled text filtered.
+    SDL_SetHint(SDL_HINT_RENDER_SCALE_QUALITY, "1");
+    if (TTF_Init() != 0) {
+        state.SkipWithError((std::string("no SDL_ttf: ") + TTF_GetError()).c_str());
+        return;
+    }
     SDL_Surface* surface = SDL_CreateRGBSurfaceWithFormat(0, 1280, 720, 32, SDL_PIXELFORMAT_ARGB8888);
     SDL_Renderer* sdl = SDL_CreateSoftwareRenderer(surface);
     if (!sdl) {
         state.SkipWithError("no software renderer");
+        SDL_FreeSurface(surface);
+        TTF_Quit();
         return;
     }
     {
@@ -133,6 +142,7 @@ void BM_DrawFrameSoftware(benchmark::State& state) {
     }
     SDL_DestroyRenderer(sdl);
     SDL_FreeSurface(surface);
+    TTF_Quit();
 }
 BENCHMARK(BM_DrawFrameSoftware)->Unit(benchmark::kMillisecond);
 
