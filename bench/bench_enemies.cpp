@@ -61,36 +61,6 @@ std::string WriteArena() {
     return path.string();
 }
 
-// A plain Box2D world holding copies of the scene's bodies. `pairs` links each copy to
-// its original, so the copies can be put where the game moved the originals: a world
-// left alone would settle and sleep, and time far less work than the game's.
-std::unique_ptr<b2World> CloneWorld(b2World& src, std::vector<std::pair<b2Body*, b2Body*>>& pairs) {
-    auto w = std::make_unique<b2World>(src.GetGravity());
-    pairs.clear();
-    for (b2Body* b = src.GetBodyList(); b; b = b->GetNext()) {
-        b2BodyDef d;
-        d.type = b->GetType();
-        d.position = b->GetPosition();
-        d.angle = b->GetAngle();
-        d.linearVelocity = b->GetLinearVelocity();
-        d.fixedRotation = b->IsFixedRotation();
-        d.gravityScale = b->GetGravityScale();
-        d.enabled = b->IsEnabled();
-        b2Body* c = w->CreateBody(&d);
-        pairs.emplace_back(b, c);
-        for (b2Fixture* f = b->GetFixtureList(); f; f = f->GetNext()) {
-            b2FixtureDef fd;
-            fd.shape = f->GetShape();
-            fd.isSensor = f->IsSensor();
-            fd.density = f->GetDensity();
-            fd.friction = f->GetFriction();
-            fd.filter = f->GetFilterData();
-            c->CreateFixture(&fd);
-        }
-    }
-    return w;
-}
-
 void HundredEnemies(benchmark::State& state, bool enemyCode) {
     MemoryStore store;
     SilentAudio audio{DataDir() + "/sounds"};
@@ -104,33 +74,22 @@ void HundredEnemies(benchmark::State& state, bool enemyCode) {
     for (int i = 0; i < 50; ++i) rt.Frame(0.02f);
     if (!enemyCode)
         for (auto* e : rt.scene().FindObjectsOfType<MeleeEnemy>()) e->enabled = false;
-    std::vector<std::pair<b2Body*, b2Body*>> pairs;
-    auto& world = rt.scene().physics().world();
-    auto clone = CloneWorld(world, pairs);
-    double game = 0, physics = 0;
+    // Box2D's share is its own step of the game's world, as Box2D times it: the same
+    // bodies in the same motion, with nothing copied back and forth.
+    double game = 0, physicsMs = 0;
+    rt.onFixedStep = [&] { physicsMs += rt.scene().physics().world().GetProfile().step; };
     long n = 0;
     for (auto _ : state) {
         auto t0 = std::chrono::steady_clock::now();
         rt.Frame(0.02f);
         auto t1 = std::chrono::steady_clock::now();
-        state.PauseTiming();
-        if (static_cast<size_t>(world.GetBodyCount()) != pairs.size()) clone = CloneWorld(world, pairs);
-        for (auto [from, to] : pairs) {
-            to->SetTransform(from->GetPosition(), from->GetAngle());
-            to->SetLinearVelocity(from->GetLinearVelocity());
-            to->SetAwake(from->IsAwake());
-            to->SetEnabled(from->IsEnabled());
-        }
-        state.ResumeTiming();
-        t1 = std::chrono::steady_clock::now();
-        clone->Step(0.02f, 8, 3);
-        auto t2 = std::chrono::steady_clock::now();
         game += std::chrono::duration<double>(t1 - t0).count();
-        physics += std::chrono::duration<double>(t2 - t1).count();
         ++n;
         // Turn the hero now and then, so he keeps meeting enemies on his floor.
         if (n % 150 == 0) rt.input().SetAxis("Horizontal", "bench", (n / 150) % 2 ? -1.f : 1.f);
     }
+    rt.onFixedStep = nullptr;
+    double physics = physicsMs * 1e-3;
     int alive = 0, fighting = 0;
     for (auto* e : rt.scene().FindObjectsOfType<MeleeEnemy>(true)) {
         if (!e->dying()) ++alive;

@@ -32,32 +32,6 @@ struct Game {
     }
 };
 
-// A plain Box2D world holding copies of the scene's bodies, to time Box2D alone.
-std::unique_ptr<b2World> CloneWorld(b2World& src) {
-    auto w = std::make_unique<b2World>(src.GetGravity());
-    for (b2Body* b = src.GetBodyList(); b; b = b->GetNext()) {
-        b2BodyDef d;
-        d.type = b->GetType();
-        d.position = b->GetPosition();
-        d.angle = b->GetAngle();
-        d.linearVelocity = b->GetLinearVelocity();
-        d.fixedRotation = b->IsFixedRotation();
-        d.gravityScale = b->GetGravityScale();
-        d.enabled = b->IsEnabled();
-        b2Body* c = w->CreateBody(&d);
-        for (b2Fixture* f = b->GetFixtureList(); f; f = f->GetNext()) {
-            b2FixtureDef fd;
-            fd.shape = f->GetShape();
-            fd.isSensor = f->IsSensor();
-            fd.density = f->GetDensity();
-            fd.friction = f->GetFriction();
-            fd.filter = f->GetFilterData();
-            c->CreateFixture(&fd);
-        }
-    }
-    return w;
-}
-
 void SpawnMovers(Runtime& rt, int count) {
     auto& scene = rt.scene();
     for (int i = 0; i < count; ++i) {
@@ -75,24 +49,32 @@ void SpawnMovers(Runtime& rt, int count) {
     }
 }
 
+// Box2D's share is its own step of the game's world, as Box2D times it (b2Profile):
+// the same bodies in the same motion. A copy of the world stepped on its own is no
+// measure of that: nothing drives its bodies, so they come to rest and fall asleep
+// (none of the practice ground's copies was awake after the warm-up, against 17 of the
+// game's), and it timed a sleeping world.
+void MeasureBox2DStep(Runtime& rt, double& physicsMs) {
+    rt.onFixedStep = [&rt, &physicsMs] { physicsMs += rt.scene().physics().world().GetProfile().step; };
+}
+
 template <class Setup>
 void StepVersusBox2D(benchmark::State& state, Setup setup) {
     Game g;
     setup(*g.rt);
     for (int i = 0; i < 50; ++i) g.rt->Frame(0.02f);
-    auto clone = CloneWorld(g.rt->scene().physics().world());
-    double game = 0, physics = 0;
+    double game = 0, physicsMs = 0;
+    MeasureBox2DStep(*g.rt, physicsMs);
     long n = 0;
     for (auto _ : state) {
         auto t0 = std::chrono::steady_clock::now();
         g.rt->Frame(0.02f);
         auto t1 = std::chrono::steady_clock::now();
-        clone->Step(0.02f, 8, 3);
-        auto t2 = std::chrono::steady_clock::now();
         game += std::chrono::duration<double>(t1 - t0).count();
-        physics += std::chrono::duration<double>(t2 - t1).count();
         ++n;
     }
+    g.rt->onFixedStep = nullptr;
+    double physics = physicsMs * 1e-3;
     state.counters["game_us"] = game / n * 1e6;
     state.counters["box2d_us"] = physics / n * 1e6;
     state.counters["ratio"] = physics > 0 ? game / physics : 0;
