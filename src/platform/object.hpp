@@ -72,8 +72,10 @@ public:
 
     virtual void Awake() {}
     virtual void Start() {}
-    // The base versions mark themselves as not overridden, so the loop stops calling
-    // them: most behaviours have no per-frame or per-step work.
+    // The base versions of the work the loop calls over and over (per frame, per step,
+    // per contact, per animator state) mark themselves as not overridden, so the loop
+    // stops calling them: most behaviours have none of that work. An override must not
+    // call them.
     virtual void Update() { skip_ |= kSkipUpdate; }
     virtual void FixedUpdate() { skip_ |= kSkipFixed; }
     virtual void LateUpdate() { skip_ |= kSkipLate; }
@@ -83,20 +85,23 @@ public:
 
     // Contacts: begin, stay (every physics step while it lasts) and end. `other` is the
     // collider of the other object.
-    virtual void OnTriggerEnter(Collider2D& other) {}
-    virtual void OnTriggerStay(Collider2D& other) {}
-    virtual void OnTriggerExit(Collider2D& other) {}
-    virtual void OnCollisionEnter(Collider2D& other) {}
-    virtual void OnCollisionStay(Collider2D& other) {}
-    virtual void OnCollisionExit(Collider2D& other) {}
+    virtual void OnTriggerEnter(Collider2D& other) { skip_ |= kSkipTriggerEnter; }
+    virtual void OnTriggerStay(Collider2D& other) { skip_ |= kSkipTriggerStay; }
+    virtual void OnTriggerExit(Collider2D& other) { skip_ |= kSkipTriggerExit; }
+    virtual void OnCollisionEnter(Collider2D& other) { skip_ |= kSkipCollisionEnter; }
+    virtual void OnCollisionStay(Collider2D& other) { skip_ |= kSkipCollisionStay; }
+    virtual void OnCollisionExit(Collider2D& other) { skip_ |= kSkipCollisionExit; }
 
     // An animation event of this object's animator, by the operation name the clip
     // names. Returns true when this behaviour has such an operation.
-    virtual bool OnAnimationEvent(std::string_view function) { return false; }
+    virtual bool OnAnimationEvent(std::string_view function) {
+        skip_ |= kSkipAnimationEvent;
+        return false;
+    }
     // Animator state callbacks for every state of this object's animator.
-    virtual void OnStateEnter(Animator&, const AnimState&) {}
-    virtual void OnStateUpdate(Animator&, const AnimState&) {}
-    virtual void OnStateExit(Animator&, const AnimState&) {}
+    virtual void OnStateEnter(Animator&, const AnimState&) { skip_ |= kSkipStateEnter; }
+    virtual void OnStateUpdate(Animator&, const AnimState&) { skip_ |= kSkipStateUpdate; }
+    virtual void OnStateExit(Animator&, const AnimState&) { skip_ |= kSkipStateExit; }
 
     // Visibility to the camera (the renderer reports changes once per frame).
     virtual void OnBecameVisible() {}
@@ -112,6 +117,10 @@ public:
     void StopAllSequences();
 
     static constexpr unsigned kSkipUpdate = 1, kSkipFixed = 2, kSkipLate = 4;
+    static constexpr unsigned kSkipTriggerEnter = 1u << 3, kSkipTriggerStay = 1u << 4, kSkipTriggerExit = 1u << 5;
+    static constexpr unsigned kSkipCollisionEnter = 1u << 6, kSkipCollisionStay = 1u << 7, kSkipCollisionExit = 1u << 8;
+    static constexpr unsigned kSkipAnimationEvent = 1u << 9;
+    static constexpr unsigned kSkipStateEnter = 1u << 10, kSkipStateUpdate = 1u << 11, kSkipStateExit = 1u << 12;
     unsigned skipMask() const { return skip_; }
 
 private:

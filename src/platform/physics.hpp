@@ -217,11 +217,22 @@ private:
         Ref<Collider2D> a, b;
         const Collider2D* ka;  // identity only, never followed
         const Collider2D* kb;
-        bool fresh = true;  // began in the step being delivered
+        bool fresh = true;     // began in the step being delivered
+        bool lasting = false;  // gets its stay in the delivery under way
+        bool gone = false;     // its collider was removed during a delivery
         bool operator==(const Pair& o) const { return ka == o.ka && kb == o.kb; }
     };
     std::vector<Pair> begun_, ended_, active_;
     std::map<std::pair<const Collider2D*, const Collider2D*>, int> touching_;
+    // Working lists of a delivery, kept so that a step allocates nothing.
+    struct EndedKey {
+        std::pair<const Collider2D*, const Collider2D*> key;
+        bool taken;
+    };
+    std::vector<Pair> begunNow_, endedNow_, finished_, laterEnds_;
+    std::vector<EndedKey> endedKeys_;
+    bool delivering_ = false;
+    bool anyGone_ = false;
     void Deliver(const Pair& p, int kind);
 };
 

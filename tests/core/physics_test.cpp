@@ -226,6 +226,49 @@ TEST_F(PhysicsTest, SolidContactsBeginAndEnd) {
     EXPECT_EQ(TheJournal().Count("crate:CollisionExit floor"), 1);
 }
 
+// Behaviours that each handle one kind of contact, beside one that handles none: the
+// delivery passes over a behaviour only for the kinds it left alone.
+struct TriggerStays : Behaviour {
+    VB_COMPONENT(TriggerStays)
+    int heard = 0;
+    void OnTriggerStay(Collider2D&) override { ++heard; }
+};
+struct CollisionStays : Behaviour {
+    VB_COMPONENT(CollisionStays)
+    int heard = 0;
+    void OnCollisionStay(Collider2D&) override { ++heard; }
+};
+struct Deaf : Behaviour {
+    VB_COMPONENT(Deaf)
+};
+
+TEST_F(PhysicsTest, EachBehaviourHearsTheKindsItHandlesWhereverItSits) {
+    // A body whose feet (a solid box on a child) rest on a floor inside a trigger zone.
+    Zone();
+    MakeBox("floor", {.position = {0, -1}, .size = {10, 1}, .body = false});
+    GameObject& body = scene().CreateObject("body");
+    body.AddComponent<Rigidbody2D>().gravityScale = 1;
+    body.AddComponent<Deaf>();
+    auto& bodyHears = body.AddComponent<CollisionStays>();
+    GameObject& feet = scene().CreateObject("feet", &body);
+    feet.transform.localPosition = {0, -0.25f, 0};
+    feet.AddComponent<BoxCollider2D>().size = {0.5f, 0.5f};
+    feet.AddComponent<Deaf>();
+    auto& feetHears = feet.AddComponent<TriggerStays>();
+    scene().Awaken(body);
+    Step(4);
+    EXPECT_EQ(feetHears.heard, 3);  // after the enter of the first step
+    EXPECT_EQ(bodyHears.heard, 3);
+    // Handlers added while the contacts last hear them from their first step on.
+    auto& lateOnFeet = feet.AddComponent<CollisionStays>();
+    auto& lateOnBody = body.AddComponent<TriggerStays>();
+    Step(3);
+    EXPECT_EQ(feetHears.heard, 6);
+    EXPECT_EQ(bodyHears.heard, 6);
+    EXPECT_EQ(lateOnFeet.heard, 3);
+    EXPECT_EQ(lateOnBody.heard, 3);
+}
+
 class PhysicsQuery : public PhysicsTest {
 protected:
     void SetUp() override {

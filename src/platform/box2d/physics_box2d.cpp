@@ -5,7 +5,6 @@
 
 #include <algorithm>
 #include <map>
-#include <set>
 
 #include "platform/loader.hpp"
 #include "platform/log.hpp"
@@ -110,28 +109,33 @@ void PhysicsWorld::OnFixtureDestroyed(b2Fixture*) {
 }
 
 namespace {
+unsigned SkipBit(bool trigger, int kind) {
+    static constexpr unsigned bits[2][3] = {
+        {Behaviour::kSkipCollisionEnter, Behaviour::kSkipCollisionStay, Behaviour::kSkipCollisionExit},
+        {Behaviour::kSkipTriggerEnter, Behaviour::kSkipTriggerStay, Behaviour::kSkipTriggerExit}};
+    return bits[trigger ? 1 : 0][kind];
+}
+// Whether some behaviour of the object may still handle this kind of contact: one that
+// never overrode it has said so at its first call.
+bool MayHear(const GameObject& o, unsigned skip) {
+    for (auto& b : o.behaviours())
+        if (!(b->skipMask() & skip)) return true;
+    return false;
+}
 // Contacts reach the behaviours of the collider's object and, when the collider sits
 // on a child of its body's object, of the body's object too. Objects are only freed
 // between steps, so walking the behaviour lists by index is safe here even when a
 // callback removes or adds something.
 template <class F>
-void ToObject(GameObject& o, const Ref<Collider2D>& self, F& f) {
+void ToObject(GameObject& o, const Ref<Collider2D>& self, unsigned skip, F& f) {
     auto& list = o.behaviours();
     for (size_t i = 0; i < list.size(); ++i) {
         if (!self) return;
         Behaviour& b = *list[i];
+        if (b.skipMask() & skip) continue;
         // Objects being removed hear nothing more (their OnDestroy may have run already).
         if (b.isActiveAndEnabled() && b.started() && !o.pendingDestroy()) f(b);
     }
-}
-template <class F>
-void ToBehaviours(Collider2D& self, F f) {
-    Ref<Collider2D> ref(&self);
-    GameObject& own = self.gameObject();
-    Rigidbody2D* rb = self.attachedRigidbody();
-    GameObject* bodyObject = rb && &rb->gameObject() != &own ? &rb->gameObject() : nullptr;
-    ToObject(own, ref, f);
-    if (bodyObject && ref) ToObject(*bodyObject, ref, f);
 }
 }  // namespace
 
@@ -140,9 +144,16 @@ void PhysicsWorld::Deliver(const Pair& p, int kind) {
     Collider2D* b = p.b.get();
     if (!a || !b) return;
     bool trigger = a->isTrigger || b->isTrigger;
+    unsigned skip = SkipBit(trigger, kind);
     auto send = [&](Collider2D& self, Collider2D& other) {
+        GameObject& own = self.gameObject();
+        Rigidbody2D* rb = self.attachedRigidbody();
+        GameObject* bodyObject = rb && &rb->gameObject() != &own ? &rb->gameObject() : nullptr;
+        // Most contacts (a body on the ground) have nobody to hear them on either side.
+        if (!MayHear(own, skip) && !(bodyObject && MayHear(*bodyObject, skip))) return;
+        Ref<Collider2D> ref(&self);
         Ref<Collider2D> otherRef(&other);
-        ToBehaviours(self, [&](Behaviour& beh) {
+        auto call = [&](Behaviour& beh) {
             if (!otherRef) return;
             Collider2D& o = *otherRef;
             if (trigger) {
@@ -154,73 +165,107 @@ void PhysicsWorld::Deliver(const Pair& p, int kind) {
                 else if (kind == 1) beh.OnCollisionStay(o);
                 else beh.OnCollisionExit(o);
             }
-        });
+        };
+        ToObject(own, ref, skip, call);
+        if (bodyObject && ref) ToObject(*bodyObject, ref, skip, call);
     };
     send(*a, *b);
     if (p.b && p.a) send(*p.b.get(), *p.a.get());
 }
 
 void PhysicsWorld::DeliverContacts() {
-    auto begun = std::move(begun_);
-    auto ended = std::move(ended_);
+    // The step's lists are taken over and their storage kept for the next step: a
+    // delivery allocates nothing once the lists have grown to the scene's size.
+    begunNow_.swap(begun_);
+    endedNow_.swap(ended_);
     begun_.clear();
     ended_.clear();
-    for (auto& p : begun) {
+    delivering_ = true;
+    for (auto& p : begunNow_) {
         p.fresh = true;
         active_.push_back(p);
     }
-    // Ended pairs leave the active list in one pass.
-    std::vector<Pair> finished;
-    if (!ended.empty()) {
-        std::set<std::pair<const Collider2D*, const Collider2D*>> gone;
-        for (auto& e : ended) gone.insert({e.ka, e.kb});
+    // Ended pairs leave the active list in one pass; each ended pair takes the first
+    // active pair of its two colliders.
+    finished_.clear();
+    if (!endedNow_.empty()) {
+        endedKeys_.clear();
+        for (auto& e : endedNow_) endedKeys_.push_back({{e.ka, e.kb}, false});
+        std::sort(endedKeys_.begin(), endedKeys_.end(), [](const EndedKey& x, const EndedKey& y) { return x.key < y.key; });
+        endedKeys_.erase(std::unique(endedKeys_.begin(), endedKeys_.end(),
+                                     [](const EndedKey& x, const EndedKey& y) { return x.key == y.key; }),
+                         endedKeys_.end());
         size_t w = 0;
         for (size_t i = 0; i < active_.size(); ++i) {
-            if (gone.count({active_[i].ka, active_[i].kb})) {
-                finished.push_back(active_[i]);
-                gone.erase({active_[i].ka, active_[i].kb});
+            std::pair<const Collider2D*, const Collider2D*> key{active_[i].ka, active_[i].kb};
+            auto it = std::lower_bound(endedKeys_.begin(), endedKeys_.end(), key,
+                                       [](const EndedKey& x, const auto& k) { return x.key < k; });
+            if (it != endedKeys_.end() && it->key == key && !it->taken) {
+                it->taken = true;
+                finished_.push_back(std::move(active_[i]));
             } else {
-                active_[w++] = active_[i];
+                if (w != i) active_[w] = std::move(active_[i]);
+                ++w;
             }
         }
-        active_.resize(w);
+        active_.erase(active_.begin() + static_cast<std::ptrdiff_t>(w), active_.end());
     }
     // A contact that ended and began again since the last delivery (an object put
     // away and taken out in one frame) reports its end first, or its behaviours would
     // be left believing it gone while it is there.
-    std::vector<Pair> laterEnds;
-    for (auto& p : finished) {
-        if (!p.fresh && std::find(begun.begin(), begun.end(), p) != begun.end()) Deliver(p, 2);
-        else laterEnds.push_back(p);
+    laterEnds_.clear();
+    for (auto& p : finished_) {
+        if (!p.fresh && std::find(begunNow_.begin(), begunNow_.end(), p) != begunNow_.end()) Deliver(p, 2);
+        else laterEnds_.push_back(p);
     }
-    for (auto& p : begun) Deliver(p, 0);
-    // Stay for every contact that lasted from before this step.
-    std::vector<Pair> lasting;
-    lasting.reserve(active_.size());
+    for (auto& p : begunNow_) Deliver(p, 0);
+    // Stay for every contact that lasted from before this step. The pairs are walked
+    // in place: nothing enters the active list during a delivery, and a collider
+    // removed meanwhile only marks its pairs (see DeliverEndsOf).
     for (auto& p : active_) {
-        if (!p.fresh) lasting.push_back(p);
+        p.lasting = !p.fresh && !p.gone;
         p.fresh = false;
     }
-    for (auto& p : lasting) Deliver(p, 1);
-    for (auto& p : laterEnds) Deliver(p, 2);
+    for (size_t i = 0; i < active_.size(); ++i)
+        if (active_[i].lasting) Deliver(active_[i], 1);
+    for (auto& p : laterEnds_) Deliver(p, 2);
+    delivering_ = false;
+    if (anyGone_) {
+        active_.erase(std::remove_if(active_.begin(), active_.end(), [](const Pair& p) { return p.gone; }), active_.end());
+        anyGone_ = false;
+    }
+    begunNow_.clear();
+    endedNow_.clear();
+    finished_.clear();
+    laterEnds_.clear();
 }
 
 void PhysicsWorld::DeliverEndsOf(const Collider2D* gone) {
     // The collider is about to be freed, so its ends cannot wait for the next step's
     // delivery: the other side hears them now, while both still exist.
     auto involves = [gone](const Pair& p) { return p.ka == gone || p.kb == gone; };
+    // During a delivery the active list is being walked: its pairs are marked, and
+    // dropped once the delivery is over.
+    auto drop = [&](std::vector<Pair>::iterator it) {
+        if (!delivering_) return active_.erase(it);
+        it->gone = true;
+        anyGone_ = true;
+        return it + 1;
+    };
+    auto live = [](const Pair& p) { return !p.gone; };
     std::vector<Pair> now;
     for (auto& e : ended_) {
         if (!involves(e)) continue;
-        auto a = std::find(active_.begin(), active_.end(), e);
+        auto a = std::find_if(active_.begin(), active_.end(), [&](const Pair& p) { return live(p) && p == e; });
         if (a != active_.end()) {
             now.push_back(*a);
-            active_.erase(a);
+            drop(a);
         }
     }
     ended_.erase(std::remove_if(ended_.begin(), ended_.end(), involves), ended_.end());
     begun_.erase(std::remove_if(begun_.begin(), begun_.end(), involves), begun_.end());
-    active_.erase(std::remove_if(active_.begin(), active_.end(), involves), active_.end());
+    for (auto it = active_.begin(); it != active_.end();)
+        it = live(*it) && involves(*it) ? drop(it) : it + 1;
     for (auto it = touching_.begin(); it != touching_.end();)
         it = (it->first.first == gone || it->first.second == gone) ? touching_.erase(it) : std::next(it);
     for (auto& p : now) Deliver(p, 2);
