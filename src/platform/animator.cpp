@@ -162,15 +162,53 @@ void Animator::SetController(std::shared_ptr<const AnimatorController> c) {
     // Parameters keep their values across a change of controller (skins).
     for (auto& p : controller_->params)
         if (!values_.count(p.name)) values_[p.name] = p.defaultValue;
+    Compile();
     current_ = nullptr;
     Enter(controller_->FindState(controller_->defaultState));
 }
 
-void Animator::SetBool(std::string_view n, bool v) { values_[std::string(n)] = v ? 1.f : 0.f; }
-void Animator::SetFloat(std::string_view n, float v) { values_[std::string(n)] = v; }
-void Animator::SetInteger(std::string_view n, int v) { values_[std::string(n)] = static_cast<float>(v); }
-void Animator::SetTrigger(std::string_view n) { values_[std::string(n)] = 1.f; }
-void Animator::ResetTrigger(std::string_view n) { values_[std::string(n)] = 0.f; }
+void Animator::Compile() {
+    const auto& states = controller_->states;
+    stateName_.assign(states.size(), -1);
+    for (size_t i = 0; i < states.size(); ++i)
+        stateName_[i] = StateIndex(controller_->FindState(states[i].name));
+    transitions_.clear();
+    fromAny_.clear();
+    fromState_.assign(states.size(), {});
+    for (auto& t : controller_->transitions) {
+        Transition ct{&t, controller_->FindState(t.to), -1, {}};
+        ct.toName = StateIndex(ct.to);
+        for (auto& c : t.conditions) {
+            auto it = values_.find(c.param);
+            const AnimParam* p = controller_->FindParam(c.param);
+            float* slot = p && it != values_.end() ? &it->second : nullptr;
+            ct.conditions.push_back({c.mode, c.threshold, slot, &c.param, p && p->type == ParamType::Trigger});
+        }
+        int index = static_cast<int>(transitions_.size());
+        transitions_.push_back(std::move(ct));
+        if (t.from == "*") fromAny_.push_back(index);
+        for (size_t i = 0; i < states.size(); ++i)
+            if (t.from == states[i].name) fromState_[i].push_back(index);
+    }
+}
+
+int Animator::StateIndex(const AnimState* s) const {
+    if (!s || !controller_) return -1;
+    const auto& states = controller_->states;
+    if (states.empty() || s < states.data() || s >= states.data() + states.size()) return -1;
+    return static_cast<int>(s - states.data());
+}
+
+// Setting a parameter that exists (nearly always) builds no key.
+void Animator::SetBool(std::string_view n, bool v) { SetFloat(n, v ? 1.f : 0.f); }
+void Animator::SetFloat(std::string_view n, float v) {
+    auto it = values_.find(n);
+    if (it != values_.end()) it->second = v;
+    else values_.emplace(std::string(n), v);
+}
+void Animator::SetInteger(std::string_view n, int v) { SetFloat(n, static_cast<float>(v)); }
+void Animator::SetTrigger(std::string_view n) { SetFloat(n, 1.f); }
+void Animator::ResetTrigger(std::string_view n) { SetFloat(n, 0.f); }
 bool Animator::GetBool(std::string_view n) const {
     auto it = values_.find(n);
     return it != values_.end() && it->second != 0.f;
@@ -183,14 +221,19 @@ bool Animator::HasParameter(std::string_view n) const { return controller_ && co
 
 float Animator::normalizedTime() const { return current_ ? time_ / current_->length : 0.f; }
 
-std::string Animator::currentSprite() const {
-    if (!current_ || current_->frames.empty()) return {};
+const std::string* Animator::FrameSprite() const {
+    if (!current_ || current_->frames.empty()) return nullptr;
     float t = time_;
     if (current_->loop) t = std::fmod(t, current_->length);
     const AnimFrame* f = &current_->frames.front();
     for (auto& fr : current_->frames)
         if (fr.time <= t + 1e-6f) f = &fr;
-    return f->sprite;
+    return &f->sprite;
+}
+
+std::string Animator::currentSprite() const {
+    const std::string* s = FrameSprite();
+    return s ? *s : std::string();
 }
 
 void Animator::Play(std::string_view state, float normalized) {
@@ -204,10 +247,12 @@ void Animator::Play(std::string_view state, float normalized) {
     time_ = normalized * s->length;
 }
 
-bool Animator::Holds(const AnimTransition& t) const {
-    if (t.hasExitTime && normalizedTime() < t.exitTime) return false;
+float Animator::Value(const Condition& c) const { return c.slot ? *c.slot : GetFloat(*c.param); }
+
+bool Animator::Holds(const Transition& t) const {
+    if (t.def->hasExitTime && normalizedTime() < t.def->exitTime) return false;
     for (auto& c : t.conditions) {
-        float v = GetFloat(c.param);
+        float v = Value(c);
         switch (c.mode) {
             case AnimCondition::If: if (v == 0.f) return false; break;
             case AnimCondition::IfNot: if (v != 0.f) return false; break;
@@ -220,12 +265,29 @@ bool Animator::Holds(const AnimTransition& t) const {
     return true;
 }
 
+namespace {
+// Calls `f` on the behaviours the object had when the call began, passing over those
+// that never overrode the callback, and stops once the animator itself is gone.
+// Components are only ever added to an object during its life, so the first `n` of
+// the list are the ones the call began with.
+template <class F>
+void EachHandler(const Behaviour& self, const Ref<Animator>& alive, unsigned skip, F f) {
+    if (!alive) return;
+    size_t n = self.gameObject().behaviours().size();
+    for (size_t i = 0; i < n; ++i) {
+        if (!alive) return;
+        Behaviour& b = *self.gameObject().behaviours()[i];
+        if (!(b.skipMask() & skip)) f(b);
+    }
+}
+}  // namespace
+
 void Animator::Dispatch(std::string_view fn) {
     bool handled = false;
-    std::vector<Ref<Behaviour>> targets;
-    for (auto& b : gameObject().behaviours()) targets.emplace_back(b.get());
-    for (auto& b : targets)
-        if (b && b->isActiveAndEnabled() && b->OnAnimationEvent(fn)) handled = true;
+    Ref<Animator> self(this);
+    EachHandler(*this, self, kSkipAnimationEvent, [&](Behaviour& b) {
+        if (b.isActiveAndEnabled() && b.OnAnimationEvent(fn)) handled = true;
+    });
     if (!handled) LogLine("animator " + gameObject().name + ": no behaviour handles the event \"" + std::string(fn) + "\"");
 }
 
@@ -235,12 +297,8 @@ void Animator::Enter(const AnimState* s) {
     Ref<Animator> self(this);
     // A state whose enter the behaviours never heard (left before the animator's next
     // step) is not reported as left either, so enter and exit always pair up.
-    if (old && !enteredPending_) {
-        std::vector<Ref<Behaviour>> targets;
-        for (auto& b : gameObject().behaviours()) targets.emplace_back(b.get());
-        for (auto& b : targets)
-            if (b && self) b->OnStateExit(*this, *old);
-    }
+    if (old && !enteredPending_)
+        EachHandler(*this, self, kSkipStateExit, [&](Behaviour& b) { b.OnStateExit(*this, *old); });
     if (!self) return;
     current_ = s;
     time_ = 0;
@@ -259,43 +317,51 @@ void Animator::FireEvents(float from, float to) {
     }
 }
 
+void Animator::Take(const Transition& t) {
+    // Triggers are consumed by the transition that used them.
+    for (auto& c : t.conditions)
+        if (c.trigger) *c.slot = 0.f;
+    Enter(t.to);
+}
+
 void Animator::Advance(float dt) {
     if (!controller_ || !current_) return;
     Ref<Animator> self(this);
-    // Triggers are consumed by the transition that used them.
-    auto take = [&](const AnimTransition& t) {
-        for (auto& c : t.conditions) {
-            auto* p = controller_->FindParam(c.param);
-            if (p && p->type == ParamType::Trigger) values_[c.param] = 0.f;
-        }
-        Enter(controller_->FindState(t.to));
-    };
     // Transitions from any state are tried first, then those of the current state, each
     // group in order; the first that holds wins. One from any state whose target is the
     // current state holds it there (later ones are not tried).
-    const AnimTransition* chosen = nullptr;
+    int here = StateIndex(current_);
+    const Transition* chosen = nullptr;
     bool hold = false;
-    for (auto& t : controller_->transitions) {
-        if (t.from != "*" || !Holds(t)) continue;
-        if (t.to == current_->name) hold = true;
+    for (int i : fromAny_) {
+        const Transition& t = transitions_[i];
+        if (!Holds(t)) continue;
+        if (t.toName >= 0 && here >= 0 ? t.toName == stateName_[here] : t.def->to == current_->name) hold = true;
         else chosen = &t;
         break;
     }
-    if (!chosen && !hold)
-        for (auto& t : controller_->transitions)
-            if (t.from == current_->name && Holds(t)) {
-                chosen = &t;
-                break;
-            }
-    if (chosen) take(*chosen);
+    if (!chosen && !hold) {
+        if (here >= 0) {
+            for (int i : fromState_[here])
+                if (Holds(transitions_[i])) {
+                    chosen = &transitions_[i];
+                    break;
+                }
+        } else {
+            // A state left over from a controller replaced during its own change.
+            for (auto& t : transitions_)
+                if (t.def->from == current_->name && Holds(t)) {
+                    chosen = &t;
+                    break;
+                }
+        }
+    }
+    if (chosen) Take(*chosen);
     if (!self) return;
     const AnimState* s = current_;
     if (enteredPending_) {
         enteredPending_ = false;
-        std::vector<Ref<Behaviour>> targets;
-        for (auto& b : gameObject().behaviours()) targets.emplace_back(b.get());
-        for (auto& b : targets)
-            if (b && self) b->OnStateEnter(*this, *s);
+        EachHandler(*this, self, kSkipStateEnter, [&](Behaviour& b) { b.OnStateEnter(*this, *s); });
         if (!self || current_ != s) return;
         FireEvents(-1.f, 0.f);
     }
@@ -318,15 +384,16 @@ void Animator::Advance(float dt) {
     }
     if (!self || current_ != s) return;
     time_ = s->loop ? to : std::min(to, s->length);
-    std::vector<Ref<Behaviour>> targets;
-    for (auto& b : gameObject().behaviours()) targets.emplace_back(b.get());
-    for (auto& b : targets)
-        if (b && self) b->OnStateUpdate(*this, *s);
+    EachHandler(*this, self, kSkipStateUpdate, [&](Behaviour& b) { b.OnStateUpdate(*this, *s); });
     // The sprite of the frame being shown.
-    if (auto* sr = gameObject().GetComponent<SpriteRenderer>()) {
-        std::string sp = currentSprite();
-        if (!sp.empty()) sr->sprite = sp;
+    if (!self) return;
+    const auto& list = gameObject().behaviours();
+    if (list.size() != spriteScanned_) {
+        sprite_ = gameObject().GetComponent<SpriteRenderer>();
+        spriteScanned_ = list.size();
     }
+    if (sprite_)
+        if (const std::string* sp = FrameSprite(); sp && !sp->empty() && sprite_->sprite != *sp) sprite_->sprite = *sp;
 }
 
 }  // namespace vb

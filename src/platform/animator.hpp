@@ -126,10 +126,40 @@ private:
     const AnimState* current_ = nullptr;
     float time_ = 0;
     bool enteredPending_ = false;
-    bool Holds(const AnimTransition& t) const;
+
+    // The controller's transitions resolved once, when it is set: their parameters as
+    // slots in values_ (map nodes stay put), states by index, and for each state the
+    // transitions that leave it, so a step compares no names.
+    struct Condition {
+        AnimCondition::Mode mode;
+        float threshold;
+        float* slot;  // null for a parameter the controller does not declare
+        const std::string* param;
+        bool trigger;
+    };
+    struct Transition {
+        const AnimTransition* def;
+        const AnimState* to;
+        int toName;  // the name of its target, as the index of the first state so named
+        std::vector<Condition> conditions;
+    };
+    std::vector<Transition> transitions_;
+    std::vector<int> fromAny_;                // transitions from any state, in order
+    std::vector<std::vector<int>> fromState_; // by state index, in order
+    std::vector<int> stateName_;              // by state index: first state of that name
+    // The object's sprite renderer, found again only when the object gains components.
+    class SpriteRenderer* sprite_ = nullptr;
+    size_t spriteScanned_ = 0;
+
+    void Compile();
+    int StateIndex(const AnimState* s) const;
+    bool Holds(const Transition& t) const;
+    float Value(const Condition& c) const;
+    void Take(const Transition& t);
     void Enter(const AnimState* s);
     void FireEvents(float from, float to);
     void Dispatch(std::string_view fn);
+    const std::string* FrameSprite() const;
 };
 
 }  // namespace vb

@@ -244,6 +244,32 @@ TEST_F(AnimatorTest, SetControllerKeepsParameterValues) {
     EXPECT_EQ(a.currentSprite(), "gold-run");
 }
 
+// A behaviour that hears only the state updates and the events of its animator.
+struct Listener : Behaviour {
+    VB_COMPONENT(Listener)
+    int updates = 0, events = 0;
+    void OnStateUpdate(Animator&, const AnimState&) override { ++updates; }
+    bool OnAnimationEvent(std::string_view) override { return ++events, true; }
+};
+
+TEST_F(AnimatorTest, ComponentsAddedLaterAreServedFromTheirFirstFrame) {
+    // A clip of two frames with an event each pass, on an object with no sprite yet.
+    Animator& a = Make(R"({"states": [{"name": "walk", "length": 0.1, "frames": [{"t": 0, "sprite": "walk-a"},
+                                        {"t": 0.05, "sprite": "walk-b"}], "events": [{"t": 0.05, "function": "Step"}]}]})");
+    Step(10);  // two passes of 0.1 s in 0.2 s
+    GameObject& o = a.gameObject();
+    auto& sprite = o.AddComponent<SpriteRenderer>();
+    auto& listener = o.AddComponent<Listener>();
+    Step(3);  // to 0.26 s: past the event at 0.25 s
+    EXPECT_EQ(listener.updates, 3);
+    EXPECT_EQ(listener.events, 1);
+    EXPECT_EQ(sprite.sprite, "walk-b");
+    // A sprite set by someone else is put back to the clip's frame in the next frame.
+    sprite.sprite = "other";
+    Step();
+    EXPECT_EQ(sprite.sprite, "walk-b");
+}
+
 struct EventCase {
     const char* what;
     bool loop;
