@@ -91,6 +91,7 @@ public:
     VB_COMPONENT(Animator)
     void Inspect(Inspector&) override;
     void Awake() override;
+    Animator* AsAnimator() override { return this; }
 
     std::string controllerName;
     std::shared_ptr<const AnimatorController> controller() const { return controller_; }

@@ -168,6 +168,8 @@ float GameObject::worldAngle() const {
 Behaviour& GameObject::AddComponent(std::unique_ptr<Behaviour> b) {
     b->object_ = this;
     behaviours_.push_back(std::move(b));
+    ++unstarted_;
+    Behaviour::CallersChanged();
     scene_->ComponentsChanged();
     Behaviour& ref = *behaviours_.back();
     // Components added to an object that is already awake wake at once, also when it

@@ -76,32 +76,32 @@ public:
     // per contact, per animator state) mark themselves as not overridden, so the loop
     // stops calling them: most behaviours have none of that work. An override must not
     // call them.
-    virtual void Update() { skip_ |= kSkipUpdate; }
-    virtual void FixedUpdate() { skip_ |= kSkipFixed; }
-    virtual void LateUpdate() { skip_ |= kSkipLate; }
+    virtual void Update() { Skip(kSkipUpdate); }
+    virtual void FixedUpdate() { Skip(kSkipFixed); }
+    virtual void LateUpdate() { Skip(kSkipLate); }
     virtual void OnEnable() {}
     virtual void OnDisable() {}
     virtual void OnDestroy() {}
 
     // Contacts: begin, stay (every physics step while it lasts) and end. `other` is the
     // collider of the other object.
-    virtual void OnTriggerEnter(Collider2D& other) { skip_ |= kSkipTriggerEnter; }
-    virtual void OnTriggerStay(Collider2D& other) { skip_ |= kSkipTriggerStay; }
-    virtual void OnTriggerExit(Collider2D& other) { skip_ |= kSkipTriggerExit; }
-    virtual void OnCollisionEnter(Collider2D& other) { skip_ |= kSkipCollisionEnter; }
-    virtual void OnCollisionStay(Collider2D& other) { skip_ |= kSkipCollisionStay; }
-    virtual void OnCollisionExit(Collider2D& other) { skip_ |= kSkipCollisionExit; }
+    virtual void OnTriggerEnter(Collider2D& other) { Skip(kSkipTriggerEnter); }
+    virtual void OnTriggerStay(Collider2D& other) { Skip(kSkipTriggerStay); }
+    virtual void OnTriggerExit(Collider2D& other) { Skip(kSkipTriggerExit); }
+    virtual void OnCollisionEnter(Collider2D& other) { Skip(kSkipCollisionEnter); }
+    virtual void OnCollisionStay(Collider2D& other) { Skip(kSkipCollisionStay); }
+    virtual void OnCollisionExit(Collider2D& other) { Skip(kSkipCollisionExit); }
 
     // An animation event of this object's animator, by the operation name the clip
     // names. Returns true when this behaviour has such an operation.
     virtual bool OnAnimationEvent(std::string_view function) {
-        skip_ |= kSkipAnimationEvent;
+        Skip(kSkipAnimationEvent);
         return false;
     }
     // Animator state callbacks for every state of this object's animator.
-    virtual void OnStateEnter(Animator&, const AnimState&) { skip_ |= kSkipStateEnter; }
-    virtual void OnStateUpdate(Animator&, const AnimState&) { skip_ |= kSkipStateUpdate; }
-    virtual void OnStateExit(Animator&, const AnimState&) { skip_ |= kSkipStateExit; }
+    virtual void OnStateEnter(Animator&, const AnimState&) { Skip(kSkipStateEnter); }
+    virtual void OnStateUpdate(Animator&, const AnimState&) { Skip(kSkipStateUpdate); }
+    virtual void OnStateExit(Animator&, const AnimState&) { Skip(kSkipStateExit); }
 
     // Visibility to the camera (the renderer reports changes once per frame).
     virtual void OnBecameVisible() {}
@@ -122,8 +122,20 @@ public:
     static constexpr unsigned kSkipAnimationEvent = 1u << 9;
     static constexpr unsigned kSkipStateEnter = 1u << 10, kSkipStateUpdate = 1u << 11, kSkipStateExit = 1u << 12;
     unsigned skipMask() const { return skip_; }
+    // Changes whenever a behaviour is added to an object or marks one of its callbacks as
+    // not overridden: what the loop's lists of callers were built from has changed.
+    static unsigned long CallersVersion() { return callersVersion_; }
+    static void CallersChanged() { ++callersVersion_; }
+
+    // The animator behind this behaviour, if it is one (no cast per behaviour).
+    virtual Animator* AsAnimator() { return nullptr; }
 
 private:
+    inline static unsigned long callersVersion_ = 0;
+    void Skip(unsigned bit) {
+        skip_ |= bit;
+        ++callersVersion_;
+    }
     friend class GameObject;
     friend class Scene;
     unsigned skip_ = 0;
@@ -202,6 +214,8 @@ private:
     bool pendingDestroy_ = false;
     // Woken (Awaken or first activation): components added later wake at once.
     bool awoken_ = false;
+    // Behaviours not started yet, so a pass of starts can pass over the object.
+    int unstarted_ = 0;
     GameObject* parent_ = nullptr;
     std::vector<GameObject*> children_;
     std::vector<std::unique_ptr<Behaviour>> behaviours_;

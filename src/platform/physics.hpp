@@ -99,6 +99,10 @@ public:
     bool StaleAfterTurn() const { return built_ && mirrorMatters_ && builtTurned_ != gameObject().turned(); }
     void DestroyFixtures();
     const std::vector<b2Fixture*>& fixtures() const { return fixtures_; }
+    // Internal: whether a behaviour of the collider's object, or of its body's object,
+    // may still handle the kind of contact whose mark is `skip` (see Behaviour::Skip).
+    // Kept until behaviours are added or marked anywhere.
+    bool MayBeHeard(unsigned skip);
 
 protected:
     virtual void BuildShapes(b2Body* body, Vec2 originInBody, const Affine2& toBody) = 0;
@@ -108,6 +112,8 @@ protected:
     bool built_ = false;
     bool builtTurned_ = false;
     bool mirrorMatters_ = false;
+    unsigned heardSkip_ = 0;
+    unsigned long heardVersion_ = ~0ul;
 };
 
 class BoxCollider2D : public Collider2D {

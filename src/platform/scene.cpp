@@ -34,13 +34,14 @@ void Scene::DestroyAll() {
     for (auto& o : objects_) o->life_.reset();
     // Children before parents does not matter here: nothing runs any more.
     objects_.clear();
+    Reshaped();
     pendingDestroy_.clear();
     instances_.clear();
 }
 
 GameObject& Scene::CreateObject(std::string name, GameObject* parent) {
     objects_.push_back(std::make_unique<GameObject>(*this, std::move(name)));
-    animatorsStale_ = true;
+    Reshaped();
     GameObject& o = *objects_.back();
     if (parent) o.SetParent(parent, false);
     return o;
@@ -50,7 +51,7 @@ void Scene::Adopt(std::vector<std::unique_ptr<GameObject>> tree) {
     for (auto& o : tree) {
         o->scene_ = this;
         objects_.push_back(std::move(o));
-        animatorsStale_ = true;
+        Reshaped();
     }
 }
 
@@ -62,6 +63,7 @@ std::vector<std::unique_ptr<GameObject>> Scene::ReleaseTree(GameObject* obj) {
     for (auto& p : objects_)
         if (std::find(members.begin(), members.end(), p.get()) != members.end()) out.push_back(std::move(p));
     objects_.erase(std::remove(objects_.begin(), objects_.end(), nullptr), objects_.end());
+    Reshaped();
     return out;
 }
 
@@ -146,7 +148,7 @@ void Scene::FlushDestroyed() {
                 sib.erase(std::remove(sib.begin(), sib.end(), o), sib.end());
             }
         }
-        animatorsStale_ = true;
+        Reshaped();
         objects_.erase(std::remove_if(objects_.begin(), objects_.end(),
                                       [](const std::unique_ptr<GameObject>& p) { return p->pendingDestroy_; }),
                        objects_.end());
@@ -172,28 +174,74 @@ std::vector<GameObject*> Scene::FindAllWithTag(std::string_view tag) const {
     return out;
 }
 
-void Scene::RunStarts() {
-    if (!startsPending_) return;
-    startsPending_ = false;
+void Scene::RefreshCallers() {
+    if (passes_ > 0) return;
+    if (!callersStale_ && callersVersion_ == Behaviour::CallersVersion()) return;
+    callers_.fixed.clear();
+    callers_.update.clear();
+    callers_.late.clear();
+    callers_.starts.clear();
+    animators_.clear();
     for (size_t i = 0; i < objects_.size(); ++i) {
         GameObject& o = *objects_[i];
-        if (o.pendingDestroy_ || !o.activeInHierarchy()) continue;
-        for (size_t j = 0; j < o.behaviours_.size(); ++j) {
-            Behaviour& b = *o.behaviours_[j];
-            if (b.awoken_ && !b.started_ && b.enabled) {
-                b.started_ = true;
-                b.Start();
-            }
+        if (o.behaviours_.empty()) continue;
+        unsigned skipAll = ~0u;
+        for (auto& b : o.behaviours_) {
+            skipAll &= b->skipMask();
+            if (Animator* a = b->AsAnimator()) animators_.emplace_back(a);
+        }
+        auto index = static_cast<uint32_t>(i);
+        if (!(skipAll & Behaviour::kSkipFixed)) callers_.fixed.push_back(index);
+        if (!(skipAll & Behaviour::kSkipUpdate)) callers_.update.push_back(index);
+        if (!(skipAll & Behaviour::kSkipLate)) callers_.late.push_back(index);
+        if (o.unstarted_ > 0) callers_.starts.push_back(index);
+    }
+    callersStale_ = false;
+    callersVersion_ = Behaviour::CallersVersion();
+}
+
+void Scene::StartObject(GameObject& o) {
+    if (o.pendingDestroy_ || !o.activeInHierarchy()) return;
+    for (size_t j = 0; j < o.behaviours_.size(); ++j) {
+        Behaviour& b = *o.behaviours_[j];
+        if (b.awoken_ && !b.started_ && b.enabled) {
+            b.started_ = true;
+            --o.unstarted_;
+            b.Start();
         }
     }
 }
 
-namespace {
+void Scene::RunStarts() {
+    if (!startsPending_) return;
+    startsPending_ = false;
+    RefreshCallers();
+    // Only objects with a behaviour not started yet can have a start to run. One pass
+    // in the order of objects_: once a start adds objects or behaviours, the pass goes
+    // on over every later object, as objects added by a start get theirs in the same
+    // pass.
+    ++passes_;
+    unsigned long shape = reshapes_;
+    const auto& list = callers_.starts;
+    for (size_t k = 0; k < list.size(); ++k) {
+        size_t i = list[k];
+        StartObject(*objects_[i]);
+        if (reshapes_ != shape) {
+            for (size_t j = i + 1; j < objects_.size(); ++j) StartObject(*objects_[j]);
+            break;
+        }
+    }
+    --passes_;
+}
+
 template <class F>
-void ForEachRunning(std::vector<std::unique_ptr<GameObject>>& objs, unsigned skip, F f) {
-    size_t n = objs.size();
-    for (size_t i = 0; i < n && i < objs.size(); ++i) {
-        GameObject& o = *objs[i];
+void Scene::RunPass(const std::vector<uint32_t>& list, unsigned skip, F f) {
+    RefreshCallers();
+    // Objects added during the pass wait for the next one, as their behaviours have
+    // not started; nothing is freed during a pass.
+    ++passes_;
+    for (size_t k = 0; k < list.size(); ++k) {
+        GameObject& o = *objects_[list[k]];
         auto& bs = o.behaviours();
         if (bs.empty() || o.pendingDestroy() || !o.activeInHierarchy()) continue;
         for (size_t j = 0; j < bs.size(); ++j) {
@@ -201,40 +249,34 @@ void ForEachRunning(std::vector<std::unique_ptr<GameObject>>& objs, unsigned ski
             if ((b.skipMask() & skip) == 0 && b.enabled && b.started() && o.activeInHierarchy()) f(b);
         }
     }
+    --passes_;
 }
-}  // namespace
 
 void Scene::FixedUpdateBehaviours() {
     RunStarts();
-    ForEachRunning(objects_, Behaviour::kSkipFixed, [](Behaviour& b) { b.FixedUpdate(); });
+    RunPass(callers_.fixed, Behaviour::kSkipFixed, [](Behaviour& b) { b.FixedUpdate(); });
 }
 
 void Scene::UpdateBehaviours() {
     // Once a frame the whole list is checked, for behaviours enabled by hand since.
     startsPending_ = true;
     RunStarts();
-    ForEachRunning(objects_, Behaviour::kSkipUpdate, [](Behaviour& b) { b.Update(); });
+    RunPass(callers_.update, Behaviour::kSkipUpdate, [](Behaviour& b) { b.Update(); });
 }
 
 void Scene::LateUpdateBehaviours() {
-    ForEachRunning(objects_, Behaviour::kSkipLate, [](Behaviour& b) { b.LateUpdate(); });
+    RunPass(callers_.late, Behaviour::kSkipLate, [](Behaviour& b) { b.LateUpdate(); });
 }
 
 void Scene::AdvanceAnimators(float dt) {
-    // Animators are found once per change of the object list, not by a cast per
-    // behaviour every frame.
-    if (animatorsStale_) {
-        animators_.clear();
-        for (auto& o : objects_)
-            for (auto& b : o->behaviours())
-                if (auto* a = dynamic_cast<Animator*>(b.get())) animators_.emplace_back(a);
-        animatorsStale_ = false;
-    }
+    RefreshCallers();
     // Events may spawn or remove objects; the handles skip removed animators.
+    ++passes_;
     for (size_t i = 0; i < animators_.size(); ++i) {
         Animator* a = animators_[i].get();
         if (a && a->started() && a->isActiveAndEnabled()) a->Advance(dt);
     }
+    --passes_;
 }
 
 SequenceId Scene::StartSequence(Behaviour& owner, Sequence seq) {

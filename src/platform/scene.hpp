@@ -61,7 +61,7 @@ public:
     T* Instance();
     void ForgetInstances() { instances_.clear(); }
     // A component was added to an object of this scene.
-    void ComponentsChanged() { animatorsStale_ = true; startsPending_ = true; }
+    void ComponentsChanged() { Reshaped(); startsPending_ = true; }
     // Something woke up: Start is due before its first step or frame.
     void StartsPending() { startsPending_ = true; }
 
@@ -96,9 +96,29 @@ private:
     struct Delayed { Ref<GameObject> obj; double at; };
     std::vector<Delayed> delayed_;
     std::map<std::type_index, Ref<Behaviour>> instances_;
+    // What the loop walks, found once per change of the objects or their behaviours
+    // rather than by walking every object each pass: by index into objects_, the
+    // objects with a behaviour that may have per-step, per-frame or late work or that
+    // has not started, and every animator; each in the order of objects_ (which is the
+    // order of the calls).
+    struct Callers {
+        std::vector<uint32_t> fixed, update, late, starts;
+    } callers_;
     std::vector<Ref<class Animator>> animators_;
-    bool animatorsStale_ = true;
+    bool callersStale_ = true;
+    unsigned long callersVersion_ = 0;
+    // Counts changes of objects_ and of behaviour lists, to notice them during a pass.
+    unsigned long reshapes_ = 0;
+    int passes_ = 0;  // passes under way: the lists are not rebuilt under them
     bool startsPending_ = true;
+    void Reshaped() {
+        callersStale_ = true;
+        ++reshapes_;
+    }
+    void RefreshCallers();
+    void StartObject(GameObject& o);
+    template <class F>
+    void RunPass(const std::vector<uint32_t>& list, unsigned skip, F f);
     struct Running {
         unsigned long id;
         Behaviour* owner;

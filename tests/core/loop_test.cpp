@@ -29,6 +29,64 @@ TEST_F(CoreLoop, OneFrameRunsItsPartsInTheDocumentedOrder) {
                             "hero:StateEnter idle", "hero:Event Swing", "hero:LateUpdate"));
 }
 
+// Behaviours with one kind of loop work each, and one with none: the loop calls only
+// objects that have such work, and what it calls follows every change of the objects
+// and of their behaviours.
+struct OnlyFixed : Behaviour {
+    VB_COMPONENT(OnlyFixed)
+    void FixedUpdate() override { TheJournal().Add(gameObject().name + ":Fixed"); }
+};
+struct OnlyLate : Behaviour {
+    VB_COMPONENT(OnlyLate)
+    void LateUpdate() override { TheJournal().Add(gameObject().name + ":Late"); }
+};
+struct Idle : Behaviour {
+    VB_COMPONENT(Idle)
+};
+
+TEST_F(CoreLoop, TheObjectsCalledFollowEveryChange) {
+    auto make = [&](const std::string& name, bool fixed, bool late) -> GameObject& {
+        GameObject& o = scene().CreateObject(name);
+        o.AddComponent<Idle>();
+        if (fixed) o.AddComponent<OnlyFixed>();
+        if (late) o.AddComponent<OnlyLate>();
+        scene().Awaken(o);
+        return o;
+    };
+    GameObject& a = make("a", true, false);
+    GameObject& b = make("b", false, false);
+    make("c", false, true);
+    GameObject& d = make("d", true, true);
+    auto frame = [&] {
+        TheJournal().Clear();
+        Step();
+        return lines();
+    };
+    frame();
+    EXPECT_THAT(frame(), ElementsAre("a:Fixed", "d:Fixed", "c:Late", "d:Late"));
+    // An object with nothing to do gains work.
+    b.AddComponent<OnlyFixed>();
+    EXPECT_THAT(frame(), ElementsAre("a:Fixed", "b:Fixed", "d:Fixed", "c:Late", "d:Late"));
+    // An earlier object goes; the later ones are still called, each once.
+    scene().Destroy(&a);
+    frame();
+    EXPECT_THAT(frame(), ElementsAre("b:Fixed", "d:Fixed", "c:Late", "d:Late"));
+    // An object made during a step is called from the next one on.
+    Probe& spawner = Spawn("spawner");
+    spawner.onFixedUpdate = [&] {
+        spawner.onFixedUpdate = nullptr;
+        make("e", true, false);
+    };
+    frame();
+    EXPECT_THAT(TheJournal().With("e:"), ElementsAre());
+    EXPECT_THAT(frame(), ::testing::IsSupersetOf({"b:Fixed", "d:Fixed", "e:Fixed", "c:Late", "d:Late"}));
+    // Put away and taken out again.
+    d.SetActive(false);
+    EXPECT_THAT(frame(), ::testing::Not(::testing::Contains(::testing::StartsWith("d:"))));
+    d.SetActive(true);
+    EXPECT_THAT(frame(), ::testing::IsSupersetOf({"d:Fixed", "d:Late"}));
+}
+
 struct StepCase {
     float timeScale;
     float frameDelta;

@@ -115,13 +115,6 @@ unsigned SkipBit(bool trigger, int kind) {
         {Behaviour::kSkipTriggerEnter, Behaviour::kSkipTriggerStay, Behaviour::kSkipTriggerExit}};
     return bits[trigger ? 1 : 0][kind];
 }
-// Whether some behaviour of the object may still handle this kind of contact: one that
-// never overrode it has said so at its first call.
-bool MayHear(const GameObject& o, unsigned skip) {
-    for (auto& b : o.behaviours())
-        if (!(b->skipMask() & skip)) return true;
-    return false;
-}
 // Contacts reach the behaviours of the collider's object and, when the collider sits
 // on a child of its body's object, of the body's object too. Objects are only freed
 // between steps, so walking the behaviour lists by index is safe here even when a
@@ -146,11 +139,11 @@ void PhysicsWorld::Deliver(const Pair& p, int kind) {
     bool trigger = a->isTrigger || b->isTrigger;
     unsigned skip = SkipBit(trigger, kind);
     auto send = [&](Collider2D& self, Collider2D& other) {
+        // Most contacts (a body on the ground) have nobody to hear them on either side.
+        if (!self.MayBeHeard(skip)) return;
         GameObject& own = self.gameObject();
         Rigidbody2D* rb = self.attachedRigidbody();
         GameObject* bodyObject = rb && &rb->gameObject() != &own ? &rb->gameObject() : nullptr;
-        // Most contacts (a body on the ground) have nobody to hear them on either side.
-        if (!MayHear(own, skip) && !(bodyObject && MayHear(*bodyObject, skip))) return;
         Ref<Collider2D> ref(&self);
         Ref<Collider2D> otherRef(&other);
         auto call = [&](Behaviour& beh) {
@@ -517,6 +510,19 @@ void Collider2D::OnDisable() { DestroyFixtures(); }
 void Collider2D::OnDestroy() {
     DestroyFixtures();
     WorldOf(*this).DeliverEndsOf(this);
+}
+
+bool Collider2D::MayBeHeard(unsigned skip) {
+    if (heardVersion_ != Behaviour::CallersVersion()) {
+        // A behaviour that never overrode a callback has said so at its first call.
+        unsigned skipAll = ~0u;
+        for (auto& b : gameObject().behaviours()) skipAll &= b->skipMask();
+        if (Rigidbody2D* rb = attachedRigidbody(); rb && &rb->gameObject() != &gameObject())
+            for (auto& b : rb->gameObject().behaviours()) skipAll &= b->skipMask();
+        heardSkip_ = skipAll;
+        heardVersion_ = Behaviour::CallersVersion();
+    }
+    return !(heardSkip_ & skip);
 }
 
 void Collider2D::SetEnabled(bool on) {
