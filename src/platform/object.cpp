@@ -53,6 +53,13 @@ void Behaviour::StopSequence(SequenceId id) {
 }
 void Behaviour::StopAllSequences() { gameObject().scene().StopSequencesOf(this); }
 
+ObjectLayer& ObjectLayer::operator=(int layer) {
+    if (layer == value_) return *this;
+    value_ = layer;
+    owner_->scene().physics().OnLayerChanged(*owner_);
+    return *this;
+}
+
 static uint64_t g_nextObjectId = 1;
 
 GameObject::GameObject(Scene& scene, std::string n)

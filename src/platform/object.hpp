@@ -145,6 +145,21 @@ private:
     bool started_ = false;
 };
 
+// An object's layer (0..31), read and set as an int. A change reaches the scene's
+// physics, which keeps colliders by layer for its queries.
+class ObjectLayer {
+public:
+    explicit ObjectLayer(GameObject& owner) : owner_(&owner) {}
+    ObjectLayer(const ObjectLayer&) = delete;
+    ObjectLayer& operator=(const ObjectLayer& other) { return *this = other.value_; }
+    ObjectLayer& operator=(int layer);
+    operator int() const { return value_; }
+
+private:
+    int value_ = 0;
+    GameObject* owner_;
+};
+
 class GameObject {
 public:
     GameObject(Scene& scene, std::string name);
@@ -153,7 +168,7 @@ public:
 
     std::string name;
     std::string tag = "Untagged";
-    int layer = 0;
+    ObjectLayer layer{*this};
     Transform transform;
     // Carried over when the scene changes.
     bool persistent = false;

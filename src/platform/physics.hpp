@@ -205,7 +205,10 @@ public:
     int bodyCount() const;
 
     // Internal bookkeeping from colliders.
+    void OnFixtureCreated(b2Fixture* f, int layer);
     void OnFixtureDestroyed(b2Fixture* f);
+    // The object's layer changed: its colliders move in the query index.
+    void OnLayerChanged(GameObject& o);
     void QueueContact(b2Fixture* a, b2Fixture* b, bool begin);
     // Delivers at once the ends of a collider that is being removed, and forgets it.
     void DeliverEndsOf(const Collider2D* gone);
@@ -214,6 +217,7 @@ private:
     std::unique_ptr<b2World> world_;
     std::unique_ptr<class ContactListener> listener_;
     std::unique_ptr<class ContactFilter> filter_;
+    std::unique_ptr<class QueryIndex> index_;
     b2Body* ground_ = nullptr;
     uint32_t ignore_[32] = {};
     // One contact per pair of colliders, however many fixtures of each touch (a

@@ -1,4 +1,7 @@
 // Physics on small scenes built in code: contacts, queries by layer and merged ground.
+#include <box2d/box2d.h>
+
+#include <random>
 #include <set>
 
 #include "tests/core/core_fixture.hpp"
@@ -346,6 +349,125 @@ TEST_F(PhysicsQuery, RaycastHitsTheNearestInTheMask) {
     ASSERT_TRUE(back);
     EXPECT_EQ(&back.collider->gameObject(), wall);
     EXPECT_NEAR(back.normal.x, 1, 1e-4);
+}
+
+TEST_F(PhysicsQuery, RaycastsFollowEveryChangeOfTheColliders) {
+    // A crate on a body further along the ray, beside the three fixed boxes.
+    GameObject* crate = &MakeBox("crate", {.position = {8, 0}, .layer = "Enemy"});
+    GameObject* late = nullptr;
+    Probe& spawner = Spawn("spawner");
+    auto nearest = [&](std::vector<std::string> layers) {
+        RaycastHit h = scene().physics().Raycast({0, 0}, {1, 0}, 20, Mask(layers));
+        return h ? &h.collider->gameObject() : nullptr;
+    };
+    GameObject* seenMidStep = nullptr;
+    struct Beat {
+        const char* what;
+        std::function<void()> act;
+        std::vector<std::string> layers;
+        GameObject** hit;
+    };
+    GameObject* none = nullptr;
+    std::vector<Beat> beats = {
+        {"as placed", [] {}, {"Pickup"}, &pickup},
+        {"moved to another layer: gone from the old one", [&] { pickup->layer = LayerTable::Get().Index("Ground"); }, {"Pickup"}, &none},
+        {"... and found in the new one", [] {}, {"Ground"}, &pickup},
+        {"removed", [&] { scene().Destroy(enemy); Step(); }, {"Enemy"}, &crate},
+        {"a body put elsewhere", [&] { crate->GetComponent<Rigidbody2D>()->SetPosition({1, 0}); }, {"Enemy", "Ground"}, &crate},
+        {"put away", [&] { crate->SetActive(false); }, {"Enemy"}, &none},
+        {"taken out again", [&] { crate->SetActive(true); }, {"Enemy"}, &crate},
+        {"its collider switched off", [&] { crate->GetComponent<BoxCollider2D>()->enabled = false; }, {"Enemy"}, &none},
+        {"... and on again", [&] { crate->GetComponent<BoxCollider2D>()->enabled = true; }, {"Enemy"}, &crate},
+        {"made during a step, and seen in it",
+         [&] {
+             spawner.onFixedUpdate = [&] {
+                 if (late) return;
+                 late = &MakeBox("late", {.position = {0.5f, 0}, .size = {0.5f, 0.5f}, .layer = "Enemy"});
+                 seenMidStep = nearest({"Enemy"});
+             };
+             Step();
+             EXPECT_EQ(seenMidStep, late);
+         },
+         {"Enemy"}, &late},
+    };
+    for (auto& b : beats) {
+        b.act();
+        EXPECT_EQ(nearest(b.layers), *b.hit) << b.what;
+    }
+}
+
+// Box2D's own ray cast over its whole tree, filtered as the game's queries filter.
+struct TreeNearest : b2RayCastCallback {
+    LayerMask mask = 0;
+    Collider2D* collider = nullptr;
+    float best = 2;
+    b2Vec2 point, normal;
+    float ReportFixture(b2Fixture* f, const b2Vec2& p, const b2Vec2& n, float fraction) override {
+        auto* c = reinterpret_cast<Collider2D*>(f->GetUserData().pointer);
+        if (!c || !c->isActiveAndEnabled() || !(mask & (1u << c->gameObject().layer))) return -1;
+        if (fraction < best) best = fraction, collider = c, point = p, normal = n;
+        return fraction;
+    }
+};
+
+TEST_F(PhysicsTest, RaycastsAnswerAsBox2DsWholeTreeWould) {
+    // Merged ground, fixed boxes of several layers and bodies of every shape that fall,
+    // bounce and slide while colliders change layer, go and come.
+    const int W = 40, H = 12;
+    std::vector<uint8_t> solid(W * H, 0);
+    for (int c = 0; c < W; ++c) solid[(H - 1) * W + c] = 1;
+    for (int c = 10; c < 16; ++c) solid[7 * W + c] = 1;
+    for (int r = 3; r < H; ++r) solid[r * W + 30] = 1;
+    GameObject& ground = scene().CreateObject("ground");
+    ground.layer = LayerTable::Get().Index("Ground");
+    ground.AddComponent<ChainCollider2D>().chains = MergeTilesIntoChains(solid, W, H, {0, static_cast<float>(H)}, 1.f);
+    scene().Awaken(ground);
+    const char* layers[] = {"Default", "Ground", "Enemy", "Pickup", "Player", "Trigger"};
+    std::mt19937 rng(7);
+    auto uniform = [&](float a, float b) { return std::uniform_real_distribution<float>(a, b)(rng); };
+    std::vector<GameObject*> things;
+    for (int i = 0; i < 40; ++i) {
+        bool body = i % 3 != 0;
+        things.push_back(&MakeBox("thing" + std::to_string(i),
+                                  {.position = {uniform(1, 39), uniform(2, 11)}, .size = {uniform(0.2f, 1.5f), uniform(0.2f, 1.5f)},
+                                   .body = body, .trigger = i % 5 == 0, .layer = layers[i % 6], .gravityScale = body ? 1.f : 0.f,
+                                   .circle = i % 4 == 1}));
+        if (body) things.back()->GetComponent<Rigidbody2D>()->SetVelocity({uniform(-4, 4), uniform(-2, 6)});
+    }
+    auto& phys = scene().physics();
+    int hits = 0;
+    for (int step = 0; step < 40; ++step) {
+        Step();
+        GameObject* t = things[static_cast<size_t>(step) % things.size()];
+        switch (step % 4) {
+            case 0: t->layer = LayerTable::Get().Index(layers[(step / 4) % 6]); break;
+            case 1: t->SetActive(!t->activeSelf()); break;
+            case 2: t->Turn180(); break;
+            case 3: things.push_back(&MakeBox("new" + std::to_string(step), {.position = {uniform(1, 39), uniform(2, 11)}})); break;
+        }
+        for (int r = 0; r < 60; ++r) {
+            Vec2 from{uniform(0, 40), uniform(0, 12)};
+            float angle = uniform(0, 2 * kPi), reach = uniform(0.1f, 12);
+            Vec2 dir{std::cos(angle), std::sin(angle)};
+            LayerMask mask = 0;
+            for (int l = 0; l < 6; ++l)
+                if (rng() % 2) mask |= 1u << LayerTable::Get().Index(layers[l]);
+            TreeNearest want;
+            want.mask = mask;
+            Vec2 to = from + dir.Normalized() * reach;  // the end the query computes
+            phys.world().RayCast(&want, b2Vec2(from.x, from.y), b2Vec2(to.x, to.y));
+            RaycastHit got = phys.Raycast(from, dir, reach, mask);
+            ASSERT_EQ(got.collider, want.collider) << "step " << step << " ray " << r;
+            if (!want.collider) continue;
+            ++hits;
+            EXPECT_EQ(got.distance, want.best * reach);
+            EXPECT_EQ(got.point.x, want.point.x);
+            EXPECT_EQ(got.point.y, want.point.y);
+            EXPECT_EQ(got.normal.x, want.normal.x);
+            EXPECT_EQ(got.normal.y, want.normal.y);
+        }
+    }
+    EXPECT_GT(hits, 400);  // the rays met things often enough to mean something
 }
 
 // --- merged tile ground -------------------------------------------------------------

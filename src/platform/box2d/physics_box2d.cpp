@@ -5,6 +5,7 @@
 
 #include <algorithm>
 #include <map>
+#include <unordered_map>
 
 #include "platform/loader.hpp"
 #include "platform/log.hpp"
@@ -34,9 +35,70 @@ private:
 
 class ContactFilter : public b2ContactFilter {};
 
+// Fixtures by the layer of their collider's object, for ray casts. Box2D's one tree
+// holds every fixture of the world: a short ray along the ground walked some sixty of
+// its nodes (ground edges tens of metres long widen every node near them) to reach the
+// three or four leaves it touches, whatever their layers. Here each layer has its own
+// tree of the ground body's fixtures, which never move, and a list of the fixtures on
+// bodies, whose current bounds Box2D keeps.
+class QueryIndex {
+public:
+    struct Child {
+        b2Fixture* fixture;
+        int32 index;
+    };
+    struct Layer {
+        std::unique_ptr<b2DynamicTree> fixed;
+        std::vector<b2Fixture*> onBodies;  // in the order they were made
+    };
+
+    void Add(b2Fixture* f, int layer, bool fixed) {
+        if (layer < 0 || layer > 31 || entries_.count(f)) return;
+        Entry& e = entries_[f];
+        e.layer = layer;
+        e.fixed = fixed;
+        Layer& l = layers_[layer];
+        if (!fixed) {
+            l.onBodies.push_back(f);
+            return;
+        }
+        if (!l.fixed) l.fixed = std::make_unique<b2DynamicTree>();
+        int32 n = f->GetShape()->GetChildCount();
+        e.children = std::make_unique<Child[]>(static_cast<size_t>(n));
+        for (int32 i = 0; i < n; ++i) {
+            b2AABB box;
+            f->GetShape()->ComputeAABB(&box, f->GetBody()->GetTransform(), i);
+            e.children[i] = {f, i};
+            e.proxies.push_back(l.fixed->CreateProxy(box, &e.children[i]));
+        }
+    }
+    void Remove(const b2Fixture* f) {
+        auto it = entries_.find(f);
+        if (it == entries_.end()) return;
+        Layer& l = layers_[it->second.layer];
+        if (it->second.fixed) {
+            for (int32 proxy : it->second.proxies) l.fixed->DestroyProxy(proxy);
+        } else {
+            l.onBodies.erase(std::find(l.onBodies.begin(), l.onBodies.end(), f));
+        }
+        entries_.erase(it);
+    }
+    const Layer& layer(int i) const { return layers_[i]; }
+
+private:
+    struct Entry {
+        int layer = 0;
+        bool fixed = false;
+        std::vector<int32> proxies;
+        std::unique_ptr<Child[]> children;  // what the proxies point at
+    };
+    Layer layers_[32];
+    std::unordered_map<const b2Fixture*, Entry> entries_;
+};
+
 // --- world ------------------------------------------------------------------------
 
-PhysicsWorld::PhysicsWorld() : world_(std::make_unique<b2World>(b2Vec2(0, -9.81f))) {
+PhysicsWorld::PhysicsWorld() : world_(std::make_unique<b2World>(b2Vec2(0, -9.81f))), index_(std::make_unique<QueryIndex>()) {
     listener_ = std::make_unique<ContactListener>(*this);
     world_->SetContactListener(listener_.get());
     auto& layers = LayerTable::Get();
@@ -103,9 +165,21 @@ void PhysicsWorld::QueueContact(b2Fixture* fa, b2Fixture* fb, bool begin) {
     }
 }
 
-void PhysicsWorld::OnFixtureDestroyed(b2Fixture*) {
+void PhysicsWorld::OnFixtureDestroyed(b2Fixture* f) {
     // Box2D reports the end of every touching contact of a fixture it destroys, so
-    // nothing is left to do here; fixture pointers are only compared, never followed.
+    // only the query index has to forget it; contacts only compare fixture pointers.
+    index_->Remove(f);
+}
+
+void PhysicsWorld::OnFixtureCreated(b2Fixture* f, int layer) { index_->Add(f, layer, f->GetBody() == ground_); }
+
+void PhysicsWorld::OnLayerChanged(GameObject& o) {
+    for (auto& b : o.behaviours())
+        if (auto* c = dynamic_cast<Collider2D*>(b.get()))
+            for (b2Fixture* f : c->fixtures()) {
+                index_->Remove(f);
+                OnFixtureCreated(f, o.layer);
+            }
 }
 
 namespace {
@@ -295,24 +369,6 @@ public:
     }
 };
 
-class RayCollector : public b2RayCastCallback {
-public:
-    LayerMask mask;
-    RaycastHit hit;
-    float best = 2.f;
-    float ReportFixture(b2Fixture* f, const b2Vec2& point, const b2Vec2& normal, float fraction) override {
-        Collider2D* c = ColliderOf(f);
-        if (!c || !c->isActiveAndEnabled()) return -1;
-        if (!(mask & (1u << c->gameObject().layer))) return -1;
-        if (fraction < best) {
-            best = fraction;
-            hit.collider = c;
-            hit.point = V(point);
-            hit.normal = V(normal);
-        }
-        return fraction;
-    }
-};
 }  // namespace
 
 std::vector<Collider2D*> PhysicsWorld::OverlapCircleAll(Vec2 centre, float radius, LayerMask mask) const {
@@ -338,15 +394,100 @@ Collider2D* PhysicsWorld::OverlapCircle(Vec2 centre, float radius, LayerMask mas
     return all.empty() ? nullptr : all.front();
 }
 
+namespace {
+// The nearest hit of a ray among the fixtures of the layers in its mask, as Box2D's
+// own ray cast would report it: each fixture's hit is Box2D's, the nearest one wins
+// (of two at exactly the same distance, either), and a collider whose behaviour is
+// off or whose object is inactive, or a fixture of a disabled body, is not seen.
+class RayQuery {
+public:
+    RayQuery(b2Vec2 p1, b2Vec2 p2, LayerMask mask) : mask_(mask) {
+        input_.p1 = p1;
+        input_.p2 = p2;
+        input_.maxFraction = 1.f;
+    }
+    // Box2D's tree calls this for each leaf the ray's remaining part reaches.
+    float RayCastCallback(const b2RayCastInput& input, int32 proxy) {
+        auto* child = static_cast<const QueryIndex::Child*>(tree_->GetUserData(proxy));
+        return Test(child->fixture, child->index, input);
+    }
+    void Run(const QueryIndex& index) {
+        for (int layer = 0; layer < 32; ++layer) {
+            if (!(mask_ & (1u << layer))) continue;
+            const QueryIndex::Layer& l = index.layer(layer);
+            if (l.fixed) {
+                tree_ = l.fixed.get();
+                b2RayCastInput in = input_;
+                in.maxFraction = Clip();
+                tree_->RayCast(this, in);
+                if (done_) return;
+            }
+            for (b2Fixture* f : l.onBodies) {
+                if (!f->GetBody()->IsEnabled()) continue;
+                for (int32 i = 0, n = f->GetShape()->GetChildCount(); i < n; ++i) {
+                    b2RayCastInput in = input_;
+                    in.maxFraction = Clip();
+                    // With the margin Box2D's own tree gives every box.
+                    b2AABB box = f->GetAABB(i);
+                    box.lowerBound -= b2Vec2(b2_aabbExtension, b2_aabbExtension);
+                    box.upperBound += b2Vec2(b2_aabbExtension, b2_aabbExtension);
+                    if (!Crosses(box, in)) continue;
+                    Test(f, i, in);
+                    if (done_) return;
+                }
+            }
+        }
+    }
+    RaycastHit hit;
+    float best = 2.f;
+
+private:
+    LayerMask mask_;
+    b2RayCastInput input_;
+    const b2DynamicTree* tree_ = nullptr;
+    bool done_ = false;  // a hit at the ray's very start: nothing can be nearer
+    float Clip() const { return best < 1.f ? best : 1.f; }
+    // Whether the part of the ray up to its clip can touch the box (the test Box2D's
+    // tree makes of each node).
+    static bool Crosses(const b2AABB& box, const b2RayCastInput& in) {
+        b2Vec2 t = in.p1 + in.maxFraction * (in.p2 - in.p1);
+        b2AABB seg;
+        seg.lowerBound = b2Min(in.p1, t);
+        seg.upperBound = b2Max(in.p1, t);
+        if (!b2TestOverlap(box, seg)) return false;
+        b2Vec2 r = in.p2 - in.p1;
+        r.Normalize();
+        b2Vec2 v = b2Cross(1.0f, r);
+        b2Vec2 c = box.GetCenter(), h = box.GetExtents();
+        return b2Abs(b2Dot(v, in.p1 - c)) - b2Dot(b2Abs(v), h) <= 0.0f;
+    }
+    // The fixture's own ray cast; returns the clip for the tree (unchanged on a miss).
+    float Test(b2Fixture* f, int32 child, const b2RayCastInput& in) {
+        b2RayCastOutput out;
+        if (!f->RayCast(&out, in, child)) return in.maxFraction;
+        Collider2D* c = ColliderOf(f);
+        if (!c || !c->isActiveAndEnabled()) return in.maxFraction;
+        if (!(mask_ & (1u << c->gameObject().layer))) return in.maxFraction;
+        float fraction = out.fraction;
+        if (fraction < best) {
+            best = fraction;
+            hit.collider = c;
+            hit.point = V((1.0f - fraction) * input_.p1 + fraction * input_.p2);
+            hit.normal = V(out.normal);
+        }
+        if (fraction == 0.f) done_ = true;
+        return fraction;
+    }
+};
+}  // namespace
+
 RaycastHit PhysicsWorld::Raycast(Vec2 origin, Vec2 direction, float distance, LayerMask mask) const {
-    RayCollector r;
-    r.mask = mask;
     Vec2 d = direction.Normalized();
     if (distance <= 0 || d.Length() == 0) return {};
-    b2Vec2 p1 = B(origin), p2 = B(origin + d * distance);
-    world_->RayCast(&r, p1, p2);
-    if (r.hit.collider) r.hit.distance = r.best * distance;
-    return r.hit;
+    RayQuery q(B(origin), B(origin + d * distance), mask);
+    q.Run(*index_);
+    if (q.hit.collider) q.hit.distance = q.best * distance;
+    return q.hit;
 }
 
 // --- bodies -----------------------------------------------------------------------
@@ -584,6 +725,7 @@ b2Fixture* Collider2D::AddFixture(b2Body* body, const void* shape) {
     def.userData.pointer = reinterpret_cast<uintptr_t>(this);
     b2Fixture* f = body->CreateFixture(&def);
     fixtures_.push_back(f);
+    WorldOf(*this).OnFixtureCreated(f, layer);
     return f;
 }
 
