@@ -32,8 +32,14 @@ Affine2 Affine2::Inverse() const {
 
 namespace {
 Affine2 LocalMatrix(const Transform& t) {
-    float rad = t.localAngle * kPi / 180.f;
-    float cs = std::cos(rad), sn = std::sin(rad);
+    // Most objects are not turned about the depth axis: cos and sin of +0 are exactly
+    // 1 and +0, so they need not be computed (a -0 goes the long way for its sign).
+    float cs = 1.f, sn = 0.f;
+    if (t.localAngle != 0.f || std::signbit(t.localAngle)) {
+        float rad = t.localAngle * kPi / 180.f;
+        cs = std::cos(rad);
+        sn = std::sin(rad);
+    }
     float sx = t.localScale.x * (t.localTurned ? -1.f : 1.f), sy = t.localScale.y;
     Affine2 m;
     m.a = cs * sx;

@@ -4,6 +4,7 @@
 #include <box2d/box2d.h>
 
 #include <algorithm>
+#include <cmath>
 #include <map>
 #include <unordered_map>
 
@@ -63,12 +64,33 @@ public:
             return;
         }
         if (!l.fixed) l.fixed = std::make_unique<b2DynamicTree>();
-        int32 n = f->GetShape()->GetChildCount();
+        const b2Shape* shape = f->GetShape();
+        const b2Transform& xf = f->GetBody()->GetTransform();
+        int32 n = shape->GetChildCount();
         e.children = std::make_unique<Child[]>(static_cast<size_t>(n));
         for (int32 i = 0; i < n; ++i) {
-            b2AABB box;
-            f->GetShape()->ComputeAABB(&box, f->GetBody()->GetTransform(), i);
             e.children[i] = {f, i};
+            // A long edge of merged ground goes in as pieces, each in a box of its own:
+            // one box tens of metres long would widen every node near it, and a ray
+            // along the ground would walk them all. A piece found leads to the whole
+            // edge's own ray cast.
+            if (shape->GetType() == b2Shape::e_chain) {
+                b2EdgeShape edge;
+                static_cast<const b2ChainShape*>(shape)->GetChildEdge(&edge, i);
+                b2Vec2 a = b2Mul(xf, edge.m_vertex1), b = b2Mul(xf, edge.m_vertex2);
+                int pieces = std::max(1, static_cast<int>(std::ceil((b - a).Length() / kPieceLength)));
+                for (int k = 0; k < pieces; ++k) {
+                    b2Vec2 from = a + (static_cast<float>(k) / pieces) * (b - a);
+                    b2Vec2 to = k + 1 == pieces ? b : a + (static_cast<float>(k + 1) / pieces) * (b - a);
+                    b2AABB box;
+                    box.lowerBound = b2Min(from, to) - b2Vec2(edge.m_radius, edge.m_radius);
+                    box.upperBound = b2Max(from, to) + b2Vec2(edge.m_radius, edge.m_radius);
+                    e.proxies.push_back(l.fixed->CreateProxy(box, &e.children[i]));
+                }
+                continue;
+            }
+            b2AABB box;
+            shape->ComputeAABB(&box, xf, i);
             e.proxies.push_back(l.fixed->CreateProxy(box, &e.children[i]));
         }
     }
@@ -86,6 +108,7 @@ public:
     const Layer& layer(int i) const { return layers_[i]; }
 
 private:
+    static constexpr float kPieceLength = 2.f;  // metres
     struct Entry {
         int layer = 0;
         bool fixed = false;
