@@ -443,10 +443,14 @@ TEST_F(PhysicsTest, RaycastsAnswerAsBox2DsWholeTreeWould) {
             case 0: t->layer = LayerTable::Get().Index(layers[(step / 4) % 6]); break;
             case 1: t->SetActive(!t->activeSelf()); break;
             case 2: t->Turn180(); break;
-            case 3: things.push_back(&MakeBox("new" + std::to_string(step), {.position = {uniform(1, 39), uniform(2, 11)}})); break;
+            case 3:  // now and then beyond the ground, where nothing fixed was before
+                things.push_back(&MakeBox("new" + std::to_string(step),
+                                          {.position = {uniform(1, 39) + (step % 8 == 7 ? 50.f : 0.f), uniform(2, 11)},
+                                           .body = step % 8 != 7, .layer = layers[step % 6]}));
+                break;
         }
         for (int r = 0; r < 60; ++r) {
-            Vec2 from{uniform(0, 40), uniform(0, 12)};
+            Vec2 from{uniform(0, 90), uniform(0, 12)};
             float angle = uniform(0, 2 * kPi), reach = uniform(0.1f, 12);
             Vec2 dir{std::cos(angle), std::sin(angle)};
             LayerMask mask = 0;
@@ -467,7 +471,7 @@ TEST_F(PhysicsTest, RaycastsAnswerAsBox2DsWholeTreeWould) {
             EXPECT_EQ(got.normal.y, want.normal.y);
         }
     }
-    EXPECT_GT(hits, 400);  // the rays met things often enough to mean something
+    EXPECT_GT(hits, 300);  // the rays met things often enough to mean something
 }
 
 // --- merged tile ground -------------------------------------------------------------

@@ -39,17 +39,31 @@ class ContactFilter : public b2ContactFilter {};
 // Fixtures by the layer of their collider's object, for ray casts. Box2D's one tree
 // holds every fixture of the world: a short ray along the ground walked some sixty of
 // its nodes (ground edges tens of metres long widen every node near them) to reach the
-// three or four leaves it touches, whatever their layers. Here each layer has its own
-// tree of the ground body's fixtures, which never move, and a list of the fixtures on
-// bodies, whose current bounds Box2D keeps.
+// three or four leaves it touches, whatever their layers. Here each layer has a grid of
+// the ground body's fixtures, which never move, and a list of the fixtures on bodies,
+// whose current bounds Box2D keeps. A ray looks only in the cells its box covers.
 class QueryIndex {
 public:
     struct Child {
         b2Fixture* fixture;
         int32 index;
+        uint64_t seen = 0;  // the last ray that tested it
+    };
+    // Cells of kCell metres; a child sits in every cell its shape may reach.
+    struct Grid {
+        static constexpr float kCell = 2.f;
+        int x0 = 0, y0 = 0, w = 0, h = 0;  // in cells
+        std::vector<std::vector<Child*>> cells;
+        std::vector<Child*> wide;  // too big for cells: tried by every ray
+        std::vector<b2Fixture*> fixtures;  // in the order they came, to refill the cells
+        static int CellOf(float v) { return static_cast<int>(std::floor(v / kCell)); }
+        std::vector<Child*>* At(int cx, int cy) {
+            if (cx < x0 || cy < y0 || cx >= x0 + w || cy >= y0 + h) return nullptr;
+            return &cells[static_cast<size_t>((cy - y0) * w + (cx - x0))];
+        }
     };
     struct Layer {
-        std::unique_ptr<b2DynamicTree> fixed;
+        std::unique_ptr<Grid> fixed;
         std::vector<b2Fixture*> onBodies;  // in the order they were made
     };
 
@@ -63,43 +77,27 @@ public:
             l.onBodies.push_back(f);
             return;
         }
-        if (!l.fixed) l.fixed = std::make_unique<b2DynamicTree>();
-        const b2Shape* shape = f->GetShape();
-        const b2Transform& xf = f->GetBody()->GetTransform();
-        int32 n = shape->GetChildCount();
+        if (!l.fixed) l.fixed = std::make_unique<Grid>();
+        int32 n = f->GetShape()->GetChildCount();
         e.children = std::make_unique<Child[]>(static_cast<size_t>(n));
-        for (int32 i = 0; i < n; ++i) {
-            e.children[i] = {f, i};
-            // A long edge of merged ground goes in as pieces, each in a box of its own:
-            // one box tens of metres long would widen every node near it, and a ray
-            // along the ground would walk them all. A piece found leads to the whole
-            // edge's own ray cast.
-            if (shape->GetType() == b2Shape::e_chain) {
-                b2EdgeShape edge;
-                static_cast<const b2ChainShape*>(shape)->GetChildEdge(&edge, i);
-                b2Vec2 a = b2Mul(xf, edge.m_vertex1), b = b2Mul(xf, edge.m_vertex2);
-                int pieces = std::max(1, static_cast<int>(std::ceil((b - a).Length() / kPieceLength)));
-                for (int k = 0; k < pieces; ++k) {
-                    b2Vec2 from = a + (static_cast<float>(k) / pieces) * (b - a);
-                    b2Vec2 to = k + 1 == pieces ? b : a + (static_cast<float>(k + 1) / pieces) * (b - a);
-                    b2AABB box;
-                    box.lowerBound = b2Min(from, to) - b2Vec2(edge.m_radius, edge.m_radius);
-                    box.upperBound = b2Max(from, to) + b2Vec2(edge.m_radius, edge.m_radius);
-                    e.proxies.push_back(l.fixed->CreateProxy(box, &e.children[i]));
-                }
-                continue;
-            }
-            b2AABB box;
-            shape->ComputeAABB(&box, xf, i);
-            e.proxies.push_back(l.fixed->CreateProxy(box, &e.children[i]));
-        }
+        for (int32 i = 0; i < n; ++i) e.children[i] = {f, i};
+        l.fixed->fixtures.push_back(f);
+        Place(*l.fixed, e);
     }
     void Remove(const b2Fixture* f) {
         auto it = entries_.find(f);
         if (it == entries_.end()) return;
-        Layer& l = layers_[it->second.layer];
-        if (it->second.fixed) {
-            for (int32 proxy : it->second.proxies) l.fixed->DestroyProxy(proxy);
+        Entry& e = it->second;
+        Layer& l = layers_[e.layer];
+        if (e.fixed) {
+            Grid& g = *l.fixed;
+            auto gone = [&](const Child* c) { return c->fixture == f; };
+            for (auto [cx, cy] : e.cells) {
+                auto* cell = g.At(cx, cy);
+                cell->erase(std::remove_if(cell->begin(), cell->end(), gone), cell->end());
+            }
+            g.wide.erase(std::remove_if(g.wide.begin(), g.wide.end(), gone), g.wide.end());
+            g.fixtures.erase(std::find(g.fixtures.begin(), g.fixtures.end(), f));
         } else {
             l.onBodies.erase(std::find(l.onBodies.begin(), l.onBodies.end(), f));
         }
@@ -108,15 +106,106 @@ public:
     const Layer& layer(int i) const { return layers_[i]; }
 
 private:
-    static constexpr float kPieceLength = 2.f;  // metres
+    static constexpr int kWideCells = 64;
     struct Entry {
         int layer = 0;
         bool fixed = false;
-        std::vector<int32> proxies;
-        std::unique_ptr<Child[]> children;  // what the proxies point at
+        std::unique_ptr<Child[]> children;
+        std::vector<std::pair<int, int>> cells;  // where its children sit
     };
     Layer layers_[32];
     std::unordered_map<const b2Fixture*, Entry> entries_;
+
+    // The boxes a child's shape fills, with the margin Box2D's tree gives its boxes: a
+    // long edge of merged ground as pieces of at most a cell, so that it sits only in
+    // the cells along it.
+    static void Boxes(const Child& c, std::vector<b2AABB>& out) {
+        out.clear();
+        const b2Shape* shape = c.fixture->GetShape();
+        const b2Transform& xf = c.fixture->GetBody()->GetTransform();
+        b2Vec2 margin(b2_aabbExtension, b2_aabbExtension);
+        if (shape->GetType() == b2Shape::e_chain) {
+            b2EdgeShape edge;
+            static_cast<const b2ChainShape*>(shape)->GetChildEdge(&edge, c.index);
+            b2Vec2 a = b2Mul(xf, edge.m_vertex1), b = b2Mul(xf, edge.m_vertex2);
+            int pieces = std::max(1, static_cast<int>(std::ceil((b - a).Length() / Grid::kCell)));
+            b2Vec2 r = b2Vec2(edge.m_radius, edge.m_radius) + margin;
+            for (int k = 0; k < pieces; ++k) {
+                b2Vec2 from = a + (static_cast<float>(k) / pieces) * (b - a);
+                b2Vec2 to = k + 1 == pieces ? b : a + (static_cast<float>(k + 1) / pieces) * (b - a);
+                out.push_back({b2Min(from, to) - r, b2Max(from, to) + r});
+            }
+            return;
+        }
+        b2AABB box;
+        shape->ComputeAABB(&box, xf, c.index);
+        out.push_back({box.lowerBound - margin, box.upperBound + margin});
+    }
+    void Place(Grid& g, Entry& e) {
+        std::vector<b2AABB> boxes;
+        int32 n = e.children[0].fixture->GetShape()->GetChildCount();
+        // Cells are added around the ground as it comes; a fixture that reaches past
+        // them makes the grid grow, and every fixture goes in again.
+        bool outside = false;
+        int lx = 0, ly = 0, hx = 0, hy = 0;
+        for (int32 i = 0; i < n; ++i) {
+            Boxes(e.children[i], boxes);
+            for (auto& box : boxes) {
+                int cx0 = Grid::CellOf(box.lowerBound.x), cy0 = Grid::CellOf(box.lowerBound.y);
+                int cx1 = Grid::CellOf(box.upperBound.x), cy1 = Grid::CellOf(box.upperBound.y);
+                if ((cx1 - cx0 + 1) * (cy1 - cy0 + 1) > kWideCells || (g.At(cx0, cy0) && g.At(cx1, cy1))) continue;
+                lx = outside ? std::min(lx, cx0) : cx0;
+                ly = outside ? std::min(ly, cy0) : cy0;
+                hx = outside ? std::max(hx, cx1) : cx1;
+                hy = outside ? std::max(hy, cy1) : cy1;
+                outside = true;
+            }
+        }
+        if (outside) Grow(g, lx, ly, hx, hy);
+        else Fill(g, e);
+    }
+    void Fill(Grid& g, Entry& e) {
+        std::vector<b2AABB> boxes;
+        int32 n = e.children[0].fixture->GetShape()->GetChildCount();
+        for (int32 i = 0; i < n; ++i) {
+            Child* c = &e.children[i];
+            Boxes(*c, boxes);
+            bool wide = false;
+            for (auto& box : boxes) {
+                int cx0 = Grid::CellOf(box.lowerBound.x), cy0 = Grid::CellOf(box.lowerBound.y);
+                int cx1 = Grid::CellOf(box.upperBound.x), cy1 = Grid::CellOf(box.upperBound.y);
+                if ((cx1 - cx0 + 1) * (cy1 - cy0 + 1) > kWideCells) wide = true;
+            }
+            if (wide) {
+                g.wide.push_back(c);
+                continue;
+            }
+            for (auto& box : boxes)
+                for (int cy = Grid::CellOf(box.lowerBound.y); cy <= Grid::CellOf(box.upperBound.y); ++cy)
+                    for (int cx = Grid::CellOf(box.lowerBound.x); cx <= Grid::CellOf(box.upperBound.x); ++cx) {
+                        auto* cell = g.At(cx, cy);
+                        if (!cell->empty() && cell->back() == c) continue;  // from the piece before
+                        cell->push_back(c);
+                        e.cells.emplace_back(cx, cy);
+                    }
+        }
+    }
+    void Grow(Grid& g, int cx0, int cy0, int cx1, int cy1) {
+        // Room for what is there, what comes, and a margin for what may follow.
+        int lx = g.w ? std::min(g.x0, cx0) : cx0, ly = g.h ? std::min(g.y0, cy0) : cy0;
+        int hx = g.w ? std::max(g.x0 + g.w - 1, cx1) : cx1, hy = g.h ? std::max(g.y0 + g.h - 1, cy1) : cy1;
+        g.x0 = lx - 8;
+        g.y0 = ly - 8;
+        g.w = hx - lx + 17;
+        g.h = hy - ly + 17;
+        g.cells.assign(static_cast<size_t>(g.w) * static_cast<size_t>(g.h), {});
+        g.wide.clear();
+        for (b2Fixture* f : g.fixtures) {
+            Entry& e = entries_.at(f);
+            e.cells.clear();
+            Fill(g, e);
+        }
+    }
 };
 
 // --- world ------------------------------------------------------------------------
@@ -429,20 +518,35 @@ public:
         input_.p2 = p2;
         input_.maxFraction = 1.f;
     }
-    // Box2D's tree calls this for each leaf the ray's remaining part reaches.
-    float RayCastCallback(const b2RayCastInput& input, int32 proxy) {
-        auto* child = static_cast<const QueryIndex::Child*>(tree_->GetUserData(proxy));
-        return Test(child->fixture, child->index, input);
-    }
     void Run(const QueryIndex& index) {
+        static uint64_t rays = 0;
+        uint64_t ray = ++rays;
         for (int layer = 0; layer < 32; ++layer) {
             if (!(mask_ & (1u << layer))) continue;
             const QueryIndex::Layer& l = index.layer(layer);
             if (l.fixed) {
-                tree_ = l.fixed.get();
-                b2RayCastInput in = input_;
-                in.maxFraction = Clip();
-                tree_->RayCast(this, in);
+                // Each child once, however many of the ray's cells it sits in.
+                auto once = [&](QueryIndex::Child* c) {
+                    if (c->seen == ray) return;
+                    c->seen = ray;
+                    b2RayCastInput in = input_;
+                    in.maxFraction = Clip();
+                    Test(c->fixture, c->index, in);
+                };
+                QueryIndex::Grid& g = *l.fixed;
+                b2Vec2 lo = b2Min(input_.p1, input_.p2), hi = b2Max(input_.p1, input_.p2);
+                int cx0 = std::max(g.x0, QueryIndex::Grid::CellOf(lo.x)), cx1 = std::min(g.x0 + g.w - 1, QueryIndex::Grid::CellOf(hi.x));
+                int cy0 = std::max(g.y0, QueryIndex::Grid::CellOf(lo.y)), cy1 = std::min(g.y0 + g.h - 1, QueryIndex::Grid::CellOf(hi.y));
+                for (int cy = cy0; cy <= cy1 && !done_; ++cy)
+                    for (int cx = cx0; cx <= cx1 && !done_; ++cx)
+                        for (QueryIndex::Child* c : *g.At(cx, cy)) {
+                            once(c);
+                            if (done_) break;
+                        }
+                for (QueryIndex::Child* c : g.wide) {
+                    if (done_) break;
+                    once(c);
+                }
                 if (done_) return;
             }
             for (b2Fixture* f : l.onBodies) {
@@ -467,7 +571,6 @@ public:
 private:
     LayerMask mask_;
     b2RayCastInput input_;
-    const b2DynamicTree* tree_ = nullptr;
     bool done_ = false;  // a hit at the ray's very start: nothing can be nearer
     float Clip() const { return best < 1.f ? best : 1.f; }
     // Whether the part of the ray up to its clip can touch the box (the test Box2D's
