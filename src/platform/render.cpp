@@ -34,7 +34,9 @@ SpriteLibrary& SpriteLibrary::Get() {
 }
 
 void SpriteLibrary::Register(const std::string& name, Sprite s) {
+    static uint64_t revisions = 0;
     s.ComputeBounds();
+    s.revision = ++revisions;
     sprites_[name] = std::move(s);
 }
 
@@ -111,32 +113,56 @@ Vec2 Camera::ScreenToWorld(Vec2 s, int w, int h) const {
     return {c.x + (s.x - w * 0.5f) / ppm, c.y - (s.y - h * 0.5f) / ppm};
 }
 
-void DrawSprite(Renderer& r, const Sprite& s, const std::function<Vec2(Vec2)>& toScreen, Color tint, bool flat) {
+namespace {
+template <class ToScreen>
+void DrawShapes(Renderer& r, const Sprite& s, const ToScreen& toScreen, Color tint, bool flat) {
+    const float W = static_cast<float>(r.width()), H = static_cast<float>(r.height());
+    auto offScreen = [&](Vec2 mn, Vec2 mx) { return mx.x < 0 || mx.y < 0 || mn.x > W || mn.y > H; };
     std::vector<Vec2> pts;
     for (auto& sh : s.shapes) {
         Color c = flat ? tint : Color{sh.color.r * tint.r, sh.color.g * tint.g, sh.color.b * tint.b, sh.color.a * tint.a};
         if (c.a <= 0.001f) continue;
         switch (sh.kind) {
-            case Shape::Polygon:
+            case Shape::Polygon: {
+                if (sh.points.empty()) break;
                 pts.clear();
                 for (auto& p : sh.points) pts.push_back(toScreen(p));
-                r.FillPolygon(pts.data(), static_cast<int>(pts.size()), c);
+                Vec2 mn = pts[0], mx = pts[0];
+                for (Vec2 p : pts) {
+                    mn = {std::min(mn.x, p.x), std::min(mn.y, p.y)};
+                    mx = {std::max(mx.x, p.x), std::max(mx.y, p.y)};
+                }
+                if (!offScreen(mn, mx)) r.FillPolygon(pts.data(), static_cast<int>(pts.size()), c);
                 break;
+            }
             case Shape::Circle: {
                 Vec2 cc = toScreen(sh.centre);
                 Vec2 edge = toScreen(sh.centre + Vec2{sh.radius, 0});
-                r.FillCircle(cc, (edge - cc).Length(), c);
+                float radius = (edge - cc).Length();
+                if (!offScreen(cc - Vec2{radius, radius}, cc + Vec2{radius, radius})) r.FillCircle(cc, radius, c);
                 break;
             }
             case Shape::Line: {
                 if (sh.points.size() < 2) break;
                 Vec2 a = toScreen(sh.points[0]), b = toScreen(sh.points[1]);
                 Vec2 w0 = toScreen({0, 0}), w1 = toScreen({sh.width, 0});
-                r.Line(a, b, std::max(1.f, (w1 - w0).Length()), c);
+                float width = std::max(1.f, (w1 - w0).Length());
+                Vec2 pad{width, width};
+                Vec2 mn{std::min(a.x, b.x), std::min(a.y, b.y)}, mx{std::max(a.x, b.x), std::max(a.y, b.y)};
+                if (!offScreen(mn - pad, mx + pad)) r.Line(a, b, width, c);
                 break;
             }
         }
     }
+}
+}  // namespace
+
+void Renderer::DrawSprite(const Sprite& s, const Affine2& toScreen, Color tint, bool flat) {
+    DrawShapes(*this, s, [&](Vec2 p) { return toScreen.Apply(p); }, tint, flat);
+}
+
+void DrawSprite(Renderer& r, const Sprite& s, const std::function<Vec2(Vec2)>& toScreen, Color tint, bool flat) {
+    DrawShapes(r, s, toScreen, tint, flat);
 }
 
 namespace {
@@ -223,6 +249,8 @@ void DrawScene(Scene& scene, Renderer& r) {
         Vec2 half = cam->HalfExtents(W, H);
         Vec2 cpos = cam->gameObject().position().xy();
         float ppm = H / (2.f * cam->orthographicSize);
+        // The camera's view as a map from world to screen pixels, y down.
+        Affine2 toScreen{ppm, 0, 0, -ppm, {W * 0.5f - cpos.x * ppm, H * 0.5f + cpos.y * ppm}};
         std::vector<Ref<Behaviour>> becameVisible, becameInvisible;
         for (auto& it : items) {
             if (auto* s = dynamic_cast<SpriteRenderer*>(it.b)) {
@@ -238,8 +266,7 @@ void DrawScene(Scene& scene, Renderer& r) {
                         mx = {std::max(mx.x, c.x), std::max(mx.y, c.y)};
                     }
                     vis = mx.x >= cpos.x - half.x && mn.x <= cpos.x + half.x && mx.y >= cpos.y - half.y && mn.y <= cpos.y + half.y;
-                    if (vis)
-                        DrawSprite(r, *sp, [&](Vec2 p) { return cam->WorldToScreen(m.Apply(p), W, H); }, s->color, s->flatColor);
+                    if (vis) r.DrawSprite(*sp, toScreen * m, s->color, s->flatColor);
                 }
                 if (vis != s->visible) {
                     s->visible = vis;

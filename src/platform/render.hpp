@@ -2,6 +2,7 @@
 // Drawing. The look is made in code: sprites are lists of flat shapes (the silhouette
 // style), kept in a library by name. The scene is drawn through a small Renderer
 // interface that a backend implements (SDL in the window, nothing headless).
+#include <cstdint>
 #include <functional>
 #include <map>
 #include <memory>
@@ -26,6 +27,10 @@ struct Shape {
 struct Sprite {
     std::vector<Shape> shapes;
     Vec2 boundsMin, boundsMax;
+    // Given by the library on registration, and never given twice: a backend may keep
+    // what it makes of a sprite for as long as this stays the same. 0, a sprite made
+    // elsewhere, is never kept.
+    uint64_t revision = 0;
     Vec2 size() const { return boundsMax - boundsMin; }
     void ComputeBounds();
 };
@@ -60,6 +65,10 @@ public:
     // `pos.y` is the vertical centre of the whole block. Lines split at '\n'.
     virtual void Text(std::string_view text, Vec2 pos, float pixelSize, Color c, TextAlign align) = 0;
     virtual Vec2 MeasureText(std::string_view text, float pixelSize) = 0;
+    // A sprite whose points land on the screen by `toScreen`, each shape in its own
+    // colour times `tint`, or all in `tint` when `flat`. Shapes wholly off the screen
+    // are left out; a backend may draw sprites of the library from what it kept.
+    virtual void DrawSprite(const Sprite& s, const Affine2& toScreen, Color tint, bool flat);
     virtual void Present() = 0;
 };
 

@@ -297,6 +297,11 @@ protected:
         if (surface) SDL_FreeSurface(surface);
         if (ttf) TTF_Quit();
     }
+    // Everything queued so far, on the surface.
+    void Flush() {
+        r->Flush();
+        SDL_RenderFlush(sdl);
+    }
     SDL_Color Pixel(int x, int y) {
         auto* row = reinterpret_cast<Uint32*>(static_cast<Uint8*>(surface->pixels) + y * surface->pitch);
         Uint8 rr, g, b, a;
@@ -327,7 +332,7 @@ TEST_F(SdlDrawing, ShapesLandWhereTheyAreAsked) {
     r->FillPolygon(tri, 3, {1, 0, 0, 1});
     r->FillCircle({150, 50}, 20, {0, 1, 0, 1});
     r->Line({80, 90}, {120, 90}, 6, {0, 0, 1, 1});
-    SDL_RenderFlush(sdl);
+    Flush();
     EXPECT_GT(Pixel(20, 20).r, 200);
     EXPECT_LT(Pixel(55, 55).r, 50);  // beyond the hypotenuse
     EXPECT_GT(Pixel(150, 50).g, 200);
@@ -343,7 +348,7 @@ TEST_F(SdlDrawing, CachedTextKeepsEachDrawsColour) {
     if (size.x <= 0) GTEST_SKIP() << "no font installed";
     r->Text("88", {50, 50}, 30, {1, 0, 0, 1}, TextAlign::Centre);
     r->Text("88", {150, 50}, 30, {0, 1, 0, 1}, TextAlign::Centre);
-    SDL_RenderFlush(sdl);
+    Flush();
     EXPECT_EQ(r->cachedTexts(), 1u);
     EXPECT_GT(Count(0, 0, 100, 100, 0), 20);
     EXPECT_EQ(Count(0, 0, 100, 100, 1), 0);
@@ -351,12 +356,31 @@ TEST_F(SdlDrawing, CachedTextKeepsEachDrawsColour) {
     EXPECT_EQ(Count(100, 0, 200, 100, 0), 0);
 }
 
+TEST_F(SdlDrawing, TextThatChangesIsDrawnChanged) {
+    if (!ttf) GTEST_SKIP() << "no SDL_ttf";
+    if (r->MeasureText("10", 30).x <= 0) GTEST_SKIP() << "no font installed";
+    // A counter going 10, 17, 10: each frame shows its own string, not a kept one.
+    auto frame = [&](const char* text) {
+        r->Clear({0, 0, 0, 1});
+        r->Text(text, {100, 50}, 30, {1, 0, 0, 1}, TextAlign::Left);
+        Flush();
+        std::vector<int> columns;
+        for (int x = 100; x < 200; ++x) columns.push_back(Count(x, 0, x + 1, 100, 0));
+        r->Present();
+        return columns;
+    };
+    auto ten = frame("10");
+    auto seventeen = frame("17");
+    EXPECT_NE(ten, seventeen);
+    EXPECT_EQ(frame("10"), ten);
+}
+
 TEST_F(SdlDrawing, TextAlignsOnItsAnchorAndCentresVertically) {
     if (!ttf) GTEST_SKIP() << "no SDL_ttf";
     Vec2 size = r->MeasureText("Wi", 20);
     if (size.x <= 0) GTEST_SKIP() << "no font installed";
     r->Text("Wi", {100, 50}, 20, {1, 0, 0, 1}, TextAlign::Right);
-    SDL_RenderFlush(sdl);
+    Flush();
     EXPECT_GT(Count(100 - static_cast<int>(size.x), 0, 100, 100, 0), 10);
     EXPECT_EQ(Count(101, 0, 200, 100, 0), 0);
     EXPECT_EQ(Count(0, 0, 200, 50 - static_cast<int>(size.y / 2) - 1, 0), 0);

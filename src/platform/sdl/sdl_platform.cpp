@@ -392,6 +392,7 @@ double SdlPlatform::WaitFrame() {
 bool SdlPlatform::SaveScreenshot(const std::string& pngPath) {
     Impl& m = *impl_;
     if (!m.sdlRenderer) return false;
+    if (m.renderer) m.renderer->Flush();
     int w = 0, h = 0;
     SDL_GetRendererOutputSize(m.sdlRenderer, &w, &h);
     SDL_Surface* s = SDL_CreateRGBSurfaceWithFormat(0, w, h, 32, SDL_PIXELFORMAT_ARGB8888);

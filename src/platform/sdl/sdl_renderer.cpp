@@ -21,11 +21,6 @@ constexpr size_t kMaxTexts = 600;
 // session of changing counters does not hold textures for ever.
 constexpr uint64_t kStaleFrames = 900;
 
-SDL_Color ToSdl(Color c) {
-    auto ch = [](float v) { return static_cast<Uint8>(std::lround(Clamp01(v) * 255.f)); };
-    return {ch(c.r), ch(c.g), ch(c.b), ch(c.a)};
-}
-
 std::vector<std::string_view> SplitLines(std::string_view text) {
     std::vector<std::string_view> lines;
     size_t start = 0;
@@ -48,10 +43,16 @@ int RasterSize(float px) {
     return static_cast<int>(std::lround(px / 4)) * 4;
 }
 
+ShapeTarget TargetOf(SDL_Renderer* r) {
+    SDL_RendererInfo info;
+    bool software = SDL_GetRendererInfo(r, &info) == 0 && (info.flags & SDL_RENDERER_SOFTWARE);
+    return software ? ShapeTarget::SoftwareScreen : ShapeTarget::Hardware;
+}
+
 }  // namespace
 
-SdlRenderer::SdlRenderer(SDL_Renderer* r) : r_(r) {
-    SDL_SetRenderDrawBlendMode(r_, SDL_BLENDMODE_BLEND);
+SdlRenderer::SdlRenderer(SDL_Renderer* r) : r_(r), batch_(r, TargetOf(r)), tiles_(r) {
+    batch_.SetBlend(SDL_BLENDMODE_BLEND);
     for (const char* f : kFonts)
         if (std::filesystem::exists(f)) {
             fontPath_ = f;
@@ -77,62 +78,31 @@ int SdlRenderer::height() const {
 }
 
 void SdlRenderer::Clear(Color c) {
+    batch_.Discard();
     SDL_Color s = ToSdl(c);
     SDL_SetRenderDrawColor(r_, s.r, s.g, s.b, s.a);
     SDL_RenderClear(r_);
 }
 
 void SdlRenderer::FillPolygon(const Vec2* pts, int n, Color c) {
-    if (n < 3 || c.a <= 0) return;
-    SDL_Color s = ToSdl(c);
-    verts_.resize(n);
-    for (int i = 0; i < n; ++i) verts_[i] = SDL_Vertex{{pts[i].x, pts[i].y}, s, {0, 0}};
-    indices_.clear();
-    for (int i = 1; i + 1 < n; ++i) {
-        indices_.push_back(0);
-        indices_.push_back(i);
-        indices_.push_back(i + 1);
-    }
-    SDL_RenderGeometry(r_, nullptr, verts_.data(), n, indices_.data(), static_cast<int>(indices_.size()));
+    if (c.a > 0) batch_.FillPolygon(pts, n, ToSdl(c));
 }
 
 void SdlRenderer::FillCircle(Vec2 centre, float radius, Color c) {
-    if (radius <= 0 || c.a <= 0) return;
-    // Enough segments that the rim looks round at its size, few for small dots.
-    int n = std::clamp(static_cast<int>(radius * 0.7f) + 10, 12, 96);
-    SDL_Color s = ToSdl(c);
-    verts_.resize(n + 1);
-    verts_[0] = SDL_Vertex{{centre.x, centre.y}, s, {0, 0}};
-    for (int i = 0; i < n; ++i) {
-        float a = 2 * kPi * i / n;
-        verts_[i + 1] = SDL_Vertex{{centre.x + radius * std::cos(a), centre.y + radius * std::sin(a)}, s, {0, 0}};
-    }
-    indices_.clear();
-    for (int i = 0; i < n; ++i) {
-        indices_.push_back(0);
-        indices_.push_back(1 + i);
-        indices_.push_back(1 + (i + 1) % n);
-    }
-    SDL_RenderGeometry(r_, nullptr, verts_.data(), n + 1, indices_.data(), static_cast<int>(indices_.size()));
+    if (c.a > 0) batch_.FillCircle(centre, radius, ToSdl(c));
 }
 
 void SdlRenderer::Line(Vec2 a, Vec2 b, float width, Color c) {
-    Vec2 d = b - a;
-    float len = d.Length();
-    if (len <= 1e-4f || c.a <= 0) return;
-    // Thinner than a pixel would flicker in and out as it moves.
-    float hw = std::max(width, 1.f) * 0.5f;
-    Vec2 n{-d.y / len * hw, d.x / len * hw};
-    Vec2 q[4] = {a + n, b + n, b - n, a - n};
-    FillPolygon(q, 4, c);
+    if (c.a > 0) batch_.Line(a, b, width, ToSdl(c));
 }
 
 void SdlRenderer::FillRect(Vec2 mn, Vec2 mx, Color c) {
     if (c.a <= 0 || mx.x <= mn.x || mx.y <= mn.y) return;
-    SDL_Color s = ToSdl(c);
-    SDL_SetRenderDrawColor(r_, s.r, s.g, s.b, s.a);
-    SDL_FRect rect{mn.x, mn.y, mx.x - mn.x, mx.y - mn.y};
-    SDL_RenderFillRectF(r_, &rect);
+    batch_.FillRect(SDL_FRect{mn.x, mn.y, mx.x - mn.x, mx.y - mn.y}, ToSdl(c));
+}
+
+void SdlRenderer::DrawSprite(const Sprite& s, const Affine2& toScreen, Color tint, bool flat) {
+    if (!tiles_.Draw(s, toScreen, tint, flat, batch_)) Renderer::DrawSprite(s, toScreen, tint, flat);
 }
 
 TTF_Font* SdlRenderer::Font(int px) {
@@ -186,6 +156,7 @@ const SdlRenderer::TextEntry* SdlRenderer::TextLine(std::string_view line, int p
 
 void SdlRenderer::Text(std::string_view text, Vec2 pos, float pixelSize, Color c, TextAlign align) {
     if (text.empty() || c.a <= 0 || pixelSize <= 0) return;
+    batch_.Flush();
     int px = RasterSize(pixelSize);
     const float k = std::clamp(pixelSize, 4.f, 300.f) / static_cast<float>(px);
     auto lines = SplitLines(text);
@@ -249,9 +220,12 @@ void SdlRenderer::Evict() {
 }
 
 void SdlRenderer::Present() {
+    batch_.Flush();
     SDL_RenderPresent(r_);
     ++frame_;
     Evict();
+    tiles_.EndFrame();
+    batch_.EndFrame();
 }
 
 }  // namespace vb

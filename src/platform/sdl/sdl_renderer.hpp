@@ -1,7 +1,8 @@
 #pragma once
-// The window's Renderer over SDL_Renderer. Shapes become triangle geometry; text is
-// rasterised once per (size, string) with SDL_ttf and kept as a texture, since the
-// same strings (damage numbers, counters) come back frame after frame.
+// The window's Renderer over SDL_Renderer. Shapes become triangle geometry, sent in
+// batches; large sprites are copied from tiles kept of them (sdl_sprite_tiles.hpp);
+// text is rasterised once per (size, string) with SDL_ttf and kept as a texture, since
+// the same strings (damage numbers, counters) come back frame after frame.
 #include <cstdint>
 #include <list>
 #include <map>
@@ -14,6 +15,8 @@
 #include <SDL_ttf.h>
 
 #include "platform/render.hpp"
+#include "platform/sdl/sdl_shapes.hpp"
+#include "platform/sdl/sdl_sprite_tiles.hpp"
 
 namespace vb {
 
@@ -35,11 +38,16 @@ public:
     // `pos.y` is the vertical centre of the whole block. Lines split at '\n'.
     void Text(std::string_view text, Vec2 pos, float pixelSize, Color c, TextAlign align) override;
     Vec2 MeasureText(std::string_view text, float pixelSize) override;
+    void DrawSprite(const Sprite& s, const Affine2& toScreen, Color tint, bool flat) override;
     void Present() override;
+    // Sends the shapes queued so far to SDL. Drawing of this class keeps its own order;
+    // anyone reading or drawing on the SDL renderer directly calls this first.
+    void Flush() { batch_.Flush(); }
 
     SDL_Renderer* sdl() const { return r_; }
-    // Cached text textures, for the benchmarks and tests of the cache.
+    // Cached text textures and sprite tiles, for the benchmarks and tests of the caches.
     size_t cachedTexts() const { return texts_.size(); }
+    size_t cachedTiles() const { return tiles_.tiles(); }
 
 private:
     struct TextEntry {
@@ -55,8 +63,8 @@ private:
     std::unordered_map<std::string, TextEntry> texts_;
     std::list<std::string> lru_;  // most recently used first
     uint64_t frame_ = 0;
-    std::vector<SDL_Vertex> verts_;
-    std::vector<int> indices_;
+    ShapeBatch batch_;
+    SpriteTiles tiles_;
 
     TTF_Font* Font(int px);
     const TextEntry* TextLine(std::string_view line, int px);

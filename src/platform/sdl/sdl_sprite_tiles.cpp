@@ -1,0 +1,264 @@
+#include "platform/sdl/sdl_sprite_tiles.hpp"
+
+#include <algorithm>
+#include <cmath>
+#include <optional>
+#include <tuple>
+
+namespace vb {
+
+namespace {
+
+constexpr int kT = SpriteTiles::kTile;
+// Pictures beyond this many pixels a side are not worth keeping even in part.
+constexpr float kMaxPicture = 1 << 15;
+// Drawn from tiles only when it covers at least this share of the screen; smaller
+// sprites cost less as shapes than as tile copies.
+constexpr int kMinShareOfScreen = 8;  // one eighth
+// Frames a tile or a picture stays kept without being drawn.
+constexpr uint64_t kStaleFrames = 300;
+// Kept tiles stay under this many screens' worth; beyond it the least recently drawn go.
+constexpr int kScreensKept = 6;
+constexpr size_t kSpareTextures = 64;
+constexpr float kEdgeReach = 1.f / 64;
+
+// The shapes of one tile, on a software renderer of its own. The mask variant draws
+// only the opaque shapes, in white: which pixels nothing behind the sprite shows
+// through.
+class TileCanvas : public Renderer {
+public:
+    // See-through shapes stay triangles here: blended over a clear surface they leave
+    // the coverage in the alpha channel, which the tile needs.
+    TileCanvas(SDL_Renderer* r, bool mask) : r_(r), batch_(r, ShapeTarget::SoftwareTile), mask_(mask) {}
+    int width() const override { return kT; }
+    int height() const override { return kT; }
+    void Clear(Color) override {
+        batch_.Discard();
+        SDL_SetRenderDrawColor(r_, 0, 0, 0, 0);
+        SDL_RenderClear(r_);
+    }
+    void FillPolygon(const Vec2* pts, int n, Color c) override {
+        if (auto s = Paint(c)) batch_.FillPolygon(pts, n, *s);
+    }
+    void FillCircle(Vec2 centre, float radius, Color c) override {
+        if (auto s = Paint(c)) batch_.FillCircle(centre, radius, *s);
+    }
+    void Line(Vec2 a, Vec2 b, float width, Color c) override {
+        if (auto s = Paint(c)) batch_.Line(a, b, width, *s);
+    }
+    void Text(std::string_view, Vec2, float, Color, TextAlign) override {}
+    Vec2 MeasureText(std::string_view, float) override { return {0, 0}; }
+    void Present() override {
+        batch_.Flush();
+        SDL_RenderFlush(r_);
+    }
+
+private:
+    SDL_Renderer* r_;
+    ShapeBatch batch_;
+    bool mask_;
+    std::optional<SDL_Color> Paint(Color c) const {
+        SDL_Color s = ToSdl(c);
+        if (!mask_) return s;
+        if (s.a != 255) return std::nullopt;
+        return SDL_Color{255, 255, 255, 255};
+    }
+};
+
+Uint32 Pack(SDL_Color c) { return (Uint32{c.a} << 24) | (Uint32{c.r} << 16) | (Uint32{c.g} << 8) | c.b; }
+
+Uint32& PixelAt(SDL_Surface* s, int x, int y) {
+    return reinterpret_cast<Uint32*>(static_cast<Uint8*>(s->pixels) + y * s->pitch)[x];
+}
+
+}  // namespace
+
+bool SpriteTiles::Key::operator<(const Key& o) const {
+    return std::tie(revision, a, d, tint, flat) < std::tie(o.revision, o.a, o.d, o.tint, o.flat);
+}
+
+SpriteTiles::SpriteTiles(SDL_Renderer* screen) : screen_(screen) {
+    // A graphics card draws the shapes themselves at no cost worth saving, and with its
+    // own blending, which the software-made tiles would not match to the last shade.
+    SDL_RendererInfo info;
+    if (SDL_GetRendererInfo(screen_, &info) != 0 || !(info.flags & SDL_RENDERER_SOFTWARE)) return;
+    paint_ = SDL_CreateRGBSurfaceWithFormat(0, kT, kT, 32, SDL_PIXELFORMAT_ARGB8888);
+    mask_ = SDL_CreateRGBSurfaceWithFormat(0, kT, kT, 32, SDL_PIXELFORMAT_ARGB8888);
+    if (paint_) paintR_ = SDL_CreateSoftwareRenderer(paint_);
+    if (mask_) maskR_ = SDL_CreateSoftwareRenderer(mask_);
+    if (paintR_ && maskR_) {
+        painter_ = std::make_unique<TileCanvas>(paintR_, false);
+        masker_ = std::make_unique<TileCanvas>(maskR_, true);
+    }
+}
+
+SpriteTiles::~SpriteTiles() {
+    for (auto& [key, p] : pictures_)
+        for (auto& [i, t] : p.tiles)
+            if (t.tex) SDL_DestroyTexture(t.tex);
+    for (SDL_Texture* t : spare_) SDL_DestroyTexture(t);
+    painter_.reset();
+    masker_.reset();
+    if (paintR_) SDL_DestroyRenderer(paintR_);
+    if (maskR_) SDL_DestroyRenderer(maskR_);
+    if (paint_) SDL_FreeSurface(paint_);
+    if (mask_) SDL_FreeSurface(mask_);
+}
+
+bool SpriteTiles::Draw(const Sprite& s, const Affine2& m, Color tint, bool flat, ShapeBatch& queued) {
+    if (!painter_ || s.revision == 0) return false;
+    if (std::fabs(m.b) > 1e-6f || std::fabs(m.c) > 1e-6f) return false;
+    Vec2 size = s.size();
+    float wx = std::fabs(m.a) * size.x, wy = std::fabs(m.d) * size.y;
+    if (!(wx >= 1 && wy >= 1 && wx <= kMaxPicture && wy <= kMaxPicture)) return false;
+    int w = static_cast<int>(std::ceil(wx - 1e-3f)), h = static_cast<int>(std::ceil(wy - 1e-3f));
+    // The picture sits on whole pixels, its corner on the pixel the shapes' corner
+    // falls in, as the software renderer places the shapes' own corners: it meets a
+    // copy of itself, or of the sprite drawn shape by shape, without a gap.
+    float left = std::min(m.a * s.boundsMin.x, m.a * s.boundsMax.x) + m.t.x;
+    float top = std::min(m.d * s.boundsMin.y, m.d * s.boundsMax.y) + m.t.y;
+    int px = static_cast<int>(std::floor(left)), py = static_cast<int>(std::floor(top));
+    int W = 0, H = 0;
+    SDL_GetRendererOutputSize(screen_, &W, &H);
+    int x0 = std::max(px, 0), x1 = std::min(px + w, W), y0 = std::max(py, 0), y1 = std::min(py + h, H);
+    if (x1 <= x0 || y1 <= y0) return false;
+    if (static_cast<long long>(x1 - x0) * (y1 - y0) * kMinShareOfScreen < static_cast<long long>(W) * H) return false;
+
+    Key key{s.revision, m.a, m.d, Pack(ToSdl(tint)), flat};
+    auto [it, fresh] = pictures_.try_emplace(key);
+    Picture& p = it->second;
+    if (fresh) {
+        // The picture is stretched to whole pixels, by less than one across it, so
+        // copies of a layer laid edge to edge overlap by a pixel rather than part; and
+        // a hair more, since the software renderer cuts corners down to whole pixels
+        // and a far edge landing a rounding error short of the last would lose it.
+        p.sx = m.a * ((w + kEdgeReach) / wx);
+        p.sy = m.d * ((h + kEdgeReach) / wy);
+        p.ox = -std::min(p.sx * s.boundsMin.x, p.sx * s.boundsMax.x);
+        p.oy = -std::min(p.sy * s.boundsMin.y, p.sy * s.boundsMax.y);
+        p.w = w;
+        p.h = h;
+        p.cols = (w + kT - 1) / kT;
+        p.rows = (h + kT - 1) / kT;
+        p.firstUsed = frame_;
+    }
+    p.lastUsed = frame_;
+    // A placement seen for the first time may be a zoom or a fade passing through;
+    // it earns tiles by lasting into a second frame.
+    if (p.firstUsed == frame_) return false;
+
+    queued.Flush();
+    int c0 = (x0 - px) / kT, c1 = (x1 - 1 - px) / kT;
+    int r0 = (y0 - py) / kT, r1 = (y1 - 1 - py) / kT;
+    for (int row = r0; row <= r1; ++row)
+        for (int col = c0; col <= c1; ++col) {
+            auto [ti, made] = p.tiles.try_emplace(row * p.cols + col);
+            Tile& t = ti->second;
+            if (made) {
+                t.tex = MakeTile(s, p, col, row, tint, flat);
+                if (t.tex) ++tileCount_;
+            }
+            t.lastUsed = frame_;
+            if (!t.tex) continue;
+            SDL_Rect dst{px + col * kT, py + row * kT, kT, kT};
+            SDL_RenderCopy(screen_, t.tex, nullptr, &dst);
+        }
+    return true;
+}
+
+SDL_Texture* SpriteTiles::MakeTile(const Sprite& s, const Picture& p, int col, int row, Color tint, bool flat) {
+    Affine2 m{p.sx, 0, 0, p.sy, {p.ox - static_cast<float>(col * kT), p.oy - static_cast<float>(row * kT)}};
+    for (Renderer* canvas : {painter_.get(), masker_.get()}) {
+        canvas->Clear({0, 0, 0, 0});
+        canvas->DrawSprite(s, m, tint, flat);
+        canvas->Present();
+    }
+    // The painted tile holds colour already multiplied by coverage, which is how
+    // blending over a clear surface leaves it; the screen blends straight colour, so it
+    // is divided out again. Under an opaque shape the pixel is opaque whatever the
+    // blending left in its alpha.
+    bool empty = true, opaque = true;
+    for (int y = 0; y < kT; ++y)
+        for (int x = 0; x < kT; ++x) {
+            Uint32& px = PixelAt(paint_, x, y);
+            if (PixelAt(mask_, x, y) >> 24 == 255) {
+                px |= 0xff000000u;
+                empty = false;
+                continue;
+            }
+            opaque = false;
+            Uint32 a = px >> 24;
+            if (a == 0) {
+                px = 0;
+                continue;
+            }
+            empty = false;
+            auto straight = [a](Uint32 v) { return std::min<Uint32>(255, (v * 255 + a / 2) / a); };
+            px = (a << 24) | (straight((px >> 16) & 255) << 16) | (straight((px >> 8) & 255) << 8) | straight(px & 255);
+        }
+    if (empty) return nullptr;
+    SDL_Texture* tex = nullptr;
+    if (!spare_.empty()) {
+        tex = spare_.back();
+        spare_.pop_back();
+    } else {
+        tex = SDL_CreateTexture(screen_, SDL_PIXELFORMAT_ARGB8888, SDL_TEXTUREACCESS_STATIC, kT, kT);
+        if (!tex) return nullptr;
+        // Copied one to one; no filtering may soften the edges.
+        SDL_SetTextureScaleMode(tex, SDL_ScaleModeNearest);
+    }
+    SDL_UpdateTexture(tex, nullptr, paint_->pixels, paint_->pitch);
+    SDL_SetTextureBlendMode(tex, opaque ? SDL_BLENDMODE_NONE : SDL_BLENDMODE_BLEND);
+    return tex;
+}
+
+void SpriteTiles::Release(Tile& t) {
+    if (!t.tex) return;
+    --tileCount_;
+    if (spare_.size() < kSpareTextures) spare_.push_back(t.tex);
+    else SDL_DestroyTexture(t.tex);
+    t.tex = nullptr;
+}
+
+void SpriteTiles::EndFrame() {
+    ++frame_;
+    Evict();
+}
+
+void SpriteTiles::Evict() {
+    for (auto it = pictures_.begin(); it != pictures_.end();) {
+        Picture& p = it->second;
+        for (auto t = p.tiles.begin(); t != p.tiles.end();) {
+            if (frame_ - t->second.lastUsed > kStaleFrames) {
+                Release(t->second);
+                t = p.tiles.erase(t);
+            } else {
+                ++t;
+            }
+        }
+        if (frame_ - p.lastUsed > kStaleFrames && p.tiles.empty()) it = pictures_.erase(it);
+        else ++it;
+    }
+    int W = 0, H = 0;
+    SDL_GetRendererOutputSize(screen_, &W, &H);
+    size_t cap = static_cast<size_t>(kScreensKept) * (W / kT + 2) * (H / kT + 2);
+    if (tileCount_ <= cap) return;
+    struct Kept {
+        uint64_t lastUsed;
+        Picture* picture;
+        int index;
+    };
+    std::vector<Kept> all;
+    for (auto& [key, p] : pictures_)
+        for (auto& [i, t] : p.tiles)
+            if (t.tex) all.push_back({t.lastUsed, &p, i});
+    std::sort(all.begin(), all.end(), [](const Kept& a, const Kept& b) { return a.lastUsed < b.lastUsed; });
+    for (const Kept& k : all) {
+        if (tileCount_ <= cap) break;
+        auto t = k.picture->tiles.find(k.index);
+        Release(t->second);
+        k.picture->tiles.erase(t);
+    }
+}
+
+}  // namespace vb

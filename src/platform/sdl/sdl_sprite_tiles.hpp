@@ -1,0 +1,77 @@
+#pragma once
+// Large sprites drawn from pictures of them kept as tiles. A backdrop layer is hundreds
+// of shapes and covers most of the screen, and the software renderer's cost is per
+// pixel of every triangle; the same layer as a few dozen tile copies costs little more
+// than the pixels it shows. Tiles are made as they come into view, and only for
+// sprites of the library placed without rotation at a scale held since the last frame,
+// so a zoom or a spin falls back to drawing shape by shape. Only the software renderer
+// keeps tiles.
+#include <cstdint>
+#include <map>
+#include <memory>
+#include <unordered_map>
+#include <vector>
+
+#include <SDL.h>
+
+#include "platform/render.hpp"
+#include "platform/sdl/sdl_shapes.hpp"
+
+namespace vb {
+
+class SpriteTiles {
+public:
+    static constexpr int kTile = 128;  // pixels a side
+
+    explicit SpriteTiles(SDL_Renderer* screen);
+    ~SpriteTiles();
+    SpriteTiles(const SpriteTiles&) = delete;
+    SpriteTiles& operator=(const SpriteTiles&) = delete;
+
+    // Draws the sprite from tiles when it qualifies, after flushing `queued`; false
+    // leaves it to the caller, untouched.
+    bool Draw(const Sprite& s, const Affine2& toScreen, Color tint, bool flat, ShapeBatch& queued);
+    // Once a frame: pictures and tiles not drawn for a while are let go.
+    void EndFrame();
+
+    size_t tiles() const { return tileCount_; }
+
+private:
+    struct Tile {
+        SDL_Texture* tex = nullptr;  // none when the tile is empty
+        uint64_t lastUsed = 0;
+    };
+    // A sprite at one scale and colour: sprite point p is picture pixel (sx p.x + ox, sy p.y + oy).
+    struct Picture {
+        float sx = 1, sy = 1, ox = 0, oy = 0;
+        int w = 0, h = 0, cols = 0, rows = 0;
+        uint64_t firstUsed = 0, lastUsed = 0;
+        std::unordered_map<int, Tile> tiles;  // by row * cols + col
+    };
+    struct Key {
+        uint64_t revision;
+        float a, d;
+        Uint32 tint;
+        bool flat;
+        bool operator<(const Key& o) const;
+    };
+
+    SDL_Renderer* screen_;
+    std::map<Key, Picture> pictures_;
+    size_t tileCount_ = 0;
+    uint64_t frame_ = 1;
+    std::vector<SDL_Texture*> spare_;
+
+    // Tiles are drawn on a software renderer of their own and uploaded.
+    SDL_Surface* paint_ = nullptr;
+    SDL_Surface* mask_ = nullptr;
+    SDL_Renderer* paintR_ = nullptr;
+    SDL_Renderer* maskR_ = nullptr;
+    std::unique_ptr<Renderer> painter_, masker_;
+
+    SDL_Texture* MakeTile(const Sprite& s, const Picture& p, int col, int row, Color tint, bool flat);
+    void Release(Tile& t);
+    void Evict();
+};
+
+}  // namespace vb
