@@ -269,6 +269,27 @@ TEST_F(DrawCache, OnlyLargeSteadySpritesOfTheLibraryAreKept) {
     }
 }
 
+TEST_F(DrawCache, AClearUnderALayerCoveringTheScreenLeavesNothingBehind) {
+    // A sky larger than the screen, drawn first: the clear under it may be skipped, but
+    // nothing of an earlier frame shows, and frames without it are cleared as ever.
+    Sprite sky = Sky();
+    sky.shapes.insert(sky.shapes.begin(), Box({-10, -6}, {10, 6}, {0.3f, 0.3f, 0.5f, 1}));
+    const Sprite& s = Registered("cache_test_sky", sky);
+    Pixels want = Shapes(s, Place({160, 100}));
+    Frame([&] { r->FillRect({0, 0}, {kW, kH}, {1, 0, 0, 1}); });
+    EXPECT_EQ(Differing(Settled(s, Place({160, 100})), want), 0);
+    EXPECT_GT(r->cachedTiles(), 0u);
+    Pixels empty = Frame([] {});
+    EXPECT_EQ(empty, Pixels(kW * kH, empty[0]));
+    EXPECT_EQ(Differing({empty[0]}, {ToSdl(kBackground).r * 65536u + ToSdl(kBackground).g * 256u + ToSdl(kBackground).b}), 0);
+    // Drawn after something else, the layer comes over the cleared screen.
+    Pixels after = Frame([&] {
+        r->FillRect({0, 0}, {10, 10}, {1, 0, 0, 1});
+        r->DrawSprite(s, Place({160, 100}), Color::White(), false);
+    });
+    EXPECT_EQ(Differing(after, want), 0);
+}
+
 TEST_F(DrawCache, TilesNoLongerDrawnAreLetGo) {
     const Sprite& s = Registered("cache_test_layer", Sky());
     Settled(s, Place({160, 100}));
@@ -351,6 +372,7 @@ TEST_F(RowFills, SeeThroughShapesCoverWhatTrianglesCover) {
         Pixels want = AsTriangles(c.draw);
         ShapeBatch rows(sdl, ShapeTarget::SoftwareScreen);
         Pixels got = Frame([&] {
+            r->Flush();  // the clear, before drawing past the renderer
             c.draw(rows);
             rows.Flush();
         });

@@ -79,30 +79,53 @@ int SdlRenderer::height() const {
 
 void SdlRenderer::Clear(Color c) {
     batch_.Discard();
-    SDL_Color s = ToSdl(c);
-    SDL_SetRenderDrawColor(r_, s.r, s.g, s.b, s.a);
+    // Held back: when the first thing drawn after it is a layer whose opaque tiles
+    // cover the screen (the sky), the software renderer would write every pixel twice.
+    pendingClear_ = ToSdl(c);
+}
+
+void SdlRenderer::ClearIfPending() {
+    if (!pendingClear_) return;
+    SDL_SetRenderDrawColor(r_, pendingClear_->r, pendingClear_->g, pendingClear_->b, pendingClear_->a);
     SDL_RenderClear(r_);
+    pendingClear_.reset();
+}
+
+void SdlRenderer::Flush() {
+    ClearIfPending();
+    batch_.Flush();
 }
 
 void SdlRenderer::FillPolygon(const Vec2* pts, int n, Color c) {
-    if (c.a > 0) batch_.FillPolygon(pts, n, ToSdl(c));
+    if (c.a <= 0) return;
+    ClearIfPending();
+    batch_.FillPolygon(pts, n, ToSdl(c));
 }
 
 void SdlRenderer::FillCircle(Vec2 centre, float radius, Color c) {
-    if (c.a > 0) batch_.FillCircle(centre, radius, ToSdl(c));
+    if (c.a <= 0) return;
+    ClearIfPending();
+    batch_.FillCircle(centre, radius, ToSdl(c));
 }
 
 void SdlRenderer::Line(Vec2 a, Vec2 b, float width, Color c) {
-    if (c.a > 0) batch_.Line(a, b, width, ToSdl(c));
+    if (c.a <= 0) return;
+    ClearIfPending();
+    batch_.Line(a, b, width, ToSdl(c));
 }
 
 void SdlRenderer::FillRect(Vec2 mn, Vec2 mx, Color c) {
     if (c.a <= 0 || mx.x <= mn.x || mx.y <= mn.y) return;
+    ClearIfPending();
     batch_.FillRect(SDL_FRect{mn.x, mn.y, mx.x - mn.x, mx.y - mn.y}, ToSdl(c));
 }
 
 void SdlRenderer::DrawSprite(const Sprite& s, const Affine2& toScreen, Color tint, bool flat) {
-    if (!tiles_.Draw(s, toScreen, tint, flat, batch_)) Renderer::DrawSprite(s, toScreen, tint, flat);
+    auto beforeCopies = [&](bool coversScreen) {
+        if (coversScreen) pendingClear_.reset();
+        Flush();
+    };
+    if (!tiles_.Draw(s, toScreen, tint, flat, beforeCopies)) Renderer::DrawSprite(s, toScreen, tint, flat);
 }
 
 TTF_Font* SdlRenderer::Font(int px) {
@@ -156,7 +179,7 @@ const SdlRenderer::TextEntry* SdlRenderer::TextLine(std::string_view line, int p
 
 void SdlRenderer::Text(std::string_view text, Vec2 pos, float pixelSize, Color c, TextAlign align) {
     if (text.empty() || c.a <= 0 || pixelSize <= 0) return;
-    batch_.Flush();
+    Flush();
     int px = RasterSize(pixelSize);
     const float k = std::clamp(pixelSize, 4.f, 300.f) / static_cast<float>(px);
     auto lines = SplitLines(text);
@@ -220,7 +243,7 @@ void SdlRenderer::Evict() {
 }
 
 void SdlRenderer::Present() {
-    batch_.Flush();
+    Flush();
     SDL_RenderPresent(r_);
     ++frame_;
     Evict();

@@ -6,6 +6,7 @@
 #include <cstdint>
 #include <list>
 #include <map>
+#include <optional>
 #include <string>
 #include <string_view>
 #include <unordered_map>
@@ -40,9 +41,9 @@ public:
     Vec2 MeasureText(std::string_view text, float pixelSize) override;
     void DrawSprite(const Sprite& s, const Affine2& toScreen, Color tint, bool flat) override;
     void Present() override;
-    // Sends the shapes queued so far to SDL. Drawing of this class keeps its own order;
+    // Sends what is queued so far to SDL. Drawing of this class keeps its own order;
     // anyone reading or drawing on the SDL renderer directly calls this first.
-    void Flush() { batch_.Flush(); }
+    void Flush();
 
     SDL_Renderer* sdl() const { return r_; }
     // Cached text textures and sprite tiles, for the benchmarks and tests of the caches.
@@ -65,10 +66,13 @@ private:
     uint64_t frame_ = 0;
     ShapeBatch batch_;
     SpriteTiles tiles_;
+    // A clear waits for the first drawing after it, which may cover it entirely.
+    std::optional<SDL_Color> pendingClear_;
 
     TTF_Font* Font(int px);
     const TextEntry* TextLine(std::string_view line, int px);
     void Evict();
+    void ClearIfPending();
 };
 
 }  // namespace vb

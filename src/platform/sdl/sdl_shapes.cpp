@@ -10,7 +10,7 @@ namespace {
 // Only bounds the buffers; a frame of the game is a few thousand vertices.
 constexpr size_t kMaxVertices = 1 << 16;
 // Discs this large (pixels) go in as strips; see Strip.
-constexpr float kStripRadius = 32;
+constexpr float kStripRadius = 8;
 // Colour blocks: pixels a side, how many are kept, and for how many frames unused.
 constexpr int kBlock = 128;
 constexpr size_t kMaxBlocks = 32;

@@ -5,6 +5,8 @@
 #include <optional>
 #include <tuple>
 
+#include "platform/sdl/sdl_shapes.hpp"
+
 namespace vb {
 
 namespace {
@@ -105,7 +107,8 @@ SpriteTiles::~SpriteTiles() {
     if (mask_) SDL_FreeSurface(mask_);
 }
 
-bool SpriteTiles::Draw(const Sprite& s, const Affine2& m, Color tint, bool flat, ShapeBatch& queued) {
+bool SpriteTiles::Draw(const Sprite& s, const Affine2& m, Color tint, bool flat,
+                       const std::function<void(bool coversScreen)>& beforeCopies) {
     if (!painter_ || s.revision == 0) return false;
     if (std::fabs(m.b) > 1e-6f || std::fabs(m.c) > 1e-6f) return false;
     Vec2 size = s.size();
@@ -147,18 +150,21 @@ bool SpriteTiles::Draw(const Sprite& s, const Affine2& m, Color tint, bool flat,
     // it earns tiles by lasting into a second frame.
     if (p.firstUsed == frame_) return false;
 
-    queued.Flush();
     int c0 = (x0 - px) / kT, c1 = (x1 - 1 - px) / kT;
     int r0 = (y0 - py) / kT, r1 = (y1 - 1 - py) / kT;
+    bool covers = x0 == 0 && y0 == 0 && x1 == W && y1 == H;
     for (int row = r0; row <= r1; ++row)
         for (int col = c0; col <= c1; ++col) {
             auto [ti, made] = p.tiles.try_emplace(row * p.cols + col);
             Tile& t = ti->second;
-            if (made) {
-                t.tex = MakeTile(s, p, col, row, tint, flat);
-                if (t.tex) ++tileCount_;
-            }
+            if (made) MakeTile(t, s, p, col, row, tint, flat);
             t.lastUsed = frame_;
+            covers = covers && t.opaque;
+        }
+    beforeCopies(covers);
+    for (int row = r0; row <= r1; ++row)
+        for (int col = c0; col <= c1; ++col) {
+            const Tile& t = p.tiles[row * p.cols + col];
             if (!t.tex) continue;
             SDL_Rect dst{px + col * kT, py + row * kT, kT, kT};
             SDL_RenderCopy(screen_, t.tex, nullptr, &dst);
@@ -166,7 +172,7 @@ bool SpriteTiles::Draw(const Sprite& s, const Affine2& m, Color tint, bool flat,
     return true;
 }
 
-SDL_Texture* SpriteTiles::MakeTile(const Sprite& s, const Picture& p, int col, int row, Color tint, bool flat) {
+void SpriteTiles::MakeTile(Tile& t, const Sprite& s, const Picture& p, int col, int row, Color tint, bool flat) {
     Affine2 m{p.sx, 0, 0, p.sy, {p.ox - static_cast<float>(col * kT), p.oy - static_cast<float>(row * kT)}};
     for (Renderer* canvas : {painter_.get(), masker_.get()}) {
         canvas->Clear({0, 0, 0, 0});
@@ -196,20 +202,22 @@ SDL_Texture* SpriteTiles::MakeTile(const Sprite& s, const Picture& p, int col, i
             auto straight = [a](Uint32 v) { return std::min<Uint32>(255, (v * 255 + a / 2) / a); };
             px = (a << 24) | (straight((px >> 16) & 255) << 16) | (straight((px >> 8) & 255) << 8) | straight(px & 255);
         }
-    if (empty) return nullptr;
+    if (empty) return;
     SDL_Texture* tex = nullptr;
     if (!spare_.empty()) {
         tex = spare_.back();
         spare_.pop_back();
     } else {
         tex = SDL_CreateTexture(screen_, SDL_PIXELFORMAT_ARGB8888, SDL_TEXTUREACCESS_STATIC, kT, kT);
-        if (!tex) return nullptr;
+        if (!tex) return;
         // Copied one to one; no filtering may soften the edges.
         SDL_SetTextureScaleMode(tex, SDL_ScaleModeNearest);
     }
     SDL_UpdateTexture(tex, nullptr, paint_->pixels, paint_->pitch);
     SDL_SetTextureBlendMode(tex, opaque ? SDL_BLENDMODE_NONE : SDL_BLENDMODE_BLEND);
-    return tex;
+    t.tex = tex;
+    t.opaque = opaque;
+    ++tileCount_;
 }
 
 void SpriteTiles::Release(Tile& t) {
@@ -218,6 +226,7 @@ void SpriteTiles::Release(Tile& t) {
     if (spare_.size() < kSpareTextures) spare_.push_back(t.tex);
     else SDL_DestroyTexture(t.tex);
     t.tex = nullptr;
+    t.opaque = false;
 }
 
 void SpriteTiles::EndFrame() {

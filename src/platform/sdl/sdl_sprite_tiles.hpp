@@ -7,6 +7,7 @@
 // so a zoom or a spin falls back to drawing shape by shape. Only the software renderer
 // keeps tiles.
 #include <cstdint>
+#include <functional>
 #include <map>
 #include <memory>
 #include <unordered_map>
@@ -15,7 +16,6 @@
 #include <SDL.h>
 
 #include "platform/render.hpp"
-#include "platform/sdl/sdl_shapes.hpp"
 
 namespace vb {
 
@@ -28,9 +28,11 @@ public:
     SpriteTiles(const SpriteTiles&) = delete;
     SpriteTiles& operator=(const SpriteTiles&) = delete;
 
-    // Draws the sprite from tiles when it qualifies, after flushing `queued`; false
-    // leaves it to the caller, untouched.
-    bool Draw(const Sprite& s, const Affine2& toScreen, Color tint, bool flat, ShapeBatch& queued);
+    // Draws the sprite from tiles when it qualifies; false leaves it to the caller,
+    // untouched. `beforeCopies` runs just before the first tile goes to SDL, told
+    // whether the copies to come cover the whole screen with opaque pixels.
+    bool Draw(const Sprite& s, const Affine2& toScreen, Color tint, bool flat,
+              const std::function<void(bool coversScreen)>& beforeCopies);
     // Once a frame: pictures and tiles not drawn for a while are let go.
     void EndFrame();
 
@@ -39,6 +41,7 @@ public:
 private:
     struct Tile {
         SDL_Texture* tex = nullptr;  // none when the tile is empty
+        bool opaque = false;
         uint64_t lastUsed = 0;
     };
     // A sprite at one scale and colour: sprite point p is picture pixel (sx p.x + ox, sy p.y + oy).
@@ -69,7 +72,7 @@ private:
     SDL_Renderer* maskR_ = nullptr;
     std::unique_ptr<Renderer> painter_, masker_;
 
-    SDL_Texture* MakeTile(const Sprite& s, const Picture& p, int col, int row, Color tint, bool flat);
+    void MakeTile(Tile& t, const Sprite& s, const Picture& p, int col, int row, Color tint, bool flat);
     void Release(Tile& t);
     void Evict();
 };
