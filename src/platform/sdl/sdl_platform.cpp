@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cctype>
 #include <cmath>
+#include <cstdlib>
 #include <map>
 #include <set>
 #include <stdexcept>
@@ -227,6 +228,11 @@ SdlPlatform::~SdlPlatform() { impl_->Shutdown(); }
 
 bool SdlPlatform::HasDisplay() {
     if (SDL_WasInit(SDL_INIT_VIDEO)) return true;
+#if defined(__linux__) && !defined(__ANDROID__)
+    // With neither display variable set no display server can be reached, and probing
+    // for one makes the windowing libraries print their own complaints before our line.
+    if (!std::getenv("DISPLAY") && !std::getenv("WAYLAND_DISPLAY") && !std::getenv("SDL_VIDEODRIVER")) return false;
+#endif
     if (SDL_InitSubSystem(SDL_INIT_VIDEO) != 0) return false;
     bool any = !HeadlessDriver() && SDL_GetNumVideoDisplays() > 0;
     SDL_QuitSubSystem(SDL_INIT_VIDEO);
