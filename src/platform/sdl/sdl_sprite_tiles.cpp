@@ -69,9 +69,7 @@ private:
 
 Uint32 Pack(SDL_Color c) { return (Uint32{c.a} << 24) | (Uint32{c.r} << 16) | (Uint32{c.g} << 8) | c.b; }
 
-Uint32& PixelAt(SDL_Surface* s, int x, int y) {
-    return reinterpret_cast<Uint32*>(static_cast<Uint8*>(s->pixels) + y * s->pitch)[x];
-}
+Uint32* RowOf(SDL_Surface* s, int y) { return reinterpret_cast<Uint32*>(static_cast<Uint8*>(s->pixels) + y * s->pitch); }
 
 }  // namespace
 
@@ -174,34 +172,51 @@ bool SpriteTiles::Draw(const Sprite& s, const Affine2& m, Color tint, bool flat,
 
 void SpriteTiles::MakeTile(Tile& t, const Sprite& s, const Picture& p, int col, int row, Color tint, bool flat) {
     Affine2 m{p.sx, 0, 0, p.sy, {p.ox - static_cast<float>(col * kT), p.oy - static_cast<float>(row * kT)}};
-    for (Renderer* canvas : {painter_.get(), masker_.get()}) {
-        canvas->Clear({0, 0, 0, 0});
-        canvas->DrawSprite(s, m, tint, flat);
-        canvas->Present();
+    auto paint = [&](Renderer& canvas) {
+        canvas.Clear({0, 0, 0, 0});
+        canvas.DrawSprite(s, m, tint, flat);
+        canvas.Present();
+    };
+    paint(*painter_);
+    // Blending over a pixel that is already opaque leaves its alpha a little short of
+    // full, so where anything was blended the opaque shapes are drawn once more on
+    // their own to tell which pixels nothing shows through.
+    bool blended = false;
+    for (int y = 0; y < kT && !blended; ++y) {
+        const Uint32* row = RowOf(paint_, y);
+        for (int x = 0; x < kT; ++x) {
+            Uint32 a = row[x] >> 24;
+            if (a != 0 && a != 255) {
+                blended = true;
+                break;
+            }
+        }
     }
+    if (blended) paint(*masker_);
     // The painted tile holds colour already multiplied by coverage, which is how
     // blending over a clear surface leaves it; the screen blends straight colour, so it
-    // is divided out again. Under an opaque shape the pixel is opaque whatever the
-    // blending left in its alpha.
+    // is divided out again.
     bool empty = true, opaque = true;
-    for (int y = 0; y < kT; ++y)
+    for (int y = 0; y < kT; ++y) {
+        Uint32* row = RowOf(paint_, y);
+        const Uint32* covered = blended ? RowOf(mask_, y) : nullptr;
         for (int x = 0; x < kT; ++x) {
-            Uint32& px = PixelAt(paint_, x, y);
-            if (PixelAt(mask_, x, y) >> 24 == 255) {
-                px |= 0xff000000u;
+            Uint32 px = row[x], a = px >> 24;
+            if (a == 255 || (covered && covered[x] >> 24 == 255)) {
+                row[x] = px | 0xff000000u;
                 empty = false;
                 continue;
             }
             opaque = false;
-            Uint32 a = px >> 24;
             if (a == 0) {
-                px = 0;
+                row[x] = 0;
                 continue;
             }
             empty = false;
             auto straight = [a](Uint32 v) { return std::min<Uint32>(255, (v * 255 + a / 2) / a); };
-            px = (a << 24) | (straight((px >> 16) & 255) << 16) | (straight((px >> 8) & 255) << 8) | straight(px & 255);
+            row[x] = (a << 24) | (straight((px >> 16) & 255) << 16) | (straight((px >> 8) & 255) << 8) | straight(px & 255);
         }
+    }
     if (empty) return;
     SDL_Texture* tex = nullptr;
     if (!spare_.empty()) {
