@@ -161,7 +161,7 @@ void Animator::SetController(std::shared_ptr<const AnimatorController> c) {
     if (!controller_) return;
     // Parameters keep their values across a change of controller (skins).
     for (auto& p : controller_->params)
-        if (!values_.count(p.name)) values_[p.name] = p.defaultValue;
+        if (Slot(p.name) < 0) AddSlot(p.name, p.defaultValue);
     Compile();
     current_ = nullptr;
     Enter(controller_->FindState(controller_->defaultState));
@@ -179,10 +179,8 @@ void Animator::Compile() {
         Transition ct{&t, controller_->FindState(t.to), -1, {}};
         ct.toName = StateIndex(ct.to);
         for (auto& c : t.conditions) {
-            auto it = values_.find(c.param);
             const AnimParam* p = controller_->FindParam(c.param);
-            float* slot = p && it != values_.end() ? &it->second : nullptr;
-            ct.conditions.push_back({c.mode, c.threshold, slot, &c.param, p && p->type == ParamType::Trigger});
+            ct.conditions.push_back({c.mode, c.threshold, p ? Slot(c.param) : -1, &c.param, p && p->type == ParamType::Trigger});
         }
         int index = static_cast<int>(transitions_.size());
         transitions_.push_back(std::move(ct));
@@ -199,23 +197,32 @@ int Animator::StateIndex(const AnimState* s) const {
     return static_cast<int>(s - states.data());
 }
 
+int Animator::Slot(std::string_view name) const {
+    auto it = slots_.find(name);
+    return it != slots_.end() ? it->second : -1;
+}
+
+int Animator::AddSlot(std::string name, float value) {
+    int slot = static_cast<int>(values_.size());
+    values_.push_back(value);
+    slots_.emplace(std::move(name), slot);
+    return slot;
+}
+
 // Setting a parameter that exists (nearly always) builds no key.
 void Animator::SetBool(std::string_view n, bool v) { SetFloat(n, v ? 1.f : 0.f); }
 void Animator::SetFloat(std::string_view n, float v) {
-    auto it = values_.find(n);
-    if (it != values_.end()) it->second = v;
-    else values_.emplace(std::string(n), v);
+    int slot = Slot(n);
+    if (slot >= 0) values_[static_cast<size_t>(slot)] = v;
+    else AddSlot(std::string(n), v);
 }
 void Animator::SetInteger(std::string_view n, int v) { SetFloat(n, static_cast<float>(v)); }
 void Animator::SetTrigger(std::string_view n) { SetFloat(n, 1.f); }
 void Animator::ResetTrigger(std::string_view n) { SetFloat(n, 0.f); }
-bool Animator::GetBool(std::string_view n) const {
-    auto it = values_.find(n);
-    return it != values_.end() && it->second != 0.f;
-}
+bool Animator::GetBool(std::string_view n) const { return GetFloat(n) != 0.f; }
 float Animator::GetFloat(std::string_view n) const {
-    auto it = values_.find(n);
-    return it != values_.end() ? it->second : 0.f;
+    int slot = Slot(n);
+    return slot >= 0 ? values_[static_cast<size_t>(slot)] : 0.f;
 }
 bool Animator::HasParameter(std::string_view n) const { return controller_ && controller_->FindParam(n); }
 
@@ -247,7 +254,7 @@ void Animator::Play(std::string_view state, float normalized) {
     time_ = normalized * s->length;
 }
 
-float Animator::Value(const Condition& c) const { return c.slot ? *c.slot : GetFloat(*c.param); }
+float Animator::Value(const Condition& c) const { return c.slot >= 0 ? values_[static_cast<size_t>(c.slot)] : GetFloat(*c.param); }
 
 bool Animator::Holds(const Transition& t) const {
     if (t.def->hasExitTime && normalizedTime() < t.def->exitTime) return false;
@@ -281,6 +288,16 @@ void EachHandler(const Behaviour& self, const Ref<Animator>& alive, unsigned ski
     }
 }
 }  // namespace
+
+unsigned Animator::Unheard() {
+    if (unheardVersion_ != CallersVersion()) {
+        unsigned all = ~0u;
+        for (auto& b : gameObject().behaviours()) all &= b->skipMask();
+        unheard_ = all;
+        unheardVersion_ = CallersVersion();
+    }
+    return unheard_;
+}
 
 void Animator::Dispatch(std::string_view fn) {
     bool handled = false;
@@ -320,7 +337,7 @@ void Animator::FireEvents(float from, float to) {
 void Animator::Take(const Transition& t) {
     // Triggers are consumed by the transition that used them.
     for (auto& c : t.conditions)
-        if (c.trigger) *c.slot = 0.f;
+        if (c.trigger) values_[static_cast<size_t>(c.slot)] = 0.f;
     Enter(t.to);
 }
 
@@ -384,7 +401,8 @@ void Animator::Advance(float dt) {
     }
     if (!self || current_ != s) return;
     time_ = s->loop ? to : std::min(to, s->length);
-    EachHandler(*this, self, kSkipStateUpdate, [&](Behaviour& b) { b.OnStateUpdate(*this, *s); });
+    if (!(Unheard() & kSkipStateUpdate))
+        EachHandler(*this, self, kSkipStateUpdate, [&](Behaviour& b) { b.OnStateUpdate(*this, *s); });
     // The sprite of the frame being shown.
     if (!self) return;
     const auto& list = gameObject().behaviours();

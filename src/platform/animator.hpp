@@ -123,18 +123,23 @@ public:
 
 private:
     std::shared_ptr<const AnimatorController> controller_;
-    std::map<std::string, float, std::less<>> values_;
+    // Parameter values side by side, found by name through slots_: a frame reads a
+    // controller's conditions from one block.
+    std::map<std::string, int, std::less<>> slots_;
+    std::vector<float> values_;
+    int Slot(std::string_view name) const;
+    int AddSlot(std::string name, float value);
     const AnimState* current_ = nullptr;
     float time_ = 0;
     bool enteredPending_ = false;
 
     // The controller's transitions resolved once, when it is set: their parameters as
-    // slots in values_ (map nodes stay put), states by index, and for each state the
-    // transitions that leave it, so a step compares no names.
+    // slots in values_, states by index, and for each state the transitions that leave
+    // it, so a step compares no names.
     struct Condition {
         AnimCondition::Mode mode;
         float threshold;
-        float* slot;  // null for a parameter the controller does not declare
+        int slot;  // -1 for a parameter the controller does not declare
         const std::string* param;
         bool trigger;
     };
@@ -151,6 +156,11 @@ private:
     // The object's sprite renderer, found again only when the object gains components.
     class SpriteRenderer* sprite_ = nullptr;
     size_t spriteScanned_ = 0;
+    // The callbacks no behaviour of the object handles (their marks, all set), kept
+    // until behaviours are added or marked anywhere.
+    unsigned unheard_ = 0;
+    unsigned long unheardVersion_ = ~0ul;
+    unsigned Unheard();
 
     void Compile();
     int StateIndex(const AnimState* s) const;
