@@ -73,16 +73,17 @@ GameObject::GameObject(Scene& scene, std::string n)
 
 GameObject::~GameObject() = default;
 
-bool GameObject::activeInHierarchy() const {
-    for (const GameObject* o = this; o; o = o->parent_)
-        if (!o->active_) return false;
-    return true;
+void GameObject::RefreshInHierarchy() {
+    inHierarchy_ = active_ && (!parent_ || parent_->inHierarchy_);
+    for (auto* c : children_) c->RefreshInHierarchy();
 }
 
 void GameObject::SetActive(bool on) {
     if (on == active_) return;
     bool was = activeInHierarchy();
     active_ = on;
+    // The whole subtree reads its new state before any of its callbacks runs.
+    RefreshInHierarchy();
     PropagateActive(was);
 }
 
@@ -122,6 +123,7 @@ void GameObject::SetParent(GameObject* p, bool keepWorld) {
     }
     parent_ = p;
     if (p) p->children_.push_back(this);
+    RefreshInHierarchy();
     if (keepWorld) {
         Affine2 local = (p ? p->WorldMatrix().Inverse() : Affine2{}) * world;
         transform.localPosition = Vec3{local.t, worldPos.z};

@@ -179,7 +179,8 @@ public:
     uint64_t id() const { return id_; }
 
     bool activeSelf() const { return active_; }
-    bool activeInHierarchy() const;
+    // Active itself and every parent up to the root.
+    bool activeInHierarchy() const { return inHierarchy_; }
     void SetActive(bool active);
     bool pendingDestroy() const { return pendingDestroy_; }
 
@@ -226,6 +227,10 @@ private:
     Scene* scene_;
     uint64_t id_;
     bool active_ = true;
+    // activeInHierarchy, kept by SetActive and SetParent (the only two that change it)
+    // for the object and everything under it, so that the many checks of a frame do
+    // not climb the hierarchy.
+    bool inHierarchy_ = true;
     bool pendingDestroy_ = false;
     // Woken (Awaken or first activation): components added later wake at once.
     bool awoken_ = false;
@@ -236,6 +241,7 @@ private:
     std::vector<std::unique_ptr<Behaviour>> behaviours_;
     LifeToken life_;
     void PropagateActive(bool wasActive);
+    void RefreshInHierarchy();
 };
 
 // A handle to an object or behaviour that reads as absent once it is gone.

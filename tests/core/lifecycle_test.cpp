@@ -278,6 +278,54 @@ TEST_F(CoreLookup, FindOnlyAmongActiveObjects) {
     EXPECT_EQ(scene().FindWithTag("Nothing"), nullptr);
 }
 
+// Notes what its object reads as it is switched off and on.
+struct Watch : Behaviour {
+    VB_COMPONENT(Watch)
+    explicit Watch(std::vector<std::string>* out) : seen(out) {}
+    std::vector<std::string>* seen;
+    void OnEnable() override { seen->push_back(std::string("enable ") + (gameObject().activeInHierarchy() ? "active" : "inactive")); }
+    void OnDisable() override { seen->push_back(std::string("disable ") + (gameObject().activeInHierarchy() ? "active" : "inactive")); }
+};
+
+TEST_F(CoreLookup, ActiveInHierarchyFollowsEveryAncestorAndMove) {
+    // Eye sits under Sleeper (inactive); a chain of three is built beside them.
+    Probe& top = Spawn("Top");
+    Probe& mid = Spawn("Mid", &top.gameObject());
+    Probe& low = Spawn("Low", &mid.gameObject());
+    GameObject &t = top.gameObject(), &m = mid.gameObject(), &l = low.gameObject(), &eyeObj = eye->gameObject();
+    struct Beat {
+        const char* what;
+        std::function<void()> act;
+        bool low, eye;
+    };
+    std::vector<Beat> beats = {
+        {"as built", [] {}, true, false},
+        {"the top put away", [&] { t.SetActive(false); }, false, false},
+        {"the middle put away under it", [&] { m.SetActive(false); }, false, false},
+        {"the top back, the middle still away", [&] { t.SetActive(true); }, false, false},
+        {"the middle back", [&] { m.SetActive(true); }, true, false},
+        {"moved under an inactive parent", [&] { l.SetParent(&eyeObj); }, false, false},
+        {"that parent's parent back", [&] { sleeper->gameObject().SetActive(true); }, true, true},
+        {"moved to the root", [&] { l.SetParent(nullptr); sleeper->gameObject().SetActive(false); }, true, false},
+        {"moved under the chain again, then the chain's top away", [&] { l.SetParent(&m); t.SetActive(false); }, false, false},
+    };
+    for (auto& b : beats) {
+        b.act();
+        EXPECT_EQ(l.activeInHierarchy(), b.low) << b.what;
+        EXPECT_EQ(eyeObj.activeInHierarchy(), b.eye) << b.what;
+        EXPECT_EQ(scene().FindByName("Low") != nullptr, b.low) << b.what;
+    }
+    // Objects under one put away read inactive already in their OnDisable, and active
+    // again in their OnEnable, at any depth.
+    t.SetActive(true);
+    std::vector<std::string> seen;
+    l.AddComponent<Watch>(&seen);
+    seen.clear();
+    t.SetActive(false);
+    t.SetActive(true);
+    EXPECT_THAT(seen, ElementsAre("disable inactive", "enable active"));
+}
+
 TEST_F(CoreLookup, FindByTypeSkipsInactiveObjectsAndDisabledBehaviours) {
     EXPECT_THAT(scene().FindObjectsOfType<Probe>(), ElementsAre(hero));
     EXPECT_EQ(scene().FindObjectOfType<Probe>(), hero);

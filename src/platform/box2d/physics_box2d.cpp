@@ -324,14 +324,15 @@ void PhysicsWorld::Deliver(const Pair& p, int kind) {
     if (!a || !b) return;
     bool trigger = a->isTrigger || b->isTrigger;
     unsigned skip = SkipBit(trigger, kind);
-    auto send = [&](Collider2D& self, Collider2D& other) {
+    // The pair's own handles tell whether either collider went during a callback: the
+    // pair outlives the delivery (see DeliverContacts).
+    auto send = [&](const Ref<Collider2D>& ref, const Ref<Collider2D>& otherRef) {
+        Collider2D& self = *ref;
         // Most contacts (a body on the ground) have nobody to hear them on either side.
         if (!self.MayBeHeard(skip)) return;
         GameObject& own = self.gameObject();
         Rigidbody2D* rb = self.attachedRigidbody();
         GameObject* bodyObject = rb && &rb->gameObject() != &own ? &rb->gameObject() : nullptr;
-        Ref<Collider2D> ref(&self);
-        Ref<Collider2D> otherRef(&other);
         auto call = [&](Behaviour& beh) {
             if (!otherRef) return;
             Collider2D& o = *otherRef;
@@ -348,8 +349,8 @@ void PhysicsWorld::Deliver(const Pair& p, int kind) {
         ToObject(own, ref, skip, call);
         if (bodyObject && ref) ToObject(*bodyObject, ref, skip, call);
     };
-    send(*a, *b);
-    if (p.b && p.a) send(*p.b.get(), *p.a.get());
+    send(p.a, p.b);
+    if (p.b && p.a) send(p.b, p.a);
 }
 
 void PhysicsWorld::DeliverContacts() {
