@@ -98,7 +98,11 @@ void BM_LoadPracticeMap(benchmark::State& state) {
 }
 BENCHMARK(BM_LoadPracticeMap)->Unit(benchmark::kMillisecond);
 
-void BM_DrawFrameSoftware(benchmark::State& state) {
+// One frame of the practice map drawn by SDL's software renderer at 1280x720. With
+// `walking` the hero walks on between frames (the game's own step left out of the
+// time), so the camera scrolls and the backdrop's tiles are made as they come into view;
+// without it the same frame is drawn again and again.
+void DrawFrameSoftware(benchmark::State& state, bool walking) {
     // Set up as the window does (SdlPlatform::Init): text on, scaled text filtered.
     SDL_SetHint(SDL_HINT_RENDER_SCALE_QUALITY, "1");
     if (TTF_Init() != 0) {
@@ -118,15 +122,26 @@ void BM_DrawFrameSoftware(benchmark::State& state) {
         Game g;
         for (int i = 0; i < 30; ++i) g.rt->Frame(1 / 60.f);
         for (auto _ : state) {
+            if (walking) {
+                state.PauseTiming();
+                g.rt->Frame(1 / 60.f);
+                state.ResumeTiming();
+            }
             DrawScene(g.rt->scene(), r);
             r.Present();
         }
+        state.counters["tiles"] = static_cast<double>(r.cachedTiles());
     }
     SDL_DestroyRenderer(sdl);
     SDL_FreeSurface(surface);
     TTF_Quit();
 }
+
+void BM_DrawFrameSoftware(benchmark::State& state) { DrawFrameSoftware(state, false); }
 BENCHMARK(BM_DrawFrameSoftware)->Unit(benchmark::kMillisecond);
+
+void BM_DrawFrameSoftwareWalking(benchmark::State& state) { DrawFrameSoftware(state, true); }
+BENCHMARK(BM_DrawFrameSoftwareWalking)->Unit(benchmark::kMillisecond);
 
 }  // namespace
 }  // namespace vb
