@@ -173,17 +173,19 @@ void Animator::Compile() {
     for (size_t i = 0; i < states.size(); ++i)
         stateName_[i] = StateIndex(controller_->FindState(states[i].name));
     transitions_.clear();
+    conditions_.clear();
     fromAny_.clear();
     fromState_.assign(states.size(), {});
     for (auto& t : controller_->transitions) {
-        Transition ct{&t, controller_->FindState(t.to), -1, {}};
-        ct.toName = StateIndex(ct.to);
+        const AnimState* to = controller_->FindState(t.to);
+        Transition ct{&t, to, StateIndex(to), t.hasExitTime, t.exitTime, static_cast<int>(conditions_.size()),
+                      static_cast<int>(t.conditions.size())};
         for (auto& c : t.conditions) {
             const AnimParam* p = controller_->FindParam(c.param);
-            ct.conditions.push_back({c.mode, c.threshold, p ? Slot(c.param) : -1, &c.param, p && p->type == ParamType::Trigger});
+            conditions_.push_back({c.mode, c.threshold, p ? Slot(c.param) : -1, &c.param, p && p->type == ParamType::Trigger});
         }
         int index = static_cast<int>(transitions_.size());
-        transitions_.push_back(std::move(ct));
+        transitions_.push_back(ct);
         if (t.from == "*") fromAny_.push_back(index);
         for (size_t i = 0; i < states.size(); ++i)
             if (t.from == states[i].name) fromState_[i].push_back(index);
@@ -257,8 +259,9 @@ void Animator::Play(std::string_view state, float normalized) {
 float Animator::Value(const Condition& c) const { return c.slot >= 0 ? values_[static_cast<size_t>(c.slot)] : GetFloat(*c.param); }
 
 bool Animator::Holds(const Transition& t) const {
-    if (t.def->hasExitTime && normalizedTime() < t.def->exitTime) return false;
-    for (auto& c : t.conditions) {
+    if (t.hasExitTime && normalizedTime() < t.exitTime) return false;
+    for (int i = 0; i < t.conditionCount; ++i) {
+        const Condition& c = conditions_[static_cast<size_t>(t.firstCondition + i)];
         float v = Value(c);
         switch (c.mode) {
             case AnimCondition::If: if (v == 0.f) return false; break;
@@ -336,8 +339,9 @@ void Animator::FireEvents(float from, float to) {
 
 void Animator::Take(const Transition& t) {
     // Triggers are consumed by the transition that used them.
-    for (auto& c : t.conditions)
-        if (c.trigger) values_[static_cast<size_t>(c.slot)] = 0.f;
+    for (int i = 0; i < t.conditionCount; ++i)
+        if (const Condition& c = conditions_[static_cast<size_t>(t.firstCondition + i)]; c.trigger)
+            values_[static_cast<size_t>(c.slot)] = 0.f;
     Enter(t.to);
 }
 

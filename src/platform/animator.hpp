@@ -147,9 +147,12 @@ private:
         const AnimTransition* def;
         const AnimState* to;
         int toName;  // the name of its target, as the index of the first state so named
-        std::vector<Condition> conditions;
+        bool hasExitTime;
+        float exitTime;
+        int firstCondition, conditionCount;  // in conditions_
     };
     std::vector<Transition> transitions_;
+    std::vector<Condition> conditions_;  // of every transition, in one block
     std::vector<int> fromAny_;                // transitions from any state, in order
     std::vector<std::vector<int>> fromState_; // by state index, in order
     std::vector<int> stateName_;              // by state index: first state of that name

@@ -100,8 +100,8 @@ public:
     void DestroyFixtures();
     const std::vector<b2Fixture*>& fixtures() const { return fixtures_; }
     // Internal: whether a behaviour of the collider's object, or of its body's object,
-    // may still handle the kind of contact whose mark is `skip` (see Behaviour::Skip).
-    // Kept until behaviours are added or marked anywhere.
+    // may still handle one of the kinds of contact whose marks are in `skip` (see
+    // Behaviour::skipMask). Kept until behaviours are added or marked anywhere.
     bool MayBeHeard(unsigned skip);
 
 protected:
@@ -230,6 +230,9 @@ private:
         bool fresh = true;     // began in the step being delivered
         bool lasting = false;  // gets its stay in the delivery under way
         bool gone = false;     // its collider was removed during a delivery
+        // Behaviour::CallersVersion() when no behaviour on either side was found to
+        // handle any kind of contact: until behaviours change, delivering it does nothing.
+        mutable unsigned long quietSince = ~0ul;
         bool operator==(const Pair& o) const { return ka == o.ka && kb == o.kb; }
     };
     std::vector<Pair> begun_, ended_, active_;

@@ -319,9 +319,18 @@ void ToObject(GameObject& o, const Ref<Collider2D>& self, unsigned skip, F& f) {
 }  // namespace
 
 void PhysicsWorld::Deliver(const Pair& p, int kind) {
+    // Most pairs (bodies on the ground) have nobody to hear them on either side.
+    if (p.quietSince == Behaviour::CallersVersion()) return;
     Collider2D* a = p.a.get();
     Collider2D* b = p.b.get();
     if (!a || !b) return;
+    constexpr unsigned kAnyContact = Behaviour::kSkipTriggerEnter | Behaviour::kSkipTriggerStay |
+                                     Behaviour::kSkipTriggerExit | Behaviour::kSkipCollisionEnter |
+                                     Behaviour::kSkipCollisionStay | Behaviour::kSkipCollisionExit;
+    if (!a->MayBeHeard(kAnyContact) && !b->MayBeHeard(kAnyContact)) {
+        p.quietSince = Behaviour::CallersVersion();
+        return;
+    }
     bool trigger = a->isTrigger || b->isTrigger;
     unsigned skip = SkipBit(trigger, kind);
     // The pair's own handles tell whether either collider went during a callback: the
@@ -780,6 +789,7 @@ void Collider2D::OnDestroy() {
     WorldOf(*this).DeliverEndsOf(this);
 }
 
+// True when some behaviour may handle one of the kinds in `skip`.
 bool Collider2D::MayBeHeard(unsigned skip) {
     if (heardVersion_ != Behaviour::CallersVersion()) {
         // A behaviour that never overrode a callback has said so at its first call.
@@ -790,7 +800,7 @@ bool Collider2D::MayBeHeard(unsigned skip) {
         heardSkip_ = skipAll;
         heardVersion_ = Behaviour::CallersVersion();
     }
-    return !(heardSkip_ & skip);
+    return (heardSkip_ & skip) != skip;
 }
 
 void Collider2D::SetEnabled(bool on) {
