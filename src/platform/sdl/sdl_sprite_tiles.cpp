@@ -130,9 +130,9 @@ bool SpriteTiles::Draw(const Sprite& s, const Affine2& m, Color tint, bool flat,
     Picture& p = it->second;
     if (fresh) {
         // The picture is stretched to whole pixels, by less than one across it, so
-        // copies of a layer laid edge to edge overlap by a pixel rather than part; and
-        // a hair more, since the software renderer cuts corners down to whole pixels
-        // and a far edge landing a rounding error short of the last would lose it.
+        // copies of a layer laid edge to edge overlap by at most a pixel and never
+        // leave a gap; and by a hair more, since the software renderer cuts corners
+        // down to whole pixels and a far edge a rounding error short would lose one.
         p.sx = m.a * ((w + kEdgeReach) / wx);
         p.sy = m.d * ((h + kEdgeReach) / wy);
         p.ox = -std::min(p.sx * s.boundsMin.x, p.sx * s.boundsMax.x);
