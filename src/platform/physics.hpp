@@ -68,6 +68,9 @@ private:
     b2Body* body_ = nullptr;
     Vec2 lastSynced_;
     bool created_ = false;
+    // Colliders built on this body whose shapes a turn mirrors: without any, a step
+    // need not look for colliders left facing the old way.
+    int mirrored_ = 0;
     void CreateBody();
 };
 
@@ -114,6 +117,7 @@ protected:
     bool mirrorMatters_ = false;
     unsigned heardSkip_ = 0;
     unsigned long heardVersion_ = ~0ul;
+    Rigidbody2D* mirroredOn_ = nullptr;  // the body counting it (see Rigidbody2D::mirrored_)
 };
 
 class BoxCollider2D : public Collider2D {

@@ -208,6 +208,26 @@ TEST_F(PhysicsTest, TurningMirrorsOffsetColliders) {
     Step();
     EXPECT_EQ(at(1), "knight");
     EXPECT_EQ(at(-3), "-");
+    // Still mirrored after the colliders were away and back, however they went.
+    std::vector<std::pair<const char*, std::function<void(bool)>>> ways = {
+        {"object put away", [&](bool on) { o.SetActive(on); }},
+        {"box switched off", [&](bool on) { box.SetEnabled(on); }},
+        {"reach put away", [&](bool on) { reach.SetActive(on); }},
+    };
+    for (auto& [what, way] : ways) {
+        way(false);
+        Step();
+        way(true);
+        Step();
+        o.Turn180();
+        Step();
+        EXPECT_EQ(at(-1), "knight") << what;
+        EXPECT_EQ(at(-3), "reach") << what;
+        o.Turn180();
+        Step();
+        EXPECT_EQ(at(1), "knight") << what;
+        EXPECT_EQ(at(3), "reach") << what;
+    }
 }
 
 TEST_F(PhysicsTest, TurningInsideATriggerIsNoNewVisit) {

@@ -531,9 +531,9 @@ public:
     void Run(const QueryIndex& index) {
         static uint64_t rays = 0;
         uint64_t ray = ++rays;
-        for (int layer = 0; layer < 32; ++layer) {
-            if (!(mask_ & (1u << layer))) continue;
-            const QueryIndex::Layer& l = index.layer(layer);
+        // The layers of the mask, lowest first.
+        for (LayerMask left = mask_; left; left &= left - 1) {
+            const QueryIndex::Layer& l = index.layer(__builtin_ctz(left));
             if (l.fixed) {
                 // Each child once, however many of the ray's cells it sits in.
                 auto once = [&](QueryIndex::Child* c) {
@@ -739,6 +739,7 @@ void Rigidbody2D::PushTransform() {
     }
     // A turn mirrors the shapes that sit off the body's axis (a hit box ahead of a
     // character); the body itself does not turn.
+    if (mirrored_ == 0) return;
     Collider2D* stale[8];
     int n = 0;
     for (b2Fixture* f = body_->GetFixtureList(); f && n < 8; f = f->GetNext())
@@ -753,13 +754,27 @@ void Rigidbody2D::PullTransform() {
     // A resting body has nothing to write back.
     if (fixedRotation && p.x == lastSynced_.x && p.y == lastSynced_.y) return;
     GameObject& o = gameObject();
-    o.SetPosition(Vec3{p, o.transform.localPosition.z});
     if (!fixedRotation) {
+        o.SetPosition(Vec3{p, o.transform.localPosition.z});
         float deg = body_->GetAngle() * 180.f / kPi;
         float parentAngle = o.parent() ? o.parent()->worldAngle() : 0.f;
         o.transform.localAngle = deg - parentAngle;
+        lastSynced_ = o.position().xy();
+        return;
     }
-    lastSynced_ = o.position().xy();
+    // As SetPosition and then position() would, with the parent's placement worked out
+    // once for both (nothing changes it in between).
+    if (GameObject* parent = o.parent()) {
+        Affine2 placement = parent->WorldMatrix();
+        Vec2 local = placement.Inverse().Apply(p);
+        o.transform.localPosition = Vec3{local, o.transform.localPosition.z};
+        o.OnTransformChanged();
+        lastSynced_ = placement.Apply(local);
+    } else {
+        o.transform.localPosition = Vec3{p, o.transform.localPosition.z};
+        o.OnTransformChanged();
+        lastSynced_ = p;
+    }
 }
 
 // --- colliders --------------------------------------------------------------------
@@ -812,6 +827,10 @@ void Collider2D::SetEnabled(bool on) {
 
 void Collider2D::DestroyFixtures() {
     if (!built_) return;
+    if (mirroredOn_) {
+        --mirroredOn_->mirrored_;
+        mirroredOn_ = nullptr;
+    }
     auto& w = WorldOf(*this);
     for (b2Fixture* f : fixtures_) {
         w.OnFixtureDestroyed(f);
@@ -846,6 +865,10 @@ void Collider2D::Rebuild() {
     builtTurned_ = gameObject().turned();
     mirrorMatters_ = shape() == ColliderShape::Chain || shape() == ColliderShape::Polygon ||
                      std::fabs(toBody.Apply(offset).x) > 1e-5f || std::fabs(toBody.b) > 1e-5f || std::fabs(toBody.c) > 1e-5f;
+    if (mirrorMatters_ && rb_ && body == rb_->body()) {
+        mirroredOn_ = rb_.get();
+        ++mirroredOn_->mirrored_;
+    }
     if (rb_) rb_->ApplyMass();
 }
 
