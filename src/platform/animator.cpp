@@ -190,6 +190,13 @@ void Animator::Compile() {
         for (size_t i = 0; i < states.size(); ++i)
             if (t.from == states[i].name) fromState_[i].push_back(index);
     }
+    timed_.assign(states.size(), 0);
+    for (size_t i = 0; i < states.size(); ++i) {
+        for (int t : fromAny_) timed_[i] |= transitions_[t].hasExitTime;
+        for (int t : fromState_[i]) timed_[i] |= transitions_[t].hasExitTime;
+    }
+    settledAt_ = ~0ul;
+    settledIn_ = nullptr;
 }
 
 int Animator::StateIndex(const AnimState* s) const {
@@ -205,6 +212,7 @@ int Animator::Slot(std::string_view name) const {
 }
 
 int Animator::AddSlot(std::string name, float value) {
+    ++writes_;
     int slot = static_cast<int>(values_.size());
     values_.push_back(value);
     slots_.emplace(std::move(name), slot);
@@ -215,6 +223,7 @@ int Animator::AddSlot(std::string name, float value) {
 void Animator::SetBool(std::string_view n, bool v) { SetFloat(n, v ? 1.f : 0.f); }
 void Animator::SetFloat(std::string_view n, float v) {
     int slot = Slot(n);
+    ++writes_;
     if (slot >= 0) values_[static_cast<size_t>(slot)] = v;
     else AddSlot(std::string(n), v);
 }
@@ -340,20 +349,14 @@ void Animator::FireEvents(float from, float to) {
 void Animator::Take(const Transition& t) {
     // Triggers are consumed by the transition that used them.
     for (int i = 0; i < t.conditionCount; ++i)
-        if (const Condition& c = conditions_[static_cast<size_t>(t.firstCondition + i)]; c.trigger)
+        if (const Condition& c = conditions_[static_cast<size_t>(t.firstCondition + i)]; c.trigger) {
             values_[static_cast<size_t>(c.slot)] = 0.f;
+            ++writes_;
+        }
     Enter(t.to);
 }
 
-void Animator::Advance(float dt) {
-    if (!controller_ || !current_) return;
-    Ref<Animator> self(this);
-    // Transitions from any state are tried first, then those of the current state, each
-    // group in order; the first that holds wins. One from any state whose target is the
-    // current state holds it there (later ones are not tried).
-    int here = StateIndex(current_);
-    const Transition* chosen = nullptr;
-    bool hold = false;
+void Animator::Choose(int here, const Transition*& chosen, bool& hold) const {
     for (int i : fromAny_) {
         const Transition& t = transitions_[i];
         if (!Holds(t)) continue;
@@ -376,6 +379,23 @@ void Animator::Advance(float dt) {
                     break;
                 }
         }
+    }
+}
+
+void Animator::Advance(float dt) {
+    if (!controller_ || !current_) return;
+    Ref<Animator> self(this);
+    // Transitions from any state are tried first, then those of the current state, each
+    // group in order; the first that holds wins. One from any state whose target is the
+    // current state holds it there (later ones are not tried).
+    int here = StateIndex(current_);
+    const Transition* chosen = nullptr;
+    bool hold = false;
+    bool settled = here >= 0 && !timed_[static_cast<size_t>(here)] && settledAt_ == writes_ && settledIn_ == current_;
+    if (!settled) Choose(here, chosen, hold);
+    if (!chosen) {
+        settledAt_ = writes_;
+        settledIn_ = current_;
     }
     if (chosen) Take(*chosen);
     if (!self) return;

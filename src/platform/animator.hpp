@@ -156,6 +156,13 @@ private:
     std::vector<int> fromAny_;                // transitions from any state, in order
     std::vector<std::vector<int>> fromState_; // by state index, in order
     std::vector<int> stateName_;              // by state index: first state of that name
+    std::vector<char> timed_;                 // by state index: a transition tried there waits for an exit time
+    // Transitions depend only on the parameters, the state and (with an exit time) the
+    // clip's time: once none was taken, none is until a parameter is written or the
+    // state changes. Counts the writes, and the count and state of that last look.
+    unsigned long writes_ = 0;
+    unsigned long settledAt_ = ~0ul;
+    const AnimState* settledIn_ = nullptr;
     // The object's sprite renderer, found again only when the object gains components.
     class SpriteRenderer* sprite_ = nullptr;
     size_t spriteScanned_ = 0;
@@ -168,6 +175,7 @@ private:
     void Compile();
     int StateIndex(const AnimState* s) const;
     bool Holds(const Transition& t) const;
+    void Choose(int here, const Transition*& chosen, bool& hold) const;
     float Value(const Condition& c) const;
     void Take(const Transition& t);
     void Enter(const AnimState* s);

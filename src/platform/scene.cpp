@@ -188,7 +188,7 @@ void Scene::RefreshCallers() {
         unsigned skipAll = ~0u;
         for (auto& b : o.behaviours_) {
             skipAll &= b->skipMask();
-            if (Animator* a = b->AsAnimator()) animators_.emplace_back(a);
+            if (Animator* a = b->AsAnimator()) animators_.push_back(a);
         }
         auto index = static_cast<uint32_t>(i);
         if (!(skipAll & Behaviour::kSkipFixed)) callers_.fixed.push_back(index);
@@ -270,11 +270,12 @@ void Scene::LateUpdateBehaviours() {
 
 void Scene::AdvanceAnimators(float dt) {
     RefreshCallers();
-    // Events may spawn or remove objects; the handles skip removed animators.
+    // Events may spawn or remove objects: new ones wait for the next frame, removed
+    // ones are only freed after it.
     ++passes_;
     for (size_t i = 0; i < animators_.size(); ++i) {
-        Animator* a = animators_[i].get();
-        if (a && a->started() && a->isActiveAndEnabled()) a->Advance(dt);
+        Animator* a = animators_[i];
+        if (a->started() && a->isActiveAndEnabled()) a->Advance(dt);
     }
     --passes_;
 }

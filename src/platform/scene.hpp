@@ -104,7 +104,9 @@ private:
     struct Callers {
         std::vector<uint32_t> fixed, update, late, starts;
     } callers_;
-    std::vector<Ref<class Animator>> animators_;
+    // Plain pointers: the list is rebuilt after every removal, and nothing is freed
+    // during the pass.
+    std::vector<class Animator*> animators_;
     bool callersStale_ = true;
     unsigned long callersVersion_ = 0;
     // Counts changes of objects_ and of behaviour lists, to notice them during a pass.

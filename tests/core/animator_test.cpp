@@ -244,6 +244,38 @@ TEST_F(AnimatorTest, SetControllerKeepsParameterValues) {
     EXPECT_EQ(a.currentSprite(), "gold-run");
 }
 
+TEST_F(AnimatorTest, ASettledStateMovesOnAsSoonAsSomethingItDependsOnChanges) {
+    // With run set, idle has nowhere to go in the plain controller; frames pass.
+    const char* plain = R"({"parameters": [{"name": "run", "type": "bool"}, {"name": "hit", "type": "trigger"}],
+      "states": [{"name": "idle", "length": 1}, {"name": "run", "length": 1}, {"name": "hurt", "length": 1}],
+      "transitions": [{"from": "run", "to": "idle", "when": [{"param": "run", "is": "false"}]},
+                      {"from": "run", "to": "hurt", "when": [{"param": "hit"}]}]})";
+    const char* eager = R"({"parameters": [{"name": "run", "type": "bool"}, {"name": "hit", "type": "trigger"}],
+      "states": [{"name": "idle", "length": 1}, {"name": "run", "length": 1}, {"name": "hurt", "length": 1}],
+      "transitions": [{"from": "idle", "to": "run", "when": [{"param": "run"}]}]})";
+    Animator& a = Make(plain);
+    a.SetBool("run", true);
+    a.SetTrigger("hit");
+    Step(5);
+    EXPECT_EQ(a.currentStateName(), "idle");
+    struct Beat {
+        const char* what;
+        std::function<void()> act;
+        const char* state;
+    };
+    std::vector<Beat> beats = {
+        {"played into a state whose way out already holds", [&] { a.Play("run"); }, "hurt"},
+        {"the trigger was used: played back, it stays", [&] { a.Play("run"); }, "run"},
+        {"a new controller with the same parameters", [&] { a.SetController(ParseAnimatorController(eager, "eager.json")); }, "run"},
+        {"a parameter written to what it was holds nothing new", [&] { a.SetBool("run", true); }, "run"},
+    };
+    for (auto& b : beats) {
+        b.act();
+        Step();
+        EXPECT_EQ(a.currentStateName(), b.state) << b.what;
+    }
+}
+
 // A behaviour that hears only the state updates and the events of its animator.
 struct Listener : Behaviour {
     VB_COMPONENT(Listener)
