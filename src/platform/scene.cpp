@@ -184,17 +184,14 @@ void Scene::RefreshCallers() {
     animators_.clear();
     for (size_t i = 0; i < objects_.size(); ++i) {
         GameObject& o = *objects_[i];
-        if (o.behaviours_.empty()) continue;
-        unsigned skipAll = ~0u;
         for (auto& b : o.behaviours_) {
-            skipAll &= b->skipMask();
+            unsigned skip = b->skipMask();
+            if (!(skip & Behaviour::kSkipFixed)) callers_.fixed.push_back(b.get());
+            if (!(skip & Behaviour::kSkipUpdate)) callers_.update.push_back(b.get());
+            if (!(skip & Behaviour::kSkipLate)) callers_.late.push_back(b.get());
             if (Animator* a = b->AsAnimator()) animators_.push_back(a);
         }
-        auto index = static_cast<uint32_t>(i);
-        if (!(skipAll & Behaviour::kSkipFixed)) callers_.fixed.push_back(index);
-        if (!(skipAll & Behaviour::kSkipUpdate)) callers_.update.push_back(index);
-        if (!(skipAll & Behaviour::kSkipLate)) callers_.late.push_back(index);
-        if (o.unstarted_ > 0) callers_.starts.push_back(index);
+        if (o.unstarted_ > 0) callers_.starts.push_back(static_cast<uint32_t>(i));
     }
     callersStale_ = false;
     callersVersion_ = Behaviour::CallersVersion();
@@ -235,19 +232,24 @@ void Scene::RunStarts() {
 }
 
 template <class F>
-void Scene::RunPass(const std::vector<uint32_t>& list, unsigned skip, F f) {
+void Scene::RunPass(const std::vector<Behaviour*>& list, unsigned skip, F f) {
     RefreshCallers();
-    // Objects added during the pass wait for the next one, as their behaviours have
-    // not started; nothing is freed during a pass.
+    // Objects and behaviours added during the pass wait for the next one, as they have
+    // not started; nothing is freed during a pass. An object being removed or put away
+    // is passed over as a whole when the pass reaches it; one that goes during its own
+    // calls still has its later behaviours called, as long as it stays active.
     ++passes_;
+    const GameObject* object = nullptr;
+    bool skipObject = false;
     for (size_t k = 0; k < list.size(); ++k) {
-        GameObject& o = *objects_[list[k]];
-        auto& bs = o.behaviours();
-        if (bs.empty() || o.pendingDestroy() || !o.activeInHierarchy()) continue;
-        for (size_t j = 0; j < bs.size(); ++j) {
-            Behaviour& b = *bs[j];
-            if ((b.skipMask() & skip) == 0 && b.enabled && b.started() && o.activeInHierarchy()) f(b);
+        Behaviour& b = *list[k];
+        GameObject& o = b.gameObject();
+        if (&o != object) {
+            object = &o;
+            skipObject = o.pendingDestroy() || !o.activeInHierarchy();
         }
+        if (skipObject) continue;
+        if ((b.skipMask() & skip) == 0 && b.enabled && b.started() && o.activeInHierarchy()) f(b);
     }
     --passes_;
 }

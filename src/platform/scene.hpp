@@ -97,12 +97,13 @@ private:
     std::vector<Delayed> delayed_;
     std::map<std::type_index, Ref<Behaviour>> instances_;
     // What the loop walks, found once per change of the objects or their behaviours
-    // rather than by walking every object each pass: by index into objects_, the
-    // objects with a behaviour that may have per-step, per-frame or late work or that
-    // has not started, and every animator; each in the order of objects_ (which is the
-    // order of the calls).
+    // rather than by walking every object each pass: the behaviours that may have
+    // per-step, per-frame or late work, the objects (by index into objects_) with a
+    // behaviour not started, and every animator; each in the order of objects_ and of
+    // their behaviours (which is the order of the calls).
     struct Callers {
-        std::vector<uint32_t> fixed, update, late, starts;
+        std::vector<Behaviour*> fixed, update, late;
+        std::vector<uint32_t> starts;
     } callers_;
     // Plain pointers: the list is rebuilt after every removal, and nothing is freed
     // during the pass.
@@ -120,7 +121,7 @@ private:
     void RefreshCallers();
     void StartObject(GameObject& o);
     template <class F>
-    void RunPass(const std::vector<uint32_t>& list, unsigned skip, F f);
+    void RunPass(const std::vector<Behaviour*>& list, unsigned skip, F f);
     struct Running {
         unsigned long id;
         Behaviour* owner;

@@ -85,6 +85,13 @@ TEST_F(CoreLoop, TheObjectsCalledFollowEveryChange) {
     EXPECT_THAT(frame(), ::testing::Not(::testing::Contains(::testing::StartsWith("d:"))));
     d.SetActive(true);
     EXPECT_THAT(frame(), ::testing::IsSupersetOf({"d:Fixed", "d:Late"}));
+    // An object that removes itself in its own step still has its later behaviours
+    // called in that step, and none after.
+    Probe& quitter = Spawn("quitter");
+    quitter.gameObject().AddComponent<OnlyFixed>();
+    quitter.onFixedUpdate = [&] { scene().Destroy(&quitter.gameObject()); };
+    EXPECT_THAT(frame(), ::testing::IsSupersetOf({"quitter:FixedUpdate", "quitter:Fixed"}));
+    EXPECT_THAT(frame(), ::testing::Not(::testing::Contains(::testing::StartsWith("quitter:"))));
 }
 
 struct StepCase {
