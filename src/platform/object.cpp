@@ -32,10 +32,11 @@ Affine2 Affine2::Inverse() const {
 
 namespace {
 Affine2 LocalMatrix(const Transform& t) {
-    // Most objects are not turned about the depth axis: cos and sin of +0 are exactly
-    // 1 and +0, so they need not be computed (a -0 goes the long way for its sign).
-    float cs = 1.f, sn = 0.f;
-    if (t.localAngle != 0.f || std::signbit(t.localAngle)) {
+    // Most objects are not turned about the depth axis (placed ones at -0, as the map's
+    // clockwise angle is negated): cos and sin of a zero are exactly 1 and that zero,
+    // sign and all, so they need not be computed.
+    float cs = 1.f, sn = t.localAngle;
+    if (t.localAngle != 0.f) {
         float rad = t.localAngle * kPi / 180.f;
         cs = std::cos(rad);
         sn = std::sin(rad);
