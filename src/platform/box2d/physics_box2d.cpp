@@ -44,23 +44,25 @@ class ContactFilter : public b2ContactFilter {};
 // whose current bounds Box2D keeps. A ray looks only in the cells its box covers.
 class QueryIndex {
 public:
+    // One child of a fixture: a chain's edge, or the whole of any other shape.
     struct Child {
         b2Fixture* fixture;
         int32 index;
-        uint64_t seen = 0;  // the last ray that tested it
+        bool operator==(const Child& o) const { return fixture == o.fixture && index == o.index; }
     };
-    // Cells of kCell metres; a child sits in every cell its shape may reach.
+    // Cells of kCell metres, each listing the children whose shapes may reach it, all
+    // in one block (the cell's entries start at start[cell]). Built again, in the order
+    // the fixtures came, at the first query after fixtures come or go.
     struct Grid {
         static constexpr float kCell = 2.f;
         int x0 = 0, y0 = 0, w = 0, h = 0;  // in cells
-        std::vector<std::vector<Child*>> cells;
-        std::vector<Child*> wide;  // too big for cells: tried by every ray
-        std::vector<b2Fixture*> fixtures;  // in the order they came, to refill the cells
+        std::vector<uint32_t> start;        // w * h + 1 offsets into entries
+        std::vector<Child> entries;
+        std::vector<Child> wide;            // too big for cells: tried by every ray
+        std::vector<b2Fixture*> fixtures;   // in the order they came
+        bool stale = true;
         static int CellOf(float v) { return static_cast<int>(std::floor(v / kCell)); }
-        std::vector<Child*>* At(int cx, int cy) {
-            if (cx < x0 || cy < y0 || cx >= x0 + w || cy >= y0 + h) return nullptr;
-            return &cells[static_cast<size_t>((cy - y0) * w + (cx - x0))];
-        }
+        void Build();
     };
     struct Layer {
         std::unique_ptr<Grid> fixed;
@@ -69,52 +71,29 @@ public:
 
     void Add(b2Fixture* f, int layer, bool fixed) {
         if (layer < 0 || layer > 31 || entries_.count(f)) return;
-        Entry& e = entries_[f];
-        e.layer = layer;
-        e.fixed = fixed;
+        entries_[f] = {layer, fixed};
         Layer& l = layers_[layer];
         if (!fixed) {
             l.onBodies.push_back(f);
             return;
         }
         if (!l.fixed) l.fixed = std::make_unique<Grid>();
-        int32 n = f->GetShape()->GetChildCount();
-        e.children = std::make_unique<Child[]>(static_cast<size_t>(n));
-        for (int32 i = 0; i < n; ++i) e.children[i] = {f, i};
         l.fixed->fixtures.push_back(f);
-        Place(*l.fixed, e);
+        l.fixed->stale = true;
     }
     void Remove(const b2Fixture* f) {
         auto it = entries_.find(f);
         if (it == entries_.end()) return;
-        Entry& e = it->second;
-        Layer& l = layers_[e.layer];
-        if (e.fixed) {
-            Grid& g = *l.fixed;
-            auto gone = [&](const Child* c) { return c->fixture == f; };
-            for (auto [cx, cy] : e.cells) {
-                auto* cell = g.At(cx, cy);
-                cell->erase(std::remove_if(cell->begin(), cell->end(), gone), cell->end());
-            }
-            g.wide.erase(std::remove_if(g.wide.begin(), g.wide.end(), gone), g.wide.end());
-            g.fixtures.erase(std::find(g.fixtures.begin(), g.fixtures.end(), f));
+        Layer& l = layers_[it->second.layer];
+        if (it->second.fixed) {
+            l.fixed->fixtures.erase(std::find(l.fixed->fixtures.begin(), l.fixed->fixtures.end(), f));
+            l.fixed->stale = true;
         } else {
             l.onBodies.erase(std::find(l.onBodies.begin(), l.onBodies.end(), f));
         }
         entries_.erase(it);
     }
-    const Layer& layer(int i) const { return layers_[i]; }
-
-private:
-    static constexpr int kWideCells = 64;
-    struct Entry {
-        int layer = 0;
-        bool fixed = false;
-        std::unique_ptr<Child[]> children;
-        std::vector<std::pair<int, int>> cells;  // where its children sit
-    };
-    Layer layers_[32];
-    std::unordered_map<const b2Fixture*, Entry> entries_;
+    Layer& layer(int i) { return layers_[i]; }
 
     // The boxes a child's shape fills, with the margin Box2D's tree gives its boxes: a
     // long edge of merged ground as pieces of at most a cell, so that it sits only in
@@ -141,72 +120,80 @@ private:
         shape->ComputeAABB(&box, xf, c.index);
         out.push_back({box.lowerBound - margin, box.upperBound + margin});
     }
-    void Place(Grid& g, Entry& e) {
-        std::vector<b2AABB> boxes;
-        int32 n = e.children[0].fixture->GetShape()->GetChildCount();
-        // Cells are added around the ground as it comes; a fixture that reaches past
-        // them makes the grid grow, and every fixture goes in again.
-        bool outside = false;
-        int lx = 0, ly = 0, hx = 0, hy = 0;
-        for (int32 i = 0; i < n; ++i) {
-            Boxes(e.children[i], boxes);
+
+private:
+    struct Entry {
+        int layer = 0;
+        bool fixed = false;
+    };
+    Layer layers_[32];
+    std::unordered_map<const b2Fixture*, Entry> entries_;
+};
+
+void QueryIndex::Grid::Build() {
+    constexpr int kWideCells = 64;
+    stale = false;
+    // Each child's cells, in the order of the fixtures and their children.
+    struct Placed {
+        Child child;
+        int cx0, cy0, cx1, cy1;  // one box's cells
+    };
+    std::vector<Placed> placed;
+    std::vector<b2AABB> boxes;
+    wide.clear();
+    bool any = false;
+    int lx = 0, ly = 0, hx = -1, hy = -1;
+    for (b2Fixture* f : fixtures)
+        for (int32 i = 0, n = f->GetShape()->GetChildCount(); i < n; ++i) {
+            Child c{f, i};
+            Boxes(c, boxes);
+            size_t first = placed.size();
+            bool tooBig = false;
             for (auto& box : boxes) {
-                int cx0 = Grid::CellOf(box.lowerBound.x), cy0 = Grid::CellOf(box.lowerBound.y);
-                int cx1 = Grid::CellOf(box.upperBound.x), cy1 = Grid::CellOf(box.upperBound.y);
-                if ((cx1 - cx0 + 1) * (cy1 - cy0 + 1) > kWideCells || (g.At(cx0, cy0) && g.At(cx1, cy1))) continue;
-                lx = outside ? std::min(lx, cx0) : cx0;
-                ly = outside ? std::min(ly, cy0) : cy0;
-                hx = outside ? std::max(hx, cx1) : cx1;
-                hy = outside ? std::max(hy, cy1) : cy1;
-                outside = true;
+                Placed p{c, CellOf(box.lowerBound.x), CellOf(box.lowerBound.y), CellOf(box.upperBound.x),
+                         CellOf(box.upperBound.y)};
+                if ((p.cx1 - p.cx0 + 1) * (p.cy1 - p.cy0 + 1) > kWideCells) tooBig = true;
+                placed.push_back(p);
             }
-        }
-        if (outside) Grow(g, lx, ly, hx, hy);
-        else Fill(g, e);
-    }
-    void Fill(Grid& g, Entry& e) {
-        std::vector<b2AABB> boxes;
-        int32 n = e.children[0].fixture->GetShape()->GetChildCount();
-        for (int32 i = 0; i < n; ++i) {
-            Child* c = &e.children[i];
-            Boxes(*c, boxes);
-            bool wide = false;
-            for (auto& box : boxes) {
-                int cx0 = Grid::CellOf(box.lowerBound.x), cy0 = Grid::CellOf(box.lowerBound.y);
-                int cx1 = Grid::CellOf(box.upperBound.x), cy1 = Grid::CellOf(box.upperBound.y);
-                if ((cx1 - cx0 + 1) * (cy1 - cy0 + 1) > kWideCells) wide = true;
-            }
-            if (wide) {
-                g.wide.push_back(c);
+            if (tooBig) {
+                placed.resize(first);
+                wide.push_back(c);
                 continue;
             }
-            for (auto& box : boxes)
-                for (int cy = Grid::CellOf(box.lowerBound.y); cy <= Grid::CellOf(box.upperBound.y); ++cy)
-                    for (int cx = Grid::CellOf(box.lowerBound.x); cx <= Grid::CellOf(box.upperBound.x); ++cx) {
-                        auto* cell = g.At(cx, cy);
-                        if (!cell->empty() && cell->back() == c) continue;  // from the piece before
-                        cell->push_back(c);
-                        e.cells.emplace_back(cx, cy);
-                    }
+            for (size_t k = first; k < placed.size(); ++k) {
+                const Placed& p = placed[k];
+                lx = any ? std::min(lx, p.cx0) : p.cx0;
+                ly = any ? std::min(ly, p.cy0) : p.cy0;
+                hx = any ? std::max(hx, p.cx1) : p.cx1;
+                hy = any ? std::max(hy, p.cy1) : p.cy1;
+                any = true;
+            }
         }
-    }
-    void Grow(Grid& g, int cx0, int cy0, int cx1, int cy1) {
-        // Room for what is there, what comes, and a margin for what may follow.
-        int lx = g.w ? std::min(g.x0, cx0) : cx0, ly = g.h ? std::min(g.y0, cy0) : cy0;
-        int hx = g.w ? std::max(g.x0 + g.w - 1, cx1) : cx1, hy = g.h ? std::max(g.y0 + g.h - 1, cy1) : cy1;
-        g.x0 = lx - 8;
-        g.y0 = ly - 8;
-        g.w = hx - lx + 17;
-        g.h = hy - ly + 17;
-        g.cells.assign(static_cast<size_t>(g.w) * static_cast<size_t>(g.h), {});
-        g.wide.clear();
-        for (b2Fixture* f : g.fixtures) {
-            Entry& e = entries_.at(f);
-            e.cells.clear();
-            Fill(g, e);
-        }
-    }
-};
+    x0 = lx;
+    y0 = ly;
+    w = any ? hx - lx + 1 : 0;
+    h = any ? hy - ly + 1 : 0;
+    size_t cells = static_cast<size_t>(w) * static_cast<size_t>(h);
+    // Count, then fill: a child once per cell, though neighbouring pieces share cells.
+    std::vector<Child> last(cells, Child{nullptr, -1});
+    start.assign(cells + 1, 0);
+    auto each = [&](auto&& visit) {
+        for (auto& c : last) c = Child{nullptr, -1};
+        for (const Placed& p : placed)
+            for (int cy = p.cy0; cy <= p.cy1; ++cy)
+                for (int cx = p.cx0; cx <= p.cx1; ++cx) {
+                    size_t cell = static_cast<size_t>((cy - y0) * w + (cx - x0));
+                    if (last[cell] == p.child) continue;
+                    last[cell] = p.child;
+                    visit(cell, p.child);
+                }
+    };
+    each([&](size_t cell, const Child&) { ++start[cell + 1]; });
+    for (size_t i = 0; i < cells; ++i) start[i + 1] += start[i];
+    entries.assign(start[cells], Child{nullptr, -1});
+    std::vector<uint32_t> fill(start.begin(), start.end() - 1);
+    each([&](size_t cell, const Child& c) { entries[fill[cell]++] = c; });
+}
 
 // --- world ------------------------------------------------------------------------
 
@@ -528,34 +515,31 @@ public:
         input_.p2 = p2;
         input_.maxFraction = 1.f;
     }
-    void Run(const QueryIndex& index) {
-        static uint64_t rays = 0;
-        uint64_t ray = ++rays;
+    void Run(QueryIndex& index) {
         // The layers of the mask, lowest first.
         for (LayerMask left = mask_; left; left &= left - 1) {
-            const QueryIndex::Layer& l = index.layer(__builtin_ctz(left));
+            QueryIndex::Layer& l = index.layer(__builtin_ctz(left));
             if (l.fixed) {
-                // Each child once, however many of the ray's cells it sits in.
-                auto once = [&](QueryIndex::Child* c) {
-                    if (c->seen == ray) return;
-                    c->seen = ray;
-                    b2RayCastInput in = input_;
-                    in.maxFraction = Clip();
-                    Test(c->fixture, c->index, in);
-                };
                 QueryIndex::Grid& g = *l.fixed;
+                if (g.stale) g.Build();
                 b2Vec2 lo = b2Min(input_.p1, input_.p2), hi = b2Max(input_.p1, input_.p2);
                 int cx0 = std::max(g.x0, QueryIndex::Grid::CellOf(lo.x)), cx1 = std::min(g.x0 + g.w - 1, QueryIndex::Grid::CellOf(hi.x));
                 int cy0 = std::max(g.y0, QueryIndex::Grid::CellOf(lo.y)), cy1 = std::min(g.y0 + g.h - 1, QueryIndex::Grid::CellOf(hi.y));
+                // Each child once, however many of the ray's cells it sits in.
+                tested_.clear();
                 for (int cy = cy0; cy <= cy1 && !done_; ++cy)
-                    for (int cx = cx0; cx <= cx1 && !done_; ++cx)
-                        for (QueryIndex::Child* c : *g.At(cx, cy)) {
-                            once(c);
-                            if (done_) break;
+                    for (int cx = cx0; cx <= cx1 && !done_; ++cx) {
+                        size_t cell = static_cast<size_t>((cy - g.y0) * g.w + (cx - g.x0));
+                        for (uint32_t k = g.start[cell], end = g.start[cell + 1]; k < end && !done_; ++k) {
+                            const QueryIndex::Child& c = g.entries[k];
+                            if (std::find(tested_.begin(), tested_.end(), c) != tested_.end()) continue;
+                            tested_.push_back(c);
+                            TestClipped(c.fixture, c.index);
                         }
-                for (QueryIndex::Child* c : g.wide) {
+                    }
+                for (const QueryIndex::Child& c : g.wide) {
                     if (done_) break;
-                    once(c);
+                    TestClipped(c.fixture, c.index);
                 }
                 if (done_) return;
             }
@@ -582,6 +566,13 @@ private:
     LayerMask mask_;
     b2RayCastInput input_;
     bool done_ = false;  // a hit at the ray's very start: nothing can be nearer
+    // The children this ray has tested in the cells so far (a short ray's few).
+    static inline std::vector<QueryIndex::Child> tested_;
+    void TestClipped(b2Fixture* f, int32 child) {
+        b2RayCastInput in = input_;
+        in.maxFraction = Clip();
+        Test(f, child, in);
+    }
     float Clip() const { return best < 1.f ? best : 1.f; }
     // Whether the part of the ray up to its clip can touch the box (the test Box2D's
     // tree makes of each node).
@@ -619,7 +610,8 @@ private:
 
 RaycastHit PhysicsWorld::Raycast(Vec2 origin, Vec2 direction, float distance, LayerMask mask) const {
     Vec2 d = direction.Normalized();
-    if (distance <= 0 || d.Length() == 0) return {};
+    // A normalised vector is either of length about 1 or exactly zero.
+    if (distance <= 0 || (d.x == 0 && d.y == 0)) return {};
     RayQuery q(B(origin), B(origin + d * distance), mask);
     q.Run(*index_);
     if (q.hit.collider) q.hit.distance = q.best * distance;
