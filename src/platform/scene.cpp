@@ -260,7 +260,8 @@ void Scene::FixedUpdateBehaviours() {
 }
 
 void Scene::UpdateBehaviours() {
-    // Once a frame the whole list is checked, for behaviours enabled by hand since.
+    // Once a frame every behaviour not started is checked, for those enabled by hand
+    // since.
     startsPending_ = true;
     RunStarts();
     RunPass(callers_.update, Behaviour::kSkipUpdate, [](Behaviour& b) { b.Update(); });

@@ -81,9 +81,10 @@ public:
         l.fixed->fixtures.push_back(f);
         l.fixed->stale = true;
     }
-    void Remove(const b2Fixture* f) {
+    // Whether the fixture was there to remove.
+    bool Remove(const b2Fixture* f) {
         auto it = entries_.find(f);
-        if (it == entries_.end()) return;
+        if (it == entries_.end()) return false;
         Layer& l = layers_[it->second.layer];
         if (it->second.fixed) {
             l.fixed->fixtures.erase(std::find(l.fixed->fixtures.begin(), l.fixed->fixtures.end(), f));
@@ -92,6 +93,7 @@ public:
             l.onBodies.erase(std::find(l.onBodies.begin(), l.onBodies.end(), f));
         }
         entries_.erase(it);
+        return true;
     }
     Layer& layer(int i) { return layers_[i]; }
 
@@ -152,7 +154,7 @@ void QueryIndex::Grid::Build() {
             for (auto& box : boxes) {
                 Placed p{c, CellOf(box.lowerBound.x), CellOf(box.lowerBound.y), CellOf(box.upperBound.x),
                          CellOf(box.upperBound.y)};
-                if ((p.cx1 - p.cx0 + 1) * (p.cy1 - p.cy0 + 1) > kWideCells) tooBig = true;
+                if (int64_t{p.cx1 - p.cx0 + 1} * (p.cy1 - p.cy0 + 1) > kWideCells) tooBig = true;
                 placed.push_back(p);
             }
             if (tooBig) {
@@ -273,12 +275,12 @@ void PhysicsWorld::OnFixtureDestroyed(b2Fixture* f) {
 void PhysicsWorld::OnFixtureCreated(b2Fixture* f, int layer) { index_->Add(f, layer, f->GetBody() == ground_); }
 
 void PhysicsWorld::OnLayerChanged(GameObject& o) {
+    // Only fixtures of this world move (an object carried over from another scene keeps
+    // none here).
     for (auto& b : o.behaviours())
         if (auto* c = dynamic_cast<Collider2D*>(b.get()))
-            for (b2Fixture* f : c->fixtures()) {
-                index_->Remove(f);
-                OnFixtureCreated(f, o.layer);
-            }
+            for (b2Fixture* f : c->fixtures())
+                if (index_->Remove(f)) OnFixtureCreated(f, o.layer);
 }
 
 namespace {
@@ -324,7 +326,7 @@ void PhysicsWorld::Deliver(const Pair& p, int kind) {
     // pair outlives the delivery (see DeliverContacts).
     auto send = [&](const Ref<Collider2D>& ref, const Ref<Collider2D>& otherRef) {
         Collider2D& self = *ref;
-        // Most contacts (a body on the ground) have nobody to hear them on either side.
+        // Often only one side has anyone to hear this kind (a touch trigger and a sensor).
         if (!self.MayBeHeard(skip)) return;
         GameObject& own = self.gameObject();
         Rigidbody2D* rb = self.attachedRigidbody();
