@@ -98,8 +98,11 @@ Vec2 Entity::alivePosition() const {
     return gameObject().position().xy();
 }
 
+// Each look through a handle asks whether its object is still there, so a handle is
+// read once per use.
 bool Entity::Ray(const Ref<GameObject>& from, Vec2 dir, float distance, LayerMask mask) const {
-    Vec2 origin = from ? from->position().xy() : alivePosition();
+    GameObject* f = from.get();
+    Vec2 origin = f ? f->position().xy() : alivePosition();
     return static_cast<bool>(gameObject().scene().physics().Raycast(origin, dir, distance, mask));
 }
 
@@ -118,7 +121,8 @@ bool Entity::CheckLedge() { return Ray(ledgeCheck, {0, -1}, entityData->ledgeChe
 
 float Entity::PlayerRayDistance() {
     double step = Clock().fixedTime;
-    Vec2 origin = playerCheck ? playerCheck->position().xy() : alivePosition();
+    GameObject* check = playerCheck.get();
+    Vec2 origin = check ? check->position().xy() : alivePosition();
     if (playerRay_.valid && playerRay_.step == step && playerRay_.facing == facingDirection && playerRay_.origin == origin)
         return playerRay_.distance;
     const D_Entity& d = *entityData;

@@ -133,6 +133,7 @@ public:
 private:
     inline static unsigned long callersVersion_ = 0;
     void Skip(unsigned bit) {
+        if (skip_ & bit) return;  // called directly, past the loop's check
         skip_ |= bit;
         ++callersVersion_;
     }

@@ -177,6 +177,19 @@ std::vector<GameObject*> Scene::FindAllWithTag(std::string_view tag) const {
 void Scene::RefreshCallers() {
     if (passes_ > 0) return;
     if (!callersStale_ && callersVersion_ == Behaviour::CallersVersion()) return;
+    if (!callersStale_) {
+        // Only marks changed (nothing came or went): the lists lose the behaviours that
+        // have since said they have none of a pass's work.
+        auto prune = [](std::vector<Behaviour*>& list, unsigned skip) {
+            list.erase(std::remove_if(list.begin(), list.end(), [skip](Behaviour* b) { return (b->skipMask() & skip) != 0; }),
+                       list.end());
+        };
+        prune(callers_.fixed, Behaviour::kSkipFixed);
+        prune(callers_.update, Behaviour::kSkipUpdate);
+        prune(callers_.late, Behaviour::kSkipLate);
+        callersVersion_ = Behaviour::CallersVersion();
+        return;
+    }
     callers_.fixed.clear();
     callers_.update.clear();
     callers_.late.clear();
