@@ -472,7 +472,9 @@ TEST_F(PhysicsTest, RaycastsAnswerAsBox2DsWholeTreeWould) {
         for (int r = 0; r < 60; ++r) {
             Vec2 from{uniform(0, 90), uniform(0, 12)};
             float angle = uniform(0, 2 * kPi), reach = uniform(0.1f, 12);
-            Vec2 dir{std::cos(angle), std::sin(angle)};
+            // Every fourth ray along an axis, as most of the game's are.
+            const Vec2 axes[] = {{1, 0}, {-1, 0}, {0, 1}, {0, -1}, {-0.f, -1}};
+            Vec2 dir = r % 4 == 0 ? axes[static_cast<size_t>(r / 4) % 5] : Vec2{std::cos(angle), std::sin(angle)};
             LayerMask mask = 0;
             for (int l = 0; l < 6; ++l)
                 if (rng() % 2) mask |= 1u << LayerTable::Get().Index(layers[l]);

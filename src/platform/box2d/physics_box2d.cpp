@@ -61,7 +61,12 @@ public:
         std::vector<Child> wide;            // too big for cells: tried by every ray
         std::vector<b2Fixture*> fixtures;   // in the order they came
         bool stale = true;
-        static int CellOf(float v) { return static_cast<int>(std::floor(v / kCell)); }
+        // floor(v / kCell) as an int, without a call out for floor.
+        static int CellOf(float v) {
+            float q = v / kCell;
+            int i = static_cast<int>(q);
+            return q < static_cast<float>(i) ? i - 1 : i;
+        }
         void Build();
     };
     struct Layer {
@@ -527,15 +532,17 @@ public:
                 b2Vec2 lo = b2Min(input_.p1, input_.p2), hi = b2Max(input_.p1, input_.p2);
                 int cx0 = std::max(g.x0, QueryIndex::Grid::CellOf(lo.x)), cx1 = std::min(g.x0 + g.w - 1, QueryIndex::Grid::CellOf(hi.x));
                 int cy0 = std::max(g.y0, QueryIndex::Grid::CellOf(lo.y)), cy1 = std::min(g.y0 + g.h - 1, QueryIndex::Grid::CellOf(hi.y));
-                // Each child once, however many of the ray's cells it sits in.
-                tested_.clear();
+                // Each child once, however many of the ray's cells it sits in, as far as
+                // the short list of those tested goes: testing one twice changes nothing.
+                QueryIndex::Child tested[16];
+                int testedCount = 0;
                 for (int cy = cy0; cy <= cy1 && !done_; ++cy)
                     for (int cx = cx0; cx <= cx1 && !done_; ++cx) {
                         size_t cell = static_cast<size_t>((cy - g.y0) * g.w + (cx - g.x0));
                         for (uint32_t k = g.start[cell], end = g.start[cell + 1]; k < end && !done_; ++k) {
                             const QueryIndex::Child& c = g.entries[k];
-                            if (std::find(tested_.begin(), tested_.end(), c) != tested_.end()) continue;
-                            tested_.push_back(c);
+                            if (std::find(tested, tested + testedCount, c) != tested + testedCount) continue;
+                            if (testedCount < 16) tested[testedCount++] = c;
                             TestClipped(c.fixture, c.index);
                         }
                     }
@@ -568,8 +575,6 @@ private:
     LayerMask mask_;
     b2RayCastInput input_;
     bool done_ = false;  // a hit at the ray's very start: nothing can be nearer
-    // The children this ray has tested in the cells so far (a short ray's few).
-    static inline std::vector<QueryIndex::Child> tested_;
     void TestClipped(b2Fixture* f, int32 child) {
         b2RayCastInput in = input_;
         in.maxFraction = Clip();
@@ -611,7 +616,10 @@ private:
 }  // namespace
 
 RaycastHit PhysicsWorld::Raycast(Vec2 origin, Vec2 direction, float distance, LayerMask mask) const {
-    Vec2 d = direction.Normalized();
+    // Most rays go along an axis, which normalises to itself exactly (its length is 1).
+    bool axis = (direction.x == 0 && (direction.y == 1 || direction.y == -1)) ||
+                (direction.y == 0 && (direction.x == 1 || direction.x == -1));
+    Vec2 d = axis ? direction : direction.Normalized();
     // A normalised vector is either of length about 1 or exactly zero.
     if (distance <= 0 || (d.x == 0 && d.y == 0)) return {};
     RayQuery q(B(origin), B(origin + d * distance), mask);
