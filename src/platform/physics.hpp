@@ -106,6 +106,20 @@ public:
     // may still handle one of the kinds of contact whose marks are in `skip` (see
     // Behaviour::skipMask). Kept until behaviours are added or marked anywhere.
     bool MayBeHeard(unsigned skip);
+    // Internal: those behaviours, in order, on the collider's object and then on its
+    // body's object, kept with MayBeHeard's answer; `many` when they do not fit.
+    struct Hearers {
+        static constexpr int kMax = 4;
+        struct Entry {
+            Behaviour* behaviour;
+            unsigned marks;  // its marks then: a mark once set stays
+        };
+        Entry own[kMax];
+        Entry body[kMax];
+        int ownCount = 0, bodyCount = 0;
+        bool many = false;
+    };
+    const Hearers& hearers() const { return hearers_; }
 
 protected:
     virtual void BuildShapes(b2Body* body, Vec2 originInBody, const Affine2& toBody) = 0;
@@ -117,6 +131,7 @@ protected:
     bool mirrorMatters_ = false;
     unsigned heardSkip_ = 0;
     unsigned long heardVersion_ = ~0ul;
+    Hearers hearers_;
     Rigidbody2D* mirroredOn_ = nullptr;  // the body counting it (see Rigidbody2D::mirrored_)
 };
 

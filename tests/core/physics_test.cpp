@@ -290,6 +290,12 @@ TEST_F(PhysicsTest, EachBehaviourHearsTheKindsItHandlesWhereverItSits) {
     EXPECT_EQ(bodyHears.heard, 6);
     EXPECT_EQ(lateOnFeet.heard, 3);
     EXPECT_EQ(lateOnBody.heard, 3);
+    // However many handle it on one object.
+    std::vector<TriggerStays*> crowd;
+    for (int i = 0; i < 6; ++i) crowd.push_back(&feet.AddComponent<TriggerStays>());
+    Step(2);
+    for (auto* c : crowd) EXPECT_EQ(c->heard, 2);
+    EXPECT_EQ(feetHears.heard, 8);
 }
 
 class PhysicsQuery : public PhysicsTest {

@@ -289,6 +289,9 @@ void PhysicsWorld::OnLayerChanged(GameObject& o) {
 }
 
 namespace {
+constexpr unsigned kAnyContact = Behaviour::kSkipTriggerEnter | Behaviour::kSkipTriggerStay |
+                                 Behaviour::kSkipTriggerExit | Behaviour::kSkipCollisionEnter |
+                                 Behaviour::kSkipCollisionStay | Behaviour::kSkipCollisionExit;
 unsigned SkipBit(bool trigger, int kind) {
     static constexpr unsigned bits[2][3] = {
         {Behaviour::kSkipCollisionEnter, Behaviour::kSkipCollisionStay, Behaviour::kSkipCollisionExit},
@@ -318,9 +321,6 @@ void PhysicsWorld::Deliver(const Pair& p, int kind) {
     Collider2D* a = p.a.get();
     Collider2D* b = p.b.get();
     if (!a || !b) return;
-    constexpr unsigned kAnyContact = Behaviour::kSkipTriggerEnter | Behaviour::kSkipTriggerStay |
-                                     Behaviour::kSkipTriggerExit | Behaviour::kSkipCollisionEnter |
-                                     Behaviour::kSkipCollisionStay | Behaviour::kSkipCollisionExit;
     if (!a->MayBeHeard(kAnyContact) && !b->MayBeHeard(kAnyContact)) {
         p.quietSince = Behaviour::CallersVersion();
         return;
@@ -349,8 +349,26 @@ void PhysicsWorld::Deliver(const Pair& p, int kind) {
                 else beh.OnCollisionExit(o);
             }
         };
-        ToObject(own, ref, skip, call);
-        if (bodyObject && ref) ToObject(*bodyObject, ref, skip, call);
+        // The behaviours that may handle contacts are kept with the collider; a copy is
+        // walked, so a callback that adds behaviours changes nothing here (new ones have
+        // not started, and would not be called anyway).
+        Collider2D::Hearers h = self.hearers();
+        if (h.many) {
+            ToObject(own, ref, skip, call);
+            if (bodyObject && ref) ToObject(*bodyObject, ref, skip, call);
+            return;
+        }
+        auto walk = [&](GameObject& o, const Collider2D::Hearers::Entry* list, int count) {
+            for (int i = 0; i < count; ++i) {
+                if (!ref) return;
+                if (list[i].marks & skip) continue;
+                Behaviour& b = *list[i].behaviour;
+                if (b.skipMask() & skip) continue;
+                if (b.isActiveAndEnabled() && b.started() && !o.pendingDestroy()) call(b);
+            }
+        };
+        walk(own, h.own, h.ownCount);
+        if (bodyObject && ref) walk(*bodyObject, h.body, h.bodyCount);
     };
     send(p.a, p.b);
     if (p.b && p.a) send(p.b, p.a);
@@ -811,10 +829,21 @@ bool Collider2D::MayBeHeard(unsigned skip) {
     if (heardVersion_ != Behaviour::CallersVersion()) {
         // A behaviour that never overrode a callback has said so at its first call.
         unsigned skipAll = ~0u;
-        for (auto& b : gameObject().behaviours()) skipAll &= b->skipMask();
+        Hearers h;
+        auto collect = [&](const GameObject& o, Hearers::Entry* out, int& count) {
+            for (auto& b : o.behaviours()) {
+                unsigned marks = b->skipMask();
+                skipAll &= marks;
+                if ((marks & kAnyContact) == kAnyContact) continue;
+                if (count == Hearers::kMax) h.many = true;
+                else out[count++] = {b.get(), marks};
+            }
+        };
+        collect(gameObject(), h.own, h.ownCount);
         if (Rigidbody2D* rb = attachedRigidbody(); rb && &rb->gameObject() != &gameObject())
-            for (auto& b : rb->gameObject().behaviours()) skipAll &= b->skipMask();
+            collect(rb->gameObject(), h.body, h.bodyCount);
         heardSkip_ = skipAll;
+        hearers_ = h;
         heardVersion_ = Behaviour::CallersVersion();
     }
     return (heardSkip_ & skip) != skip;
