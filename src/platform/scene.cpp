@@ -176,6 +176,13 @@ std::vector<GameObject*> Scene::FindAllWithTag(std::string_view tag) const {
 
 void Scene::RefreshCallers() {
     if (passes_ > 0) return;
+    if (!callersStale_ && startsStale_) {
+        // An object became active: only the objects with starts to run are found again.
+        callers_.starts.clear();
+        for (size_t i = 0; i < objects_.size(); ++i)
+            if (objects_[i]->unstarted_ > 0 && objects_[i]->activeInHierarchy()) callers_.starts.push_back(static_cast<uint32_t>(i));
+        startsStale_ = false;
+    }
     if (!callersStale_ && callersVersion_ == Behaviour::CallersVersion()) return;
     if (!callersStale_) {
         // Only marks changed (nothing came or went): the lists lose the behaviours that
@@ -204,9 +211,10 @@ void Scene::RefreshCallers() {
             if (!(skip & Behaviour::kSkipLate)) callers_.late.push_back(b.get());
             if (Animator* a = b->AsAnimator()) animators_.push_back(a);
         }
-        if (o.unstarted_ > 0) callers_.starts.push_back(static_cast<uint32_t>(i));
+        if (o.unstarted_ > 0 && o.activeInHierarchy()) callers_.starts.push_back(static_cast<uint32_t>(i));
     }
     callersStale_ = false;
+    startsStale_ = false;
     callersVersion_ = Behaviour::CallersVersion();
 }
 
@@ -226,10 +234,10 @@ void Scene::RunStarts() {
     if (!startsPending_) return;
     startsPending_ = false;
     RefreshCallers();
-    // Only objects with a behaviour not started yet can have a start to run. One pass
-    // in the order of objects_: once a start adds objects or behaviours, the pass goes
-    // on over every later object, as objects added by a start get theirs in the same
-    // pass.
+    // Only active objects with a behaviour not started yet can have a start to run.
+    // One pass in the order of objects_: once a start adds objects or behaviours or
+    // makes an object active, the pass goes on over every later object, as such objects
+    // get their starts in the same pass.
     ++passes_;
     unsigned long shape = reshapes_;
     const auto& list = callers_.starts;

@@ -63,7 +63,11 @@ public:
     // A component was added to an object of this scene.
     void ComponentsChanged() { Reshaped(); startsPending_ = true; }
     // Something woke up: Start is due before its first step or frame.
-    void StartsPending() { startsPending_ = true; }
+    void StartsPending() {
+        startsPending_ = true;
+        startsStale_ = true;
+        ++reshapes_;
+    }
 
     const std::vector<std::unique_ptr<GameObject>>& objects() const { return objects_; }
     size_t objectCount() const { return objects_.size(); }
@@ -98,9 +102,9 @@ private:
     std::map<std::type_index, Ref<Behaviour>> instances_;
     // What the loop walks, found once per change of the objects or their behaviours
     // rather than by walking every object each pass: the behaviours that may have
-    // per-step, per-frame or late work, the objects (by index into objects_) with a
-    // behaviour not started, and every animator; each in the order of objects_ and of
-    // their behaviours (which is the order of the calls).
+    // per-step, per-frame or late work, the active objects (by index into objects_)
+    // with a behaviour not started, and every animator; each in the order of objects_
+    // and of their behaviours (which is the order of the calls).
     struct Callers {
         std::vector<Behaviour*> fixed, update, late;
         std::vector<uint32_t> starts;
@@ -109,6 +113,7 @@ private:
     // during the pass.
     std::vector<class Animator*> animators_;
     bool callersStale_ = true;
+    bool startsStale_ = true;  // an object became active: it may have starts to run
     unsigned long callersVersion_ = 0;
     // Counts changes of objects_ and of behaviour lists, to notice them during a pass.
     unsigned long reshapes_ = 0;

@@ -99,6 +99,29 @@ TEST_F(CoreCreation, PlacedInactiveObjectWakesWhenFirstActivated) {
     EXPECT_THAT(Of("inner"), ElementsAre("OnDisable", "OnEnable", "FixedUpdate", "Update", "LateUpdate"));
 }
 
+TEST_F(CoreCreation, AnObjectActivatedByAStartStartsInTheSamePass) {
+    // The activated object comes after the one whose start activates it.
+    Probe& opener = Spawn("opener");
+    GameObject& door = scene().CreateObject("door");
+    door.AddComponent<Probe>();
+    door.SetActive(false);
+    scene().Awaken(door);
+    opener.onStart = [&] { door.SetActive(true); };
+    Step();
+    EXPECT_THAT(lines(), ::testing::IsSupersetOf({"opener:Start", "door:Start"}));
+    auto at = [&](const std::string& l) { return std::find(lines().begin(), lines().end(), l) - lines().begin(); };
+    EXPECT_LT(at("door:OnEnable"), at("door:Start"));
+    // Both started before the step's work.
+    EXPECT_LT(at("door:Start"), at("opener:FixedUpdate"));
+    // Once started, never again.
+    door.SetActive(false);
+    door.SetActive(true);
+    TheJournal().Clear();
+    Step();
+    EXPECT_EQ(TheJournal().Count("door:Start"), 0);
+    EXPECT_EQ(TheJournal().Count("door:FixedUpdate"), 1);
+}
+
 TEST_F(CoreCreation, ComponentAddedToALiveObjectWakesAtOnce) {
     GameObject& o = scene().CreateObject("o");
     o.AddComponent<HeroMark>();
