@@ -74,10 +74,10 @@ def convert(text):
                 continue
             if ch not in legend:
                 raise SystemExit(f"row {r + 1} column {c + 1}: '{ch}' is not in the legend")
-            spec = legend[ch]
-            if spec == "-":
+            entry = legend[ch]
+            if entry == "-":
                 continue
-            tmpl, _, extra = spec.partition(":")
+            tmpl, _, extra = entry.partition(":")
             size = None
             if tmpl.endswith("]") and "[" in tmpl:
                 tmpl, _, dims = tmpl[:-1].partition("[")
@@ -101,8 +101,8 @@ def convert(text):
                 obj["properties"] = properties(extra)
             objects.append(obj)
             oid += 1
-    for spec in system:
-        tmpl, _, extra = spec.partition(":")
+    for entry in system:
+        tmpl, _, extra = entry.partition(":")
         # At the bottom-left corner, the world's origin: backdrops centre on it.
         obj = {"id": oid, "name": "", "type": tmpl, "point": True, "x": 0, "y": height * TILE, "width": 0,
                "height": 0, "rotation": 0, "visible": True}

@@ -70,14 +70,14 @@ TEST(HeadlessCli, ReportsTheHeroAfterAScriptedRun) {
 TEST(HeadlessCli, ANewPlayersSwordKillsASlime) {
     // A fresh data folder: no equipment screen has ever written the weapon's keys.
     fs::path d = TempDir("first-sword");
-    vb::test::MapSpec spec{R"(
+    vb::test::MapDrawing drawing{R"(
 #                    #
 #                    #
 #  P  e              #
 ######################
 )", {{'e', "Enemy1"}}};
-    spec.properties = {{"ui", "hud,combat_hud"}};
-    std::string map = vb::test::WriteMap(spec, "first-sword");
+    drawing.properties = {{"ui", "hud,combat_hud"}};
+    std::string map = vb::test::WriteMap(drawing, "first-sword");
     std::string script = "0.0 horizontal 1\n0.3 horizontal 0\n";
     for (int i = 0; i < 24; ++i) {
         double t = 0.4 + 0.25 * i;

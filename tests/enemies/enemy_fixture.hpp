@@ -15,8 +15,8 @@
 
 namespace vb::test {
 
-inline MapSpec EnemyMap(const char* grid, std::map<char, std::string> legend = {{'E', "Enemy1"}}) {
-    MapSpec m{grid, std::move(legend)};
+inline MapDrawing EnemyMap(const char* grid, std::map<char, std::string> legend = {{'E', "Enemy1"}}) {
+    MapDrawing m{grid, std::move(legend)};
     // The pop-up templates come with the camera rig, or on their own object in older data.
     if (TemplateLibrary::Get().Exists("PopupTemplates")) m.system += " PopupTemplates";
     return m;
@@ -24,7 +24,7 @@ inline MapSpec EnemyMap(const char* grid, std::map<char, std::string> legend = {
 
 class EnemyWorld {
 public:
-    explicit EnemyWorld(const MapSpec& spec, uint64_t seed = 1) : s(spec, seed) {
+    explicit EnemyWorld(const MapDrawing& drawing, uint64_t seed = 1) : s(drawing, seed) {
         previous_ = s.rt().services().analytics;
         s.rt().services().analytics = &events;
     }

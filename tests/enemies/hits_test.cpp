@@ -437,8 +437,8 @@ TEST(EnemyHits, TheHerosSwordReachesTheEnemy) {
     MemoryStore store;
     keys::Set(store, keys::minDmgWepons, 10);
     keys::Set(store, keys::maxDmgWepons, 11);
-    MapSpec spec = EnemyMap(grid);
-    Scenario s(spec, 1, &store);
+    MapDrawing drawing = EnemyMap(grid);
+    Scenario s(drawing, 1, &store);
     s.Steps(2);
     auto enemies = s.rt().scene().FindObjectsOfType<MeleeEnemy>();
     ASSERT_EQ(enemies.size(), 1u);

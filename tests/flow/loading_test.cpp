@@ -9,8 +9,8 @@
 namespace vb {
 namespace {
 
-test::MapSpec HeroMap() {
-    test::MapSpec m;
+test::MapDrawing HeroMap() {
+    test::MapDrawing m;
     m.grid = R"(
 #          #
 #  P       #
@@ -21,8 +21,8 @@ test::MapSpec HeroMap() {
     return m;
 }
 
-test::MapSpec MenuLikeMap() {
-    test::MapSpec m;
+test::MapDrawing MenuLikeMap() {
+    test::MapDrawing m;
     m.grid = "\n#####\n";
     m.system = "SelectionScreen LoadingScreen";
     m.properties = {{"ui", "selection,loading"}};

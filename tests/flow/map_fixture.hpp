@@ -13,12 +13,12 @@
 
 namespace vb::test {
 
-inline MapSpec FlowMap(std::string grid, std::map<char, std::string> legend = {}) {
+inline MapDrawing FlowMap(std::string grid, std::map<char, std::string> legend = {}) {
     legend.emplace('K', "CheckPoint");
-    MapSpec spec{std::move(grid), std::move(legend)};
-    spec.system = "CameraRig AfterImagePool Controls MapSystems";
-    spec.properties = {{"ui", "hud,combat_hud,flow_hud"}};
-    return spec;
+    MapDrawing drawing{std::move(grid), std::move(legend)};
+    drawing.system = "CameraRig AfterImagePool Controls MapSystems";
+    drawing.properties = {{"ui", "hud,combat_hud,flow_hud"}};
+    return drawing;
 }
 
 // A store of a player who has seen the first-run scene, with sounds on.
@@ -29,9 +29,9 @@ inline void SeasonedPlayer(MemoryStore& store) {
 }
 
 struct FlowGame {
-    explicit FlowGame(const MapSpec& spec, std::function<void(MemoryStore&)> prepare = SeasonedPlayer) {
+    explicit FlowGame(const MapDrawing& drawing, std::function<void(MemoryStore&)> prepare = SeasonedPlayer) {
         if (prepare) prepare(store);
-        game = std::make_unique<Scenario>(spec, 1, &store);
+        game = std::make_unique<Scenario>(drawing, 1, &store);
     }
     MemoryStore store;
     std::unique_ptr<Scenario> game;

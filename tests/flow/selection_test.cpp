@@ -10,8 +10,8 @@
 namespace vb {
 namespace {
 
-test::MapSpec SelectionMap() {
-    test::MapSpec m;
+test::MapDrawing SelectionMap() {
+    test::MapDrawing m;
     m.grid = "\n#####\n";
     m.system = "SelectionScreen LoadingScreen";
     m.properties = {{"ui", "selection,loading"}};

@@ -37,8 +37,8 @@ const char* kRange = R"(
 )";
 
 struct BowGame : FlowGame {
-    explicit BowGame(MapSpec spec, std::function<void(MemoryStore&)> prepare = SeasonedPlayer)
-        : FlowGame(spec, std::move(prepare)) {
+    explicit BowGame(MapDrawing drawing, std::function<void(MemoryStore&)> prepare = SeasonedPlayer)
+        : FlowGame(drawing, std::move(prepare)) {
         game->Steps(3);
     }
     Bow& bow() { return *Bow::MyInstance(); }
@@ -120,10 +120,10 @@ TEST(Bow, AStandingShotHoldsTheHeroForTheDrawAndAnAirShotDoesNot) {
 }
 
 TEST(Bow, TheArrowCarriesTheArmorAndRuneDamage) {
-    MapSpec spec = FlowMap(kRange);
-    spec.hero["Bow.projectileDamageMin"] = "1";
-    spec.hero["Bow.projectileDamageMax"] = "2";
-    BowGame g(spec, [](MemoryStore& st) {
+    MapDrawing drawing = FlowMap(kRange);
+    drawing.hero["Bow.projectileDamageMin"] = "1";
+    drawing.hero["Bow.projectileDamageMax"] = "2";
+    BowGame g(drawing, [](MemoryStore& st) {
         SeasonedPlayer(st);
         st.SetInt("minDmgRangeArmor", 10);
         st.SetInt("maxDmgRangeArmor", 20);

@@ -18,7 +18,7 @@ namespace vb::test {
 namespace {
 
 struct Field {
-    explicit Field(MapSpec m = CombatMap()) : s(m, 1, &store) {
+    explicit Field(MapDrawing m = CombatMap()) : s(m, 1, &store) {
         loader = &Spawn<FakeLoader>(s.rt().scene(), "LoadingController");
         s.Steps(3);
     }
@@ -113,7 +113,7 @@ TEST(DamagePopups, WriteTheNumberAndTheirMarkAndStackNewestOnTop) {
 TEST(DamagePopups, AMapWithoutEnemiesStillHasThem) {
     Field f;  // the field has no enemy at all
     EXPECT_TRUE(DamagePopup::Create({1, 1, 0}, 0));
-    MapSpec bare = CombatMap();
+    MapDrawing bare = CombatMap();
     bare.system = "AfterImagePool";  // no camera rig, so no registry either
     Field without(bare);
     EXPECT_EQ(DamagePopup::Create({1, 1, 0}, 5), nullptr) << "no templates: nothing shown, nothing broken";

@@ -23,8 +23,8 @@ inline const char* kCombatField = R"(
 ################################
 )";
 
-inline MapSpec CombatMap(const char* grid = kCombatField) {
-    MapSpec m{grid};
+inline MapDrawing CombatMap(const char* grid = kCombatField) {
+    MapDrawing m{grid};
     m.system = "CameraRig AfterImagePool Controls";
     m.properties = {{"ui", "hud,combat_hud"}};
     return m;

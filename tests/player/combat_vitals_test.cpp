@@ -28,7 +28,7 @@ void Equip(MemoryStore& store, const Equipment& e) {
 struct Field {
     explicit Field(const Equipment& e = {}, std::map<std::string, std::string> hero = {{"PlayerStat.initHealth", "100"}}) {
         Equip(store, e);
-        MapSpec m = CombatMap();
+        MapDrawing m = CombatMap();
         m.hero = std::move(hero);
         s = std::make_unique<Scenario>(m, 1, &store);
         manager = &Spawn<FakeRespawn>(s->rt().scene(), "GameManager");

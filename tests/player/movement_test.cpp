@@ -258,9 +258,9 @@ TEST(HeroMovement, ADashEndsEarlyAtAWall) {
 
 TEST(HeroMovement, ABossKnockbackLastsAFifthOfASecondThenHoldsTheHeroUntilHeLands) {
     // High in the air, so the knockback ends before the hero lands.
-    MapSpec spec{kDrop};
-    spec.hero["PlayerController.knockbackDurationBossAct1"] = "3.0";
-    Scenario s(spec);
+    MapDrawing drawing{kDrop};
+    drawing.hero["PlayerController.knockbackDurationBossAct1"] = "3.0";
+    Scenario s(drawing);
     s.Steps(2);
     auto& h = s.hero();
     s.SetInput(1);
@@ -303,10 +303,10 @@ TEST(HeroMovement, TheSkinFollowsTheEquippedArmor) {
     for (auto& c : cases) {
         MemoryStore store;
         store.SetInt("armorId", c.armorId);
-        MapSpec spec{kField};
+        MapDrawing drawing{kField};
         // The placed look, kept when the armor selects no skin.
-        spec.hero["Animator.controller"] = "\"HeroSkin3\"";
-        Scenario s(spec, 1, &store);
+        drawing.hero["Animator.controller"] = "\"HeroSkin3\"";
+        Scenario s(drawing, 1, &store);
         s.Steps(1);
         auto* anim = s.hero().anim;
         ASSERT_NE(anim, nullptr);
@@ -337,14 +337,14 @@ public:
 };
 
 TEST(HeroMovement, CoinsCountAtContactAndArrowsWhenTheirFlightArrives) {
-    MapSpec spec{R"(
+    MapDrawing drawing{R"(
 #                        #
 #                        #
 #      P s r   Q         #
 ##########################
 )"};
-    spec.legend = {{'s', "CoinSilver"}, {'r', "CoinRed"}, {'Q', "Quiver"}};
-    Scenario s(spec);
+    drawing.legend = {{'s', "CoinSilver"}, {'r', "CoinRed"}, {'Q', "Quiver"}};
+    Scenario s(drawing);
     auto& host = s.rt().scene().CreateObject("MapHost");
     auto& tally = host.AddComponent<FakeMapHost>();
     auto& flights = host.AddComponent<FakeFlights>();

@@ -8,10 +8,10 @@
 
 namespace vb::test {
 
-std::string WriteMap(const MapSpec& spec, const std::string& name) {
+std::string WriteMap(const MapDrawing& drawing, const std::string& name) {
     using nlohmann::json;
     std::vector<std::string> rows;
-    std::istringstream in(spec.grid);
+    std::istringstream in(drawing.grid);
     std::string line;
     while (std::getline(in, line)) rows.push_back(line);
     while (!rows.empty() && rows.front().find_first_not_of(' ') == std::string::npos) rows.erase(rows.begin());
@@ -27,24 +27,24 @@ std::string WriteMap(const MapSpec& spec, const std::string& name) {
             if (ch == '#' || ch == ' ' || ch == '.') continue;
             std::string tmpl;
             if (ch == 'P') tmpl = "Hero";
-            else if (spec.legend.count(ch)) tmpl = spec.legend.at(ch);
+            else if (drawing.legend.count(ch)) tmpl = drawing.legend.at(ch);
             else throw std::runtime_error(std::string("no legend for '") + ch + "'");
             double lift = tmpl == "Hero" ? 0.9 : 0.5;
             json o{{"id", id++}, {"name", tmpl == "Hero" ? "Player" : ""}, {"type", tmpl}, {"point", true},
                    {"x", c * T + T / 2.0}, {"y", (r + 1) * T - lift * T}, {"width", 0}, {"height", 0}, {"rotation", 0}};
-            if (tmpl == "Hero" && !spec.hero.empty()) {
+            if (tmpl == "Hero" && !drawing.hero.empty()) {
                 json props = json::array();
-                for (auto& [k, v] : spec.hero) props.push_back({{"name", k}, {"type", "string"}, {"value", json::parse(v)}});
+                for (auto& [k, v] : drawing.hero) props.push_back({{"name", k}, {"type", "string"}, {"value", json::parse(v)}});
                 o["properties"] = props;
             }
             objects.push_back(o);
         }
-    std::istringstream sys(spec.system);
+    std::istringstream sys(drawing.system);
     std::string t;
     while (sys >> t)
         objects.push_back({{"id", id++}, {"name", ""}, {"type", t}, {"point", true}, {"x", 0}, {"y", 0}, {"width", 0}, {"height", 0}});
     json props = json::array();
-    for (auto& [k, v] : spec.properties) props.push_back({{"name", k}, {"type", "string"}, {"value", v}});
+    for (auto& [k, v] : drawing.properties) props.push_back({{"name", k}, {"type", "string"}, {"value", v}});
     json map{{"type", "map"}, {"width", w}, {"height", h}, {"tilewidth", T}, {"tileheight", T}, {"infinite", false},
              {"orientation", "orthogonal"}, {"properties", props},
              {"layers", json::array({{{"name", "ground"}, {"type", "tilelayer"}, {"width", w}, {"height", h}, {"data", ground}},
@@ -56,11 +56,11 @@ std::string WriteMap(const MapSpec& spec, const std::string& name) {
     return path.string();
 }
 
-Scenario::Scenario(const MapSpec& spec, uint64_t seed, MemoryStore* store)
+Scenario::Scenario(const MapDrawing& drawing, uint64_t seed, MemoryStore* store)
     : store_(store ? store : &ownStore_), audio_(DataDir() + "/sounds") {
     rt_ = std::make_unique<Runtime>(*store_, audio_, seed);
     SetupGame(*rt_);
-    rt_->LoadSceneFileNow(WriteMap(spec, "scenario"), -1);
+    rt_->LoadSceneFileNow(WriteMap(drawing, "scenario"), -1);
 }
 
 Scenario::~Scenario() = default;

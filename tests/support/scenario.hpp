@@ -15,7 +15,7 @@
 
 namespace vb::test {
 
-struct MapSpec {
+struct MapDrawing {
     std::string grid;
     std::map<char, std::string> legend;
     std::string system = "CameraRig AfterImagePool Controls";
@@ -25,11 +25,11 @@ struct MapSpec {
 };
 
 // Writes the map as a Tiled file and returns its path.
-std::string WriteMap(const MapSpec& spec, const std::string& name);
+std::string WriteMap(const MapDrawing& drawing, const std::string& name);
 
 class Scenario {
 public:
-    explicit Scenario(const MapSpec& spec, uint64_t seed = 1, MemoryStore* store = nullptr);
+    explicit Scenario(const MapDrawing& drawing, uint64_t seed = 1, MemoryStore* store = nullptr);
     ~Scenario();
     Runtime& rt() { return *rt_; }
     MemoryStore& store() { return *store_; }
