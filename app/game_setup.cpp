@@ -3,6 +3,7 @@
 #include <cmath>
 
 #include "art/art.hpp"
+#include "bosses/register.hpp"
 #include "player/player_controller.hpp"
 #include "enemies/register.hpp"
 #include "flow/register.hpp"
@@ -17,6 +18,7 @@ void RegisterGameComponents(ComponentRegistry& r) {
     RegisterLevelComponents(r);
     RegisterFlowComponents(r);
     RegisterEnemyComponents(r);
+    RegisterBossComponents(r);
 }
 
 void SetupGame(Runtime& rt) {
@@ -57,6 +59,7 @@ nlohmann::json RunReport(Runtime& rt, double clock) {
     AddLevelReport(j, hero);
     AddFlowReport(j, hero);
     AddEnemyReport(j, hero);
+    AddBossReport(j);
     j["hero"] = hero;
     return j;
 }

@@ -10,6 +10,7 @@
 
 #include "app/game_setup.hpp"
 #include "app/save_command.hpp"
+#include "bosses/register.hpp"
 #include "platform/headless/input_script.hpp"
 #include "platform/log.hpp"
 #include "platform/sdl/sdl_platform.hpp"
@@ -164,7 +165,7 @@ int RunHeadless(const Options& o) {
     if (trace) {
         rt.onFixedStep = [&] {
             nlohmann::json line{{"step", rt.time().fixedStepCount}, {"t", std::round(rt.time().fixedTime * 10000) / 10000},
-                                {"scene", rt.activeSceneIndex()}, {"hero", HeroReport()}};
+                                {"scene", rt.activeSceneIndex()}, {"hero", HeroReport()}, {"boss", BossTrace()}};
             trace << line.dump() << "\n";
         };
     }
