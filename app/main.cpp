@@ -11,6 +11,8 @@
 #include "app/game_setup.hpp"
 #include "app/save_command.hpp"
 #include "bosses/register.hpp"
+#include "enemies/register.hpp"
+#include "player/player_stat.hpp"
 #include "platform/headless/input_script.hpp"
 #include "platform/log.hpp"
 #include "platform/sdl/sdl_platform.hpp"
@@ -164,8 +166,13 @@ int RunHeadless(const Options& o) {
     }
     if (trace) {
         rt.onFixedStep = [&] {
+            nlohmann::json hero = HeroReport(), enemy = nullptr;
+            if (!hero.is_null()) {
+                if (auto* stat = PlayerStat::MyInstance(); stat && stat->health) hero["health"] = stat->health->currentValue;
+                enemy = NearestEnemyTrace({hero["x"].get<float>(), hero["y"].get<float>()});
+            }
             nlohmann::json line{{"step", rt.time().fixedStepCount}, {"t", std::round(rt.time().fixedTime * 10000) / 10000},
-                                {"scene", rt.activeSceneIndex()}, {"hero", HeroReport()}, {"boss", BossTrace()}};
+                                {"scene", rt.activeSceneIndex()}, {"hero", hero}, {"boss", BossTrace()}, {"enemy", enemy}};
             trace << line.dump() << "\n";
         };
     }

@@ -9,7 +9,9 @@ tile; templates listed in "system:" are placed once at the world's origin (the m
 
 A legend entry "X=ExitZone[2x3]" places a rectangle of 2 by 3 tiles whose bottom-left
 tile is the character's cell (zones and triggers take their size from it). An entry
-"X=@ExitZone[2x3]" places a bare object of that name (no template). An entry
+"X=@ExitZone[2x3]" places a bare object of that name (no template), and
+"B=BossAct1@Boss" a template's copy under a name of its own (so others can name it
+as "/Boss" in their properties). An entry
 "H=-" keeps a character in the drawing that places nothing yet, for objects whose
 template is still to come. Both legend entries and "system:" templates may carry
 properties after a colon: "MapSystems:EndMap.mapNumber~1,EndMap.nextScenaLoad~2";
@@ -25,7 +27,7 @@ import sys
 TILE = 32
 # Tiled point objects mark where an object stands; a character of height two tiles
 # stands on the bottom of its cell.
-STANDING = {"Hero": 0.9}
+STANDING = {"Hero": 0.9, "BossAct1": 1.3, "BossAct2": 1.3, "BossAct3": 1.3}
 
 
 def typed(name, value):
@@ -86,6 +88,8 @@ def convert(text):
             name = ""
             if tmpl.startswith("@"):
                 name, tmpl = tmpl[1:], ""
+            elif "@" in tmpl:
+                tmpl, _, name = tmpl.partition("@")
             lift = STANDING.get(tmpl, 0.5)
             if size:
                 obj = {"id": oid, "name": "", "type": tmpl, "x": c * TILE, "y": (r + 1 - size[1]) * TILE,

@@ -8,8 +8,19 @@ at that time. Since the same input gives the same game, the finished script repl
 the route exactly; it only has to be made again when the map or the hero changes.
 
 Conditions (all must hold): x>=N x<=N y>=N y<=N vy>=N vy<=N vx>=N vx<=N, grounded, air,
-wall (sliding on a wall), after S (seconds since the previous step), start (at once).
-Actions: right, left, stop, jump, dash, click NAME, wait (nothing; marks a time).
+wall (sliding on a wall), after S (seconds since the previous step), start (at once),
+hurt (health below what it was at the previous step), health<=N.
+Of the boss (the trace's `boss`, false while there is none): boss (there is one, alive),
+bossdead, bx>=N bx<=N by>=N by<=N, bhealth<=N, bstage>=N, near N (the boss is within N
+metres of the hero horizontally), far N (farther), bossleft / bossright (the boss is on
+that side of the hero), above N (the boss is more than N metres above the hero).
+Of the nearest live enemy (the trace's `enemy`): enemy (there is one), enear N (within N
+metres of the hero, either way), eleft / eright (on that side of the hero).
+Actions: right, left, stop, jump, dash, attack, bow, click NAME, wait (nothing; marks a
+time), face / faceenemy (turn toward the boss or the nearest enemy: a short step its
+way, then stop).
+Blocks: a line "loop until CONDITIONS" starts steps that repeat, in order, until the
+conditions hold at the start of a round (or at any step of it); "end" closes the block.
 Usage: plan2script.py VEILBRAND SCENE PLAN OUT [SECONDS]
 """
 import json
@@ -20,22 +31,38 @@ import sys
 import tempfile
 
 FRAME = 1 / 60
+MAX_ROUNDS = 400
 
 
 def parse(plan_text):
-    steps = []
+    """A list of steps and blocks: ("step", n, cond, acts) or ("loop", n, cond, body)."""
+    root, stack = [], []
+    cur = root
     for n, line in enumerate(plan_text.splitlines(), 1):
         line = line.split("#", 1)[0].strip()
         if not line:
             continue
+        if line.startswith("loop until"):
+            block = ("loop", n, line[len("loop until"):].split(), [])
+            cur.append(block)
+            stack.append(cur)
+            cur = block[3]
+            continue
+        if line == "end":
+            if not stack:
+                raise SystemExit(f"plan line {n}: 'end' without a loop")
+            cur = stack.pop()
+            continue
         if ":" not in line:
             raise SystemExit(f"plan line {n}: expected CONDITIONS: ACTIONS")
         cond, acts = line.split(":", 1)
-        steps.append((n, cond.split(), acts.split()))
-    return steps
+        cur.append(("step", n, cond.split(), acts.split()))
+    if stack:
+        raise SystemExit("plan: a loop is not closed with 'end'")
+    return root
 
 
-def holds(cond, hero, t, since):
+def holds(cond, hero, boss, t, since, last, enemy=None):
     i = 0
     while i < len(cond):
         c = cond[i]
@@ -50,22 +77,65 @@ def holds(cond, hero, t, since):
         elif c == "wall":
             if not hero["wallSliding"]:
                 return False
+        elif c == "hurt":
+            if last is None or hero.get("health", 0) >= last.get("health", 0):
+                return False
         elif c == "after":
             i += 1
             if t - since < float(cond[i]) - 1e-9:
                 return False
+        elif c == "boss":
+            if not boss or boss["dead"]:
+                return False
+        elif c == "bossdead":
+            if boss and not boss["dead"]:
+                return False
+        elif c in ("near", "far", "above"):
+            i += 1
+            if not boss:
+                return False
+            d = float(cond[i])
+            dx = abs(boss["x"] - hero["x"])
+            if c == "near" and dx > d:
+                return False
+            if c == "far" and dx <= d:
+                return False
+            if c == "above" and boss["y"] - hero["y"] <= d:
+                return False
+        elif c == "enemy":
+            if not enemy:
+                return False
+        elif c == "enear":
+            i += 1
+            if not enemy or abs(enemy["x"] - hero["x"]) > float(cond[i]) or abs(enemy["y"] - hero["y"]) > 2.5:
+                return False
+        elif c in ("eleft", "eright"):
+            if not enemy or (enemy["x"] < hero["x"]) != (c == "eleft"):
+                return False
+        elif c in ("bossleft", "bossright"):
+            if not boss:
+                return False
+            if (boss["x"] < hero["x"]) != (c == "bossleft"):
+                return False
         else:
-            m = re.fullmatch(r"(x|y|vx|vy)(>=|<=)(-?[0-9.]+)", c)
+            m = re.fullmatch(r"(x|y|vx|vy|health|bx|by|bhealth|bstage)(>=|<=)(-?[0-9.]+)", c)
             if not m:
                 raise SystemExit(f"unknown condition {c}")
-            v, op, num = hero[m.group(1)], m.group(2), float(m.group(3))
+            key = m.group(1)
+            if key.startswith("b"):
+                if not boss:
+                    return False
+                v = {"bx": boss["x"], "by": boss["y"], "bhealth": boss["health"], "bstage": boss["stage"]}[key]
+            else:
+                v = hero.get(key, 0)
+            op, num = m.group(2), float(m.group(3))
             if (op == ">=" and v < num) or (op == "<=" and v > num):
                 return False
         i += 1
     return True
 
 
-def emit(t, acts):
+def emit(t, acts, hero, boss, enemy=None):
     out = []
     i = 0
     while i < len(acts):
@@ -76,7 +146,12 @@ def emit(t, acts):
             out.append((t, "horizontal -1"))
         elif a == "stop":
             out.append((t, "horizontal 0"))
-        elif a in ("jump", "dash"):
+        elif a in ("face", "faceenemy"):
+            target = boss if a == "face" else enemy
+            side = 1 if target and target["x"] > hero["x"] else -1
+            out.append((t, f"horizontal {side}"))
+            out.append((t + 2 * FRAME, "horizontal 0"))
+        elif a in ("jump", "dash", "attack", "bow"):
             out.append((t, f"{a} press"))
             # Released a frame later: the jump happens on the release, by then the
             # controller has read a new direction set with it (a wall jump needs that).
@@ -114,36 +189,70 @@ def write(path, plan, events):
             f.write(f"{t:.4f} {e}\n")
 
 
+class Player:
+    def __init__(self, exe, scene, limit, datadir, plan, out):
+        self.exe, self.scene, self.limit, self.datadir, self.plan, self.out = exe, scene, limit, datadir, plan, out
+        self.events, self.since = [], 0.0
+
+    def trace(self, horizon):
+        return run(self.exe, self.scene, self.events, min(self.limit, horizon), self.datadir)
+
+    def state_at(self, t):
+        """The hero and boss at the first step at or after `t`."""
+        for line in self.trace(t + 0.1):
+            if line["t"] >= t - 1e-9 and line["hero"] is not None and line["scene"] == int(self.scene):
+                return line
+        return None
+
+    def step(self, n, cond, acts):
+        found = None
+        trace = self.trace(self.since + 20)
+        last = None
+        for line in trace:
+            t, hero = line["t"], line["hero"]
+            if hero is None or line["scene"] != int(self.scene):
+                continue
+            if t <= self.since + 1e-9 and "start" not in cond:
+                last = hero
+                continue
+            if holds(cond, hero, line.get("boss"), t, self.since, last, line.get("enemy")):
+                found = line
+                break
+            last = hero
+        if found is None:
+            lastline = next((l for l in reversed(trace) if l["hero"]), None)
+            write(self.out + ".partial", self.plan, self.events)
+            raise SystemExit(f"plan line {n}: '{' '.join(cond)}' never held (hero last at {lastline})")
+        # Events take effect at the first frame at or after their time.
+        t = round(found["t"], 4)
+        self.events += emit(t, acts, found["hero"], found.get("boss"), found.get("enemy"))
+        self.since = t
+
+    def block(self, steps):
+        for s in steps:
+            if s[0] == "step":
+                self.step(*s[1:])
+            else:
+                self.loop(*s[1:])
+
+    def loop(self, n, cond, body):
+        for _ in range(MAX_ROUNDS):
+            line = self.state_at(self.since)
+            if line is None or holds(cond, line["hero"], line.get("boss"), line["t"], self.since, None, line.get("enemy")):
+                return
+            self.block(body)
+        raise SystemExit(f"plan line {n}: the loop ran {MAX_ROUNDS} rounds and '{' '.join(cond)}' never held")
+
+
 def main():
     exe, scene, plan, out = sys.argv[1:5]
     limit = float(sys.argv[5]) if len(sys.argv) > 5 else 120
     datadir = tempfile.mkdtemp(prefix="plan2script-")
     subprocess.run([exe, "save", "set", "FirstTime", "1", "--data-dir", datadir], check=True, stdout=subprocess.DEVNULL)
-    steps = parse(open(plan).read())
-    events, since = [], 0.0
-    for n, cond, acts in steps:
-        found = None
-        horizon = min(limit, since + 20)
-        trace = run(exe, scene, events, horizon, datadir)
-        for line in trace:
-            t, hero = line["t"], line["hero"]
-            if hero is None or line["scene"] != int(scene):
-                continue
-            if t <= since + 1e-9 and "start" not in cond:
-                continue
-            if holds(cond, hero, t, since):
-                found = t
-                break
-        if found is None:
-            last = next((l["hero"] for l in reversed(trace) if l["hero"]), None)
-            write(out + ".partial", plan, events)
-            raise SystemExit(f"plan line {n}: '{' '.join(cond)}' never held (hero last at {last})")
-        # Events take effect at the first frame at or after their time.
-        t = round(found, 4)
-        events += emit(t, acts)
-        since = t
-    write(out, plan, events)
-    print(f"{len(events)} events, last at {since:.2f} s")
+    p = Player(exe, scene, limit, datadir, plan, out)
+    p.block(parse(open(plan).read()))
+    write(out, plan, p.events)
+    print(f"{len(p.events)} events, last at {p.since:.2f} s")
 
 
 if __name__ == "__main__":

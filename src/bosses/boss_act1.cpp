@@ -1,5 +1,6 @@
 #include "bosses/boss_act1.hpp"
 
+#include <algorithm>
 #include <cmath>
 
 #include "platform/loader.hpp"
@@ -64,7 +65,6 @@ void BossAct1::Update() {
     } else {
         isTouchingWall = false;
     }
-    if (anim) anim->SetBool("grounded", isTouchingDown);
     CommonUpdate();
     // An impact is sounded once, when the contact begins, not every frame it lasts.
     bool newDown = isTouchingDown && !wasTouchingDown_, newUp = isTouchingUp && !wasTouchingUp_;
@@ -233,6 +233,7 @@ void JumpBehavior::Inspect(Inspector& in) {
     in.Field("speed", speed, 0.f);
     in.Field("jumpHeight", jumpHeight, 0.f);
     in.Field("airTime", airTime, 0.01f);
+    in.Field("windUp", windUp, 0.f);
     in.Field("groundCheckRadius", groundCheckRadius, 0.01f);
     in.Mask("groundLayer", groundLayer);
 }
@@ -250,14 +251,16 @@ void JumpBehavior::Enter(Animator&) {
 void JumpBehavior::Tick(Animator& a) {
     auto* b = BossOf<BossAct1>();
     if (!b || b->isDead) return;
-    // The arc of the body over the root: up and down again over `airTime`.
-    float u = std::min(1.f, a.stateTime() / airTime);
+    // The arc of the body over the root: a crouch (the leap's tell), then up and down
+    // again over `airTime`.
+    float u = std::clamp((a.stateTime() - windUp) / airTime, 0.f, 1.f);
     Vec3 local = gameObject().transform.localPosition;
     local.y = baseY_ + jumpHeight * 4.f * u * (1.f - u);
     gameObject().SetLocalPosition(local);
     GameObject* feet = gameObject().Find("GroundCheckDownAnim");
     Vec2 at = feet ? feet->position().xy() : gameObject().position().xy();
     isTouchingDownAnim = b->ProbeAt(at, groundCheckRadius, groundLayer);
+    a.SetBool("airborne", !isTouchingDownAnim);
     if (b->currentHealth > b->maxCurrentHealth / 2) {
         if (timer <= 0) a.SetTrigger("idle");
         else timer -= Clock().deltaTime;
@@ -273,7 +276,8 @@ void JumpBehavior::Tick(Animator& a) {
     }
 }
 
-void JumpBehavior::Leave(Animator&) {
+void JumpBehavior::Leave(Animator& a) {
+    a.SetBool("airborne", false);
     Vec3 local = gameObject().transform.localPosition;
     local.y = baseY_;
     gameObject().SetLocalPosition(local);

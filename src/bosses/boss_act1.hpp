@@ -104,9 +104,9 @@ protected:
     void Tick(Animator& a) override;
 };
 
-// The jump: the body rises and falls over `airTime` seconds (its height the arc's top),
-// and while it is off the ground the boss travels toward where the hero stood when it
-// left it.
+// The jump: a crouch of `windUp` seconds, then the body rises and falls over `airTime`
+// seconds (its height the arc's top), and while it is off the ground the boss travels
+// toward where the hero stood when it left it.
 class JumpBehavior : public BossStateBehaviour {
 public:
     VB_COMPONENT(JumpBehavior)
@@ -114,7 +114,7 @@ public:
     float timer = 0, minTime = 1.2f, maxTime = 1.6f;
     Vec2 target;
     float speed = 8.f;
-    float jumpHeight = 4.f, airTime = 1.f;
+    float jumpHeight = 4.f, airTime = 1.f, windUp = 0.35f;
     bool isTouchingDownAnim = false;
     float groundCheckRadius = 0.15f;
     LayerMask groundLayer = 0;

@@ -25,6 +25,18 @@ const BossPose kAct3[] = {{"waiting", 2}, {"stageOne", 1}, {"idle", 2},     {"ca
 
 float Wave(float phase) { return std::sin(phase * 2 * kPi); }
 
+// A soft glow behind a boss, in its colour: it keeps the dark silhouette apart from a
+// dark arena and says at a glance that this one is not like the others.
+void Aura(Sprite& s, Vec2 centre, float radius, Color c) {
+    AddPoly(s, RegularPolygon(centre, radius, 24, 0), c.WithAlpha(0.10f));
+    AddPoly(s, RegularPolygon(centre, radius * 0.72f, 20, 0), c.WithAlpha(0.10f));
+}
+
+// Grows a figure about the point under its feet, which stays where it was.
+void GrowAbout(Sprite& s, float feetY, float k) {
+    TransformShapes(s, [feetY, k](Vec2 q) { return Vec2{q.x * k, (q.y - feetY) * k + feetY}; }, k);
+}
+
 void Teeth(Sprite& s, Vec2 left, Vec2 right, int n, float h, Color c) {
     Vec2 d = (right - left) * (1.f / static_cast<float>(n));
     for (int i = 0; i < n; ++i) {
@@ -59,17 +71,19 @@ void BruteWings(Sprite& s, const BrutePose& p, Vec2 shoulder) {
     }
     float beat = Wave(p.flap) * 18 * p.wings;
     for (int side = 0; side < 2; ++side) {
-        float base = side == 0 ? 120.f + beat : 100.f + beat * 0.7f;
+        // One wing raised behind, the other beyond the head: spread, as seen from the side.
+        float base = side == 0 ? 140.f + beat : 62.f + beat * 0.8f;
+        float turn = side == 0 ? -1.f : 1.f;
         Vec2 root = shoulder + Vec2{side == 0 ? -0.15f : 0.15f, 0.1f};
-        Vec2 elbow = root + Heading(base) * 1.3f * p.wings;
-        Vec2 tip = elbow + Heading(base - 35) * 1.2f * p.wings;
-        Vec2 tip2 = elbow + Heading(base - 75) * 1.1f * p.wings;
-        Vec2 tip3 = elbow + Heading(base - 115) * 0.9f * p.wings;
+        Vec2 elbow = root + Heading(base) * 1.45f * p.wings;
+        Vec2 tip = elbow + Heading(base - 30 * turn) * 1.3f * p.wings;
+        Vec2 tip2 = elbow + Heading(base - 70 * turn) * 1.2f * p.wings;
+        Vec2 tip3 = elbow + Heading(base - 110 * turn) * 1.0f * p.wings;
         Color m = side == 0 ? mem : Shade(mem, 1.35f);
         AddPoly(s, {root, elbow, tip}, m);
         AddPoly(s, {root, tip, tip2}, m);
         AddPoly(s, {root, tip2, tip3}, m);
-        AddPoly(s, {root, tip3, root + Vec2{0.1f, -0.8f}}, m);
+        AddPoly(s, {root, tip3, root + Vec2{0.1f * turn, -0.8f}}, m);
         AddCapsule(s, root, elbow, 0.12f, bone);
         AddCapsule(s, elbow, tip, 0.06f, bone);
         AddCapsule(s, elbow, tip2, 0.05f, bone);
@@ -161,6 +175,8 @@ void Brute(Sprite& s, const BrutePose& p) {
 }
 
 void Act1(Sprite& s, std::string_view pose, int f) {
+    if (pose != "bounce") Aura(s, {0.1f, 0.1f}, 2.1f, Rgb(1, 0.4f, 0.1f));
+    else Aura(s, {0, 0}, 1.9f, Rgb(1, 0.4f, 0.1f));
     BrutePose p;
     p.frame = f;
     if (pose == "waiting") {
@@ -215,6 +231,9 @@ void Act1(Sprite& s, std::string_view pose, int f) {
         }
     }
 }
+
+void Act2Body(Sprite& s, std::string_view pose, int f);
+void Act3Body(Sprite& s, std::string_view pose, int f);
 
 // ---- Act 2: the horned warlord with the great axe. ---------------------------------------------
 
@@ -276,21 +295,30 @@ void Warlord(Sprite& s, const WarlordPose& p) {
     // The great axe in both hands.
     Vec2 hand{0.55f + l * 0.5f, 0.35f};
     AddCapsule(s, {0.5f + l * 0.4f, 0.75f}, hand, 0.26f, kInk);
-    Vec2 top = hand + Heading(p.axe) * 1.7f;
-    Vec2 butt = hand - Heading(p.axe) * 0.5f;
-    AddCapsule(s, butt, top, 0.1f, Rgb(0.22f, 0.16f, 0.1f));
+    Vec2 top = hand + Heading(p.axe) * 2.1f;
+    Vec2 butt = hand - Heading(p.axe) * 0.6f;
+    AddCapsule(s, butt, top, 0.13f, Rgb(0.22f, 0.16f, 0.1f));
     Vec2 perp = Heading(p.axe - 90);
     Color blade = p.glow ? Rgb(1, 0.6f, 0.25f) : Rgb(0.62f, 0.64f, 0.7f);
-    Vec2 b0 = top - Heading(p.axe) * 0.15f;
-    AddPoly(s, {b0, b0 + perp * 0.85f + Heading(p.axe) * 0.35f, b0 + perp * 0.95f - Heading(p.axe) * 0.35f,
-                b0 - Heading(p.axe) * 0.55f},
+    Vec2 b0 = top - Heading(p.axe) * 0.2f;
+    AddPoly(s, {b0, b0 + perp * 1.15f + Heading(p.axe) * 0.5f, b0 + perp * 1.3f - Heading(p.axe) * 0.45f,
+                b0 - Heading(p.axe) * 0.75f},
             blade);
-    AddPoly(s, {b0, b0 - perp * 0.45f + Heading(p.axe) * 0.1f, b0 - perp * 0.5f - Heading(p.axe) * 0.3f, b0 - Heading(p.axe) * 0.4f},
+    AddPoly(s, {b0, b0 - perp * 0.6f + Heading(p.axe) * 0.15f, b0 - perp * 0.65f - Heading(p.axe) * 0.4f, b0 - Heading(p.axe) * 0.55f},
             Shade(blade, 0.7f));
-    if (p.glow) AddArc(s, hand, 1.6f, 1.75f, p.axe - 30, p.axe + 10, Rgb(1, 0.55f, 0.15f, 0.45f));
+    AddLine(s, b0 + perp * 0.2f, b0 + perp * 1.1f, 0.05f, Shade(blade, 1.25f));
+    if (p.glow) AddArc(s, hand, 2.0f, 2.2f, p.axe - 35, p.axe + 10, Rgb(1, 0.55f, 0.15f, 0.5f));
 }
 
 void Act2(Sprite& s, std::string_view pose, int f) {
+    Aura(s, {0.1f, 0.4f}, 2.2f, pose == "stageTwo" ? Rgb(1, 0.15f, 0.1f) : Rgb(1, 0.5f, 0.15f));
+    Sprite body;
+    Act2Body(body, pose, f);
+    GrowAbout(body, -1.32f, 1.12f);
+    for (auto& sh : body.shapes) s.shapes.push_back(sh);
+}
+
+void Act2Body(Sprite& s, std::string_view pose, int f) {
     WarlordPose p;
     p.frame = f;
     if (pose == "waiting") {
@@ -369,7 +397,7 @@ void Sorcerer(Sprite& s, const SorcererPose& p) {
     }
     AddPoly(s, {head + Vec2{-0.05f, -0.3f}, head + Vec2{0.32f, -0.3f}, head + Vec2{0.28f, 0.15f}, head + Vec2{0.0f, 0.15f}}, Rgb(0, 0, 0));
     Color eye = p.hurt ? Rgb(1, 1, 1) : p.asleep ? Shade(accent, 0.4f) : accent;
-    float er = p.asleep ? 0.03f : 0.06f;
+    float er = p.asleep ? 0.03f : 0.075f;
     AddDisc(s, head + Vec2{0.1f, -0.05f}, er, eye);
     AddDisc(s, head + Vec2{0.24f, -0.06f}, er * 0.9f, eye);
     // Arms: sleeves that rise to summon.
@@ -402,6 +430,14 @@ void Sorcerer(Sprite& s, const SorcererPose& p) {
 }
 
 void Act3(Sprite& s, std::string_view pose, int f) {
+    Aura(s, {0.1f, 0.5f}, 2.3f, Rgb(0.7f, 0.35f, 1));
+    Sprite body;
+    Act3Body(body, pose, f);
+    GrowAbout(body, -1.32f, 1.3f);
+    for (auto& sh : body.shapes) s.shapes.push_back(sh);
+}
+
+void Act3Body(Sprite& s, std::string_view pose, int f) {
     SorcererPose p;
     p.frame = f;
     p.sway = f * 0.25f;
@@ -453,7 +489,8 @@ void FlySummon(Sprite& s, std::string_view pose, int f) {
     AddDisc(s, {0.1f, 0.05f}, 0.07f, accent);
     AddDisc(s, {0.22f, 0.03f}, 0.06f, accent);
     if (pose == "cast") AddDisc(s, {0.45f, -0.05f}, 0.12f + 0.08f * f, Rgb(0.7f, 1, 1, 0.85f));
-    TransformShapes(s, [appear](Vec2 q) { return q * appear; }, appear);
+    float k = 1.6f * appear;
+    TransformShapes(s, [k](Vec2 q) { return q * k; }, k);
 }
 
 void LandSummon(Sprite& s, std::string_view pose, int f) {
@@ -468,6 +505,9 @@ void LandSummon(Sprite& s, std::string_view pose, int f) {
     AddCapsule(s, {0.15f, 0.15f + rise}, {0.55f, -0.1f + arm + rise}, 0.16f, kInk2);
     if (pose == "cast") AddDisc(s, {0.65f, 0.0f + arm + rise}, 0.18f + 0.06f * f, Rgb(0.6f, 1, 0.4f, 0.9f));
     for (int i = 0; i < 4; ++i) AddFlame(s, {-0.6f + i * 0.4f, -0.85f}, 0.22f, 0.35f + 0.1f * ((i + f) % 2), 0.05f, accent.WithAlpha(0.7f));
+    // Stood on a point a metre and a half over the floor, like the boss it makes way for.
+    GrowAbout(s, -0.85f, 1.5f);
+    TransformShapes(s, [](Vec2 q) { return q + Vec2{0, -0.65f}; });
 }
 
 void Spells(std::vector<NamedSprite>& out) {
@@ -501,14 +541,27 @@ void Spells(std::vector<NamedSprite>& out) {
     for (int f = 0; f < 2; ++f) {
         Sprite s;  // the shield: a shimmering dome of runes around the sorcerer
         Color c = Rgb(0.65f, 0.45f, 1, 0.22f + 0.06f * f);
-        AddPoly(s, RegularPolygon({0, 0.1f}, 1.75f, 20, 90), c);
-        AddArc(s, {0, 0.1f}, 1.65f, 1.8f, 0, 360, Rgb(0.8f, 0.65f, 1, 0.7f), 24);
-        for (int i = 0; i < 8; ++i) AddStar(s, Vec2{0, 0.1f} + Heading(i * 45.f + f * 22.5f) * 1.72f, 0.12f, 0.05f, 4, Rgb(0.95f, 0.85f, 1));
+        Vec2 o{0, 0.4f};
+        AddPoly(s, RegularPolygon(o, 2.2f, 24, 90), c);
+        AddArc(s, o, 2.08f, 2.25f, 0, 360, Rgb(0.8f, 0.65f, 1, 0.75f), 28);
+        for (int i = 0; i < 10; ++i) AddStar(s, o + Heading(i * 36.f + f * 18.f) * 2.16f, 0.15f, 0.06f, 4, Rgb(0.95f, 0.85f, 1));
         out.push_back({"boss3_shield_" + std::to_string(f), std::move(s)});
     }
 }
 
 void Props(std::vector<NamedSprite>& out) {
+    {
+        Sprite s;  // the guard counter's icon: a black skeleton's skull with violet eyes
+        AddPoly(s, RegularPolygon({0, 0.08f}, 0.4f, 10, 90), Rgb(0.85f, 0.82f, 0.75f));
+        AddBox(s, {-0.22f, -0.45f}, {0.22f, -0.15f}, Rgb(0.85f, 0.82f, 0.75f));
+        AddDisc(s, {-0.15f, 0.05f}, 0.11f, Rgb(0.25f, 0.05f, 0.35f));
+        AddDisc(s, {0.15f, 0.05f}, 0.11f, Rgb(0.25f, 0.05f, 0.35f));
+        AddDisc(s, {-0.15f, 0.05f}, 0.05f, Rgb(0.85f, 0.5f, 1));
+        AddDisc(s, {0.15f, 0.05f}, 0.05f, Rgb(0.85f, 0.5f, 1));
+        AddPoly(s, {{-0.05f, -0.12f}, {0.05f, -0.12f}, {0, -0.02f}}, Rgb(0.2f, 0.1f, 0.2f));
+        for (int i = 0; i < 4; ++i) AddBox(s, {-0.19f + i * 0.1f, -0.44f}, {-0.13f + i * 0.1f, -0.26f}, Rgb(0.3f, 0.28f, 0.26f));
+        out.push_back({"icon_guard", std::move(s)});
+    }
     {
         Sprite s;  // an iron portcullis, one metre wide, six high, standing on its base
         AddBox(s, {-0.5f, -0.5f}, {0.5f, 5.5f}, Rgb(0.05f, 0.05f, 0.07f, 0.35f));

@@ -3,6 +3,7 @@
 #include <sstream>
 
 #include "enemies/enemy_analytics.hpp"
+#include "platform/audio.hpp"
 #include "platform/follow_camera.hpp"
 #include "platform/loader.hpp"
 #include "platform/runtime.hpp"
@@ -397,7 +398,16 @@ void BossIntroCamera::StartMovePlayer() {
 void BossArenaTrigger::Inspect(Inspector& in) {
     in.Object("boss", boss);
     in.Object("anim", anim);
+    in.Object("music", music);
+    in.Object("mapMusic", mapMusic);
 }
+
+namespace {
+AudioSource* SourceOf(const Ref<GameObject>& o) {
+    GameObject* g = o.get();
+    return g ? g->GetComponent<AudioSource>() : nullptr;
+}
+}  // namespace
 
 void BossArenaTrigger::Start() {
     if (!anim) anim = &gameObject();
@@ -409,6 +419,10 @@ void BossArenaTrigger::OnTriggerEnter(Collider2D& other) {
     Boss* theBoss = b ? b->GetComponent<Boss>() : nullptr;
     if (!theBoss || theBoss->isDead) return;
     Activate(*theBoss);
+    if (!activated) {
+        if (auto* m = SourceOf(mapMusic)) m->Stop();
+        if (auto* m = SourceOf(music); m && !m->isPlaying()) m->Play();
+    }
     activated = true;
     if (GameObject* o = anim.get())
         if (auto* a = o->GetComponent<Animator>()) a->SetTrigger("activate");
@@ -455,6 +469,7 @@ void BossDeath::Inspect(Inspector& in) {
     in.Object("alive", alive);
     in.Object("goldChestBoss", goldChestBoss);
     in.Object("mainChestBoss", mainChestBoss);
+    in.Object("music", music);
     in.Field("deathAudio", deathAudio, RefKind::Sound);
     in.Field("slowdownTimeFactory", slowdownTimeFactory, 0.f, 1.f);
     in.Field("slowdownTimeLenght", slowdownTimeLenght, 0.01f);
@@ -472,6 +487,8 @@ Boss* BossDeath::TheBoss() const {
 }
 
 void BossDeath::Start() {
+    if (!alive)
+        if (GameObject* b = boss.get()) alive = b->Find("Alive");
     if (GameObject* a = alive.get()) a->SetActive(true);
     if (GameObject* c = goldChestBoss.get()) c->SetActive(false);
     if (GameObject* c = mainChestBoss.get()) c->SetActive(false);
@@ -505,6 +522,7 @@ void BossDeath::Update() {
     WhileAlive(false);
     auto& clock = Clock();
     if (!activeHitBoss) {
+        if (auto* m = SourceOf(music)) m->Stop();
         b->PlayClip(deathAudio);
         lastHitBoss = activeHitBoss = true;
     }

@@ -225,6 +225,8 @@ public:
     void OnTriggerEnter(Collider2D& other) override;
     Ref<GameObject> boss;
     Ref<GameObject> anim;  // the object whose animator hears "activate"; this one when unset
+    // The fight's music starts and the map's stops (objects holding an AudioSource).
+    Ref<GameObject> music, mapMusic;
     bool activated = false;
 
 protected:
@@ -283,6 +285,7 @@ public:
     virtual int act() const = 0;
 
     Ref<GameObject> boss, alive, goldChestBoss, mainChestBoss;
+    Ref<GameObject> music;  // the fight's music, stopped at the kill
     std::string deathAudio = "boss_death";
     float slowdownTimeFactory = 0.2f;
     float slowdownTimeLenght = 2.f;

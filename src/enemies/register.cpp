@@ -1,5 +1,7 @@
 #include "enemies/register.hpp"
 
+#include <cmath>
+
 #include "enemies/enemy_art.hpp"
 #include "enemies/melee_roster.hpp"
 #include "enemies/support.hpp"
@@ -32,6 +34,22 @@ void AddEnemyReport(nlohmann::json& report, nlohmann::json& hero) {
     auto& store = Rt().store();
     report["killSlimes"] = keys::Get(store, keys::killSlimes);
     report["killFrogs"] = keys::Get(store, keys::killFrogs);
+}
+
+nlohmann::json NearestEnemyTrace(Vec2 from) {
+    Entity* best = nullptr;
+    float bestD = 0;
+    for (Entity* e : ActiveScene().FindObjectsOfType<Entity>()) {
+        if (e->dying() || e->gameObject().pendingDestroy()) continue;
+        float d = (e->alivePosition() - from).Length();
+        if (!best || d < bestD) {
+            best = e;
+            bestD = d;
+        }
+    }
+    if (!best) return nullptr;
+    Vec2 p = best->alivePosition();
+    return {{"x", std::round(p.x * 10000.0) / 10000.0}, {"y", std::round(p.y * 10000.0) / 10000.0}};
 }
 
 }  // namespace vb
