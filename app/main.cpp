@@ -164,6 +164,11 @@ int RunHeadless(const Options& o) {
         std::cerr << "veilbrand: " << e.what() << "\n";
         return 3;
     }
+    // Input scripts are timed by the frame clock, which runs on through pauses and slow
+    // motion, unlike the game clock of a step's "t": a step's "clock" is its game time
+    // plus how far the frame clock has run ahead of the game clock (0 until something
+    // slows the game), the script time at which it happens.
+    double clock = 0, lag = 0;
     if (trace) {
         rt.onFixedStep = [&] {
             nlohmann::json hero = HeroReport(), enemy = nullptr;
@@ -172,6 +177,7 @@ int RunHeadless(const Options& o) {
                 enemy = NearestEnemyTrace({hero["x"].get<float>(), hero["y"].get<float>()});
             }
             nlohmann::json line{{"step", rt.time().fixedStepCount}, {"t", std::round(rt.time().fixedTime * 10000) / 10000},
+                                {"clock", std::round((rt.time().fixedTime + lag) * 10000) / 10000},
                                 {"scene", rt.activeSceneIndex()}, {"hero", hero}, {"boss", BossTrace()}, {"enemy", enemy}};
             trace << line.dump() << "\n";
         };
@@ -179,9 +185,9 @@ int RunHeadless(const Options& o) {
     InputScriptPlayer script(std::move(events));
     const double dt = 1.0 / 60.0;
     long frames = static_cast<long>(std::llround(o.seconds / dt));
-    double clock = 0;
     for (long f = 0; f < frames && !rt.quitRequested(); ++f) {
         for (auto& miss : script.Apply(clock, rt.input(), rt.scene().ui())) LogLine("input script: " + miss);
+        lag = clock - rt.time().time;
         rt.Frame(static_cast<float>(dt));
         clock = (f + 1) * dt;
         if (!rt.lastLoadError.empty()) {

@@ -68,9 +68,13 @@ def boss1():
         state("stageTwo", p, "stageTwo", 2, 1.6, events=[(0.1, "AudioSnarl"), (0.2, "ShakeVoice"), (0.9, "ShakeVoice")], step=0.2),
         state("daze", p, "daze", 2, 3.0, step=0.25),
         state("hover", p, "hover", 2, 2.4, events=[(0.05, "FlipTowardsPlayer"), (2.3, "randomStatePick")], step=0.15),
-        state("bounce", p, "bounce", 2, 4.0, events=[(0.0, "AudioSnarl")], step=0.08),
+        # The tells: a moment held still in the air, curled up before the bounce, eyes
+        # blazing before the dive.
+        state("bounceTell", p, "bounce", 1, 0.35, events=[(0.0, "AudioSnarl")]),
+        state("bounce", p, "bounce", 2, 4.0, step=0.08),
+        state("diveTell", p, "dive", 1, 0.4),
         state("dive", p, "dive", 2, 3.0, loop=True, step=0.1),
-        state("slam", p, "slam", 1, 0.9, events=[(0.0, "AudioHitGorund"), (0.05, "ShakeVoice")]),
+        state("slam", p, "slam", 1, 1.8, events=[(0.0, "AudioHitGorund"), (0.05, "ShakeVoice")]),
     ]
     transitions = [
         trans("entry", "waiting", [trig("start")]),
@@ -83,8 +87,10 @@ def boss1():
         trans("idle", "jump", [trig("jump")]),
         trans("stageTwo", "daze", [trig("daze")], exit_time=1),
         trans("daze", "hover", exit_time=1),
-        trans("hover", "bounce", [trig("attack")]),
-        trans("hover", "dive", [trig("attackPlayer")]),
+        trans("hover", "bounceTell", [trig("attack")]),
+        trans("hover", "diveTell", [trig("attackPlayer")]),
+        trans("bounceTell", "bounce", exit_time=1),
+        trans("diveTell", "dive", exit_time=1),
         trans("bounce", "hover", exit_time=1),
         trans("dive", "slam", [trig("slamed")]),
         trans("slam", "hover", exit_time=1),

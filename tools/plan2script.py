@@ -4,24 +4,31 @@
 A plan says what to do when: one step a line, "CONDITIONS: ACTIONS". The tool runs
 `veilbrand --headless --trace` with the script built so far, finds the first physics
 step after the previous step's time where the conditions hold, and writes the actions
-at that time. Since the same input gives the same game, the finished script replays
+at that time (the frame clock of the trace's `clock`, which input scripts are timed by;
+it runs on through slow motion and pauses). Since the same input gives the same game, the finished script replays
 the route exactly; it only has to be made again when the map or the hero changes.
 
 Conditions (all must hold): x>=N x<=N y>=N y<=N vy>=N vy<=N vx>=N vx<=N, grounded, air,
-wall (sliding on a wall), after S (seconds since the previous step), start (at once),
+wall (sliding on a wall), after S (seconds since the previous step), ready S (seconds since
+the last swing), start (at once),
 hurt (health below what it was at the previous step), health<=N.
 Of the boss (the trace's `boss`, false while there is none): boss (there is one, alive),
-bossdead, bx>=N bx<=N by>=N by<=N, bhealth<=N, bstage>=N, near N (the boss is within N
+bossdead, in STATES / notin STATES (the state its animator plays is one of the comma-separated
+names, or none of them), bx>=N bx<=N by>=N by<=N, bhealth<=N, bstage>=N, near N (the boss is within N
 metres of the hero horizontally), far N (farther), bossleft / bossright (the boss is on
 that side of the hero), above N (the boss is more than N metres above the hero).
 Of the nearest live enemy (the trace's `enemy`): enemy (there is one), enear N (within N
 metres of the hero, either way), eleft / eright (on that side of the hero).
 Actions: right, left, stop, jump, dash, attack, bow, click NAME, wait (nothing; marks a
 time), face / faceenemy (turn toward the boss or the nearest enemy: a short step its
-way, then stop).
+way, then stop), strike / estrike (face the boss or the enemy, then swing), toward / away, etoward / eaway (walk toward or away from the boss or
+the nearest enemy).
+A step may offer alternatives, "CONDITIONS: ACTIONS || CONDITIONS: ACTIONS": it is taken
+at the first moment one of them holds, with the actions of the first that does.
 Blocks: a line "loop until CONDITIONS" starts steps that repeat, in order, until the
-conditions hold at the start of a round (or at any step of it); "end" closes the block.
-Usage: plan2script.py VEILBRAND SCENE PLAN OUT [SECONDS]
+conditions (or one of its alternatives, "A || B") hold at the start of a round; "end"
+closes the block.
+Usage: plan2script.py VEILBRAND SCENE PLAN OUT [SECONDS]   (SCENE: an index, or a .tmj file)
 """
 import json
 import os
@@ -31,11 +38,11 @@ import sys
 import tempfile
 
 FRAME = 1 / 60
-MAX_ROUNDS = 400
+MAX_ROUNDS = 2000
 
 
 def parse(plan_text):
-    """A list of steps and blocks: ("step", n, cond, acts) or ("loop", n, cond, body)."""
+    """A list of steps and blocks: ("step", n, [(cond, acts), ...]) or ("loop", n, cond, body)."""
     root, stack = [], []
     cur = root
     for n, line in enumerate(plan_text.splitlines(), 1):
@@ -43,7 +50,7 @@ def parse(plan_text):
         if not line:
             continue
         if line.startswith("loop until"):
-            block = ("loop", n, line[len("loop until"):].split(), [])
+            block = ("loop", n, [c.split() for c in line[len("loop until"):].split("||")], [])
             cur.append(block)
             stack.append(cur)
             cur = block[3]
@@ -53,13 +60,19 @@ def parse(plan_text):
                 raise SystemExit(f"plan line {n}: 'end' without a loop")
             cur = stack.pop()
             continue
-        if ":" not in line:
-            raise SystemExit(f"plan line {n}: expected CONDITIONS: ACTIONS")
-        cond, acts = line.split(":", 1)
-        cur.append(("step", n, cond.split(), acts.split()))
+        alts = []
+        for part in line.split("||"):
+            if ":" not in part:
+                raise SystemExit(f"plan line {n}: expected CONDITIONS: ACTIONS")
+            cond, acts = part.split(":", 1)
+            alts.append((cond.split(), acts.split()))
+        cur.append(("step", n, alts))
     if stack:
         raise SystemExit("plan: a loop is not closed with 'end'")
     return root
+
+
+LAST_SWING = [-1e9]  # when the hero last swung (the "ready" condition)
 
 
 def holds(cond, hero, boss, t, since, last, enemy=None):
@@ -84,6 +97,10 @@ def holds(cond, hero, boss, t, since, last, enemy=None):
             i += 1
             if t - since < float(cond[i]) - 1e-9:
                 return False
+        elif c == "ready":
+            i += 1
+            if t - LAST_SWING[0] < float(cond[i]) - 1e-9:
+                return False
         elif c == "boss":
             if not boss or boss["dead"]:
                 return False
@@ -101,6 +118,12 @@ def holds(cond, hero, boss, t, since, last, enemy=None):
             if c == "far" and dx <= d:
                 return False
             if c == "above" and boss["y"] - hero["y"] <= d:
+                return False
+        elif c in ("in", "notin"):
+            # in STATE[,STATE...]: the boss's animator plays one of them (notin: none).
+            i += 1
+            playing = bool(boss) and boss.get("state") in cond[i].split(",")
+            if playing != (c == "in"):
                 return False
         elif c == "enemy":
             if not enemy:
@@ -146,6 +169,19 @@ def emit(t, acts, hero, boss, enemy=None):
             out.append((t, "horizontal -1"))
         elif a == "stop":
             out.append((t, "horizontal 0"))
+        elif a in ("toward", "away", "etoward", "eaway"):
+            target = boss if a in ("toward", "away") else enemy
+            side = 1 if target and target["x"] > hero["x"] else -1
+            out.append((t, f"horizontal {side if a in ('toward', 'etoward') else -side}"))
+        elif a in ("strike", "estrike"):
+            # Turn to the boss (or the enemy) first, then swing once the turn is made: a
+            # swing under way keeps the hero from turning.
+            target = boss if a == "strike" else enemy
+            side = 1 if target and target["x"] > hero["x"] else -1
+            out.append((t, f"horizontal {side}"))
+            out.append((t + 3 * FRAME, "horizontal 0"))
+            out.append((t + 4 * FRAME, "attack press"))
+            out.append((t + 5 * FRAME, "attack release"))
         elif a in ("face", "faceenemy"):
             target = boss if a == "face" else enemy
             side = 1 if target and target["x"] > hero["x"] else -1
@@ -173,12 +209,20 @@ def run(exe, scene, events, seconds, datadir):
             f.write(f"{t:.4f} {e}\n")
         script = f.name
     trace = script + ".jsonl"
-    subprocess.run([exe, "--headless", "--scene", str(scene), "--seconds", str(seconds), "--input", script,
-                    "--trace", trace, "--data-dir", datadir], check=True, stdout=subprocess.DEVNULL)
-    with open(trace) as f:
-        lines = [json.loads(l) for l in f]
+    where = ["--map", scene] if str(scene).endswith(".tmj") else ["--scene", str(scene)]
+    done = subprocess.run([exe, "--headless", *where, "--seconds", str(seconds), "--input", script, "--trace", trace,
+                           "--data-dir", datadir], stdout=subprocess.DEVNULL, stderr=subprocess.PIPE, text=True)
+    lines = []
+    if os.path.exists(trace):
+        with open(trace) as f:
+            lines = [json.loads(l) for l in f if l.strip()]
+    # A run that stops early (a map opened from its file cannot be reloaded after a
+    # death) still tells what happened up to then.
+    if done.returncode != 0 and not lines:
+        raise SystemExit(f"the game stopped ({done.returncode}): {done.stderr.strip()}")
     os.unlink(script)
-    os.unlink(trace)
+    if os.path.exists(trace):
+        os.unlink(trace)
     return lines
 
 
@@ -192,41 +236,59 @@ def write(path, plan, events):
 class Player:
     def __init__(self, exe, scene, limit, datadir, plan, out):
         self.exe, self.scene, self.limit, self.datadir, self.plan, self.out = exe, scene, limit, datadir, plan, out
+        self.index = -1 if str(scene).endswith(".tmj") else int(scene)
         self.events, self.since = [], 0.0
 
     def trace(self, horizon):
-        return run(self.exe, self.scene, self.events, min(self.limit, horizon), self.datadir)
+        try:
+            return run(self.exe, self.scene, self.events, min(self.limit, horizon), self.datadir)
+        except SystemExit:
+            write(self.out + ".partial", self.plan, self.events)
+            raise
 
     def state_at(self, t):
         """The hero and boss at the first step at or after `t`."""
         for line in self.trace(t + 0.1):
-            if line["t"] >= t - 1e-9 and line["hero"] is not None and line["scene"] == int(self.scene):
+            if line.get("clock", line["t"]) >= t - 1e-9 and line["hero"] is not None and line["scene"] == self.index:
                 return line
         return None
 
-    def step(self, n, cond, acts):
-        found = None
-        trace = self.trace(self.since + 20)
-        last = None
-        for line in trace:
-            t, hero = line["t"], line["hero"]
-            if hero is None or line["scene"] != int(self.scene):
-                continue
-            if t <= self.since + 1e-9 and "start" not in cond:
-                last = hero
-                continue
-            if holds(cond, hero, line.get("boss"), t, self.since, last, line.get("enemy")):
-                found = line
+    def step(self, n, alts):
+        # Most steps hold soon: a short run first, the long one only when it does not.
+        for horizon in (2, 20):
+            trace = self.trace(self.since + horizon)
+            found, acts = self.search(trace, alts)
+            if found:
                 break
-            last = hero
         if found is None:
             lastline = next((l for l in reversed(trace) if l["hero"]), None)
             write(self.out + ".partial", self.plan, self.events)
-            raise SystemExit(f"plan line {n}: '{' '.join(cond)}' never held (hero last at {lastline})")
+            said = " || ".join(" ".join(c) for c, _ in alts)
+            raise SystemExit(f"plan line {n}: '{said}' never held (hero last at {lastline})")
         # Events take effect at the first frame at or after their time.
-        t = round(found["t"], 4)
+        t = round(found.get("clock", found["t"]), 4)
         self.events += emit(t, acts, found["hero"], found.get("boss"), found.get("enemy"))
+        if any(a in ("attack", "strike", "estrike") for a in acts):
+            LAST_SWING[0] = t
         self.since = t
+
+    def search(self, trace, alts):
+        found, acts = None, None
+        last = None
+        for line in trace:
+            t, hero = line.get("clock", line["t"]), line["hero"]
+            if hero is None or line["scene"] != self.index:
+                continue
+            for cond, a in alts:
+                if t <= self.since + 1e-9 and "start" not in cond:
+                    continue
+                if holds(cond, hero, line.get("boss"), t, self.since, last, line.get("enemy")):
+                    found, acts = line, a
+                    break
+            if found:
+                break
+            last = hero
+        return found, acts
 
     def block(self, steps):
         for s in steps:
@@ -238,10 +300,13 @@ class Player:
     def loop(self, n, cond, body):
         for _ in range(MAX_ROUNDS):
             line = self.state_at(self.since)
-            if line is None or holds(cond, line["hero"], line.get("boss"), line["t"], self.since, None, line.get("enemy")):
+            if line is None or any(holds(c, line["hero"], line.get("boss"), self.since, self.since, None, line.get("enemy"))
+                                   for c in cond):
                 return
             self.block(body)
-        raise SystemExit(f"plan line {n}: the loop ran {MAX_ROUNDS} rounds and '{' '.join(cond)}' never held")
+        said = " || ".join(" ".join(c) for c in cond)
+        write(self.out + ".partial", self.plan, self.events)
+        raise SystemExit(f"plan line {n}: the loop ran {MAX_ROUNDS} rounds and '{said}' never held")
 
 
 def main():

@@ -42,7 +42,7 @@ void BossAct1::Start() {
 
 int BossAct1::stage() const {
     if (!anim) return 1;
-    static const char* kStageTwo[] = {"stageTwo", "daze", "hover", "bounce", "dive", "slam"};
+    static const char* kStageTwo[] = {"stageTwo", "daze", "hover", "bounceTell", "bounce", "diveTell", "dive", "slam"};
     for (const char* s : kStageTwo)
         if (anim->IsInState(s)) return 2;
     return currentHealth <= maxCurrentHealth / 2 ? 2 : 1;

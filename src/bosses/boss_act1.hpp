@@ -6,7 +6,8 @@
 // Its body's animator (data/animators/boss1.json) carries the states; the behaviours on
 // the states call into the boss. Stage one: "jump" and "idle" alternate until health is
 // at or below half; then "stageTwo" (the stage change), "daze", and stage two's "hover",
-// "bounce" (the bouncing attack) and "dive" (the dash at the hero) with its "slam".
+// "bounce" (the bouncing attack) and "dive" (the dash at the hero) with its "slam"; each
+// attack is told by a moment held still before it ("bounceTell", "diveTell").
 #include "bosses/boss_common.hpp"
 #include "player/pickup_hooks.hpp"
 
@@ -127,6 +128,22 @@ protected:
 
 private:
     float baseY_ = 0;
+};
+
+// A moment of stillness in the air before an attack (the dive's and the bounce's tell):
+// the boss stops where it is.
+class HoldStillStageTwo : public BossStateBehaviour {
+public:
+    VB_COMPONENT(HoldStillStageTwo)
+
+protected:
+    void Enter(Animator&) override { Hold(); }
+    void Tick(Animator&) override { Hold(); }
+
+private:
+    void Hold() {
+        if (auto* b = BossOf<BossAct1>(); b && b->rb) b->rb->SetVelocity({0, 0});
+    }
 };
 
 class IdleBehaviorStageTwo : public BossStateBehaviour {

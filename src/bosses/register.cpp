@@ -20,6 +20,7 @@ void RegisterBossComponents(ComponentRegistry& r) {
     r.Add<IdleBehavior>();
     r.Add<JumpBehavior>();
     r.Add<IdleBehaviorStageTwo>();
+    r.Add<HoldStillStageTwo>();
     r.Add<AttackBehaviorStageTwo>();
     r.Add<AttackPlayerBehaviorStageTwo>();
     r.Add<BossAct2>();
@@ -109,7 +110,7 @@ nlohmann::json BossTrace() {
     if (!b) return nullptr;
     Vec2 p = b->bodyPosition();
     return {{"x", R4(p.x)}, {"y", R4(p.y)}, {"health", std::max(0, b->currentHealth)}, {"stage", b->stage()},
-            {"dead", b->isDead}};
+            {"dead", b->isDead}, {"state", b->anim ? b->anim->currentStateName() : std::string()}};
 }
 
 }  // namespace vb

@@ -11,6 +11,7 @@ void RegisterBossComponents(ComponentRegistry& r);
 // health, maximum, stage, shield and guards left (act 3; null otherwise) and whether it
 // is dead. A boss removed after its death still reports, as dead.
 void AddBossReport(nlohmann::json& report);
-// The boss's part of a trace line: null, or its position, health, stage and death.
+// The boss's part of a trace line: null, or its body's position, health, stage, death
+// and the state its animator plays.
 nlohmann::json BossTrace();
 }  // namespace vb
