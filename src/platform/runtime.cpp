@@ -244,7 +244,7 @@ bool Runtime::FallBackToMenu(const SceneLoadOperation& failed, const DataError& 
         reason = where + ": " + reason;
     }
     std::string line = what + " could not be opened (" + reason + "); back at the menu.";
-    constexpr size_t kLongest = 110;
+    constexpr size_t kLongest = 150;
     if (line.size() > kLongest) line = line.substr(0, kLongest - 3) + "...";
     ShowNotice(line);
     return true;
@@ -281,11 +281,14 @@ void Runtime::PlaceNotice() {
         panel->size = {1180, 52};
         panel->shape = "round";
         panel->color = {0.06f, 0.05f, 0.08f, 0.9f};
+        panel->fitText = true;
+        panel->padding = 12;
         auto label = std::make_unique<Widget>();
         label->name = "NoticeText";
         label->kind = WidgetKind::Label;
         label->size = {1150, 52};
         label->fontSize = 22;
+        label->wrap = true;
         label->color = {1, 0.86f, 0.6f, 1};
         panel->Add(std::move(label));
         w = &ui.root().Add(std::move(panel));
