@@ -178,6 +178,7 @@ void Runtime::Frame(float unscaled) {
             LogLine(std::string("scene load failed: ") + e.what());
         }
     }
+    if (services_.http) services_.http->Poll();
     Scene& s = *scene_;
     time_.unscaledDeltaTime = unscaled;
     time_.unscaledTime += unscaled;
