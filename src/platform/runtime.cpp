@@ -85,9 +85,9 @@ void Runtime::SwitchTo(const std::string& file, int index) {
     scene_ = std::move(next);
     if (old) old->DestroyAll();
     old.reset();
-    // Every scene starts at normal speed with the standard physics step.
-    time_.timeScale = 1.f;
-    time_.fixedDeltaTime = Time::kStandardFixedDelta;
+    // Every scene starts at normal speed with the standard physics step: whatever held
+    // the old scene (a hit stop, a slow motion, the pause) went with it.
+    time_.ReleaseAll();
     accumulator_ = 0;
     input_.ClearAll();
     for (auto& c : carried) scene_->Adopt(std::move(c));
