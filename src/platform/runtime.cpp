@@ -117,9 +117,9 @@ void Runtime::SwitchTo(const std::string& file, int index, bool draft) {
     // A draft starts from the save as it stands, every time it is (re)started.
     if (draft) draftStore_ = std::make_unique<ScratchStore>(*store_);
     else draftStore_.reset();
-    // Every scene starts at normal speed with the standard physics step.
-    time_.timeScale = 1.f;
-    time_.fixedDeltaTime = Time::kStandardFixedDelta;
+    // Every scene starts at normal speed with the standard physics step: whatever held
+    // the old scene (a hit stop, a slow motion, the pause) went with it.
+    time_.ReleaseAll();
     accumulator_ = 0;
     input_.ClearAll();
     for (auto& c : carried) scene_->Adopt(std::move(c));
@@ -304,6 +304,7 @@ void Runtime::Frame(float unscaled) {
         notice_.clear();
         PlaceNotice();
     }
+    if (services_.http) services_.http->Poll();
     Scene& s = *scene_;
     time_.unscaledDeltaTime = unscaled;
     time_.unscaledTime += unscaled;

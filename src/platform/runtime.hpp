@@ -4,6 +4,7 @@
 // Order of one frame (Frame):
 //   1. clocks: unscaled delta from the host, scaled delta = unscaled x time scale;
 //      a pending scene change takes effect first (the store is flushed before);
+//      then outside services deliver the answers that have arrived (HTTP);
 //   2. Start for objects that have not started;
 //   3. as many physics steps as the scaled accumulator holds (none at time scale 0,
 //      at most Time::kMaxStepsPerFrame). Each step: the physics world steps, contacts

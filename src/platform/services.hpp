@@ -1,11 +1,13 @@
 #pragma once
 // Outside services the game only talks to through these interfaces: analytics,
-// rewarded videos, the in-app review, and network reachability. Answers come later,
+// rewarded videos, the in-app review, network reachability and HTTP (http.hpp). Answers come later,
 // through callbacks the runtime delivers on the main loop. The desktop build uses the
 // stand-ins below; tests replace them to fail, answer late or twice.
 #include <functional>
 #include <string>
 #include <vector>
+
+#include "platform/http.hpp"
 
 namespace vb {
 
@@ -80,6 +82,9 @@ struct Services {
     RewardedAds* ads;
     ReviewService* review;
     Network* network;
+    // None in tests unless a test gives one (a request then has nobody to answer it:
+    // callers treat a missing client as no network); the host installs the real one.
+    HttpClient* http = nullptr;
 };
 
 // The stand-ins every runtime starts with.
