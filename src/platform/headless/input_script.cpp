@@ -28,6 +28,10 @@ std::vector<ScriptEvent> ParseInputScript(const std::string& text) {
         if (!(ls >> t)) continue;
         if (!(ls >> control)) throw ScriptError(n, "expected TIME CONTROL VALUE");
         if (!(ls >> value)) throw ScriptError(n, "\"" + control + "\" needs a value");
+        // A key may be held: "key NAME press" ... "key NAME release".
+        std::string hold;
+        if (control == "key" && ls >> hold && hold != "press" && hold != "release")
+            throw ScriptError(n, "key " + value + " takes press, release or nothing, not \"" + hold + "\"");
         if (ls >> extra) throw ScriptError(n, "unexpected \"" + extra + "\" after the value");
         ScriptEvent e;
         e.line = n;
@@ -54,7 +58,7 @@ std::vector<ScriptEvent> ParseInputScript(const std::string& text) {
             else throw ScriptError(n, control + " takes press or release, not \"" + value + "\"");
             e.target = ButtonForControl(control);
         } else if (control == "key") {
-            e.kind = ScriptEvent::Key;
+            e.kind = hold == "press" ? ScriptEvent::KeyPress : hold == "release" ? ScriptEvent::KeyRelease : ScriptEvent::Key;
             e.target = value;
             std::transform(e.target.begin(), e.target.end(), e.target.begin(), ::tolower);
         } else if (control == "click") {
@@ -80,6 +84,8 @@ std::vector<std::string> InputScriptPlayer::Apply(double now, Input& in, UiTree&
             case ScriptEvent::Press: ok = ui.PressButton(e.target); break;
             case ScriptEvent::Release: ok = ui.ReleaseButton(e.target); break;
             case ScriptEvent::Key: in.TapKey(e.target); break;
+            case ScriptEvent::KeyPress: in.KeyDown(e.target); break;
+            case ScriptEvent::KeyRelease: in.KeyUp(e.target); break;
             case ScriptEvent::Click: ok = ui.ClickButton(e.target); break;
         }
         if (!ok) missed.push_back("line " + std::to_string(e.line) + ": no usable button \"" + e.target + "\"");
