@@ -9,6 +9,7 @@
 #include "level/register.hpp"
 #include "player/register.hpp"
 #include "player/control_bindings.hpp"
+#include "services/register.hpp"
 
 namespace vb {
 
@@ -17,6 +18,7 @@ void RegisterGameComponents(ComponentRegistry& r) {
     RegisterLevelComponents(r);
     RegisterFlowComponents(r);
     RegisterEnemyComponents(r);
+    RegisterServiceComponents(r);
 }
 
 void SetupGame(Runtime& rt) {

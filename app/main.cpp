@@ -8,6 +8,7 @@
 #include <string>
 #include <vector>
 
+#include "app/desktop_services.hpp"
 #include "app/game_setup.hpp"
 #include "app/save_command.hpp"
 #include "platform/headless/input_script.hpp"
@@ -154,6 +155,8 @@ int RunHeadless(const Options& o) {
     SilentAudio audio(DataDir() + "/sounds");
     Runtime rt(*store, audio, o.seed);
     SetupGame(rt);
+    DesktopServices services(*store, false);
+    services.Install(rt);
     WearStarterEquipment(*store, StarterItems());
     try {
         StartScene(rt, o);
@@ -206,6 +209,8 @@ int RunWindow(const Options& o) {
     auto store = OpenStore(o.dataDir);
     Runtime rt(*store, platform.audio(), o.seed);
     SetupGame(rt);
+    DesktopServices services(*store, true);
+    services.Install(rt);
     WearStarterEquipment(*store, StarterItems());
     try {
         StartScene(rt, o);

@@ -17,6 +17,8 @@ Runtime::Runtime(SettingsStore& store, AudioBackend& audio, uint64_t seed)
 }
 
 Runtime::~Runtime() {
+    // Answers still on their way belong to this game; the next one must not hear them.
+    if (services_.mainLoop) services_.mainLoop->Clear();
     if (scene_) scene_->DestroyAll();
     scene_.reset();
     if (current_ == this) current_ = nullptr;
@@ -163,7 +165,8 @@ void Runtime::FixedStep() {
 
 void Runtime::Frame(float unscaled) {
     current_ = this;
-    if (pending_ && pending_->allowSceneActivation) {
+    const bool covered = services_.screens && services_.screens->Covering();
+    if (pending_ && pending_->allowSceneActivation && !covered) {
         auto op = std::move(pending_);
         pending_.reset();
         try {
@@ -177,6 +180,16 @@ void Runtime::Frame(float unscaled) {
             lastLoadError = e.what();
             LogLine(std::string("scene load failed: ") + e.what());
         }
+    }
+    // What outside services answered since the last frame runs first, on this loop.
+    if (services_.mainLoop) services_.mainLoop->Drain();
+    if (services_.screens && services_.screens->Covering()) {
+        // A service's own screen has the player: the game holds still under it, its
+        // clocks included, and only the screen runs. A scene change waits for it.
+        services_.screens->Tick(unscaled, scene_->ui());
+        input_.EndFrame();
+        FlushStore();
+        return;
     }
     Scene& s = *scene_;
     time_.unscaledDeltaTime = unscaled;

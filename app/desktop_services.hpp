@@ -1,0 +1,31 @@
+#pragma once
+// The outside services of the desktop game, headless and in a window: rewarded videos
+// and the review dialog over the game, links opened by the browser (in a window; a
+// headless run only notes them). One set per run, installed into the runtime.
+#include <memory>
+#include <string>
+
+#include "platform/desktop/review_dialog.hpp"
+#include "platform/desktop/rewarded_videos.hpp"
+#include "platform/overlay.hpp"
+#include "platform/runtime.hpp"
+
+namespace vb {
+
+class DesktopServices {
+public:
+    // `window`: links go to the system's browser; otherwise they are only noted.
+    DesktopServices(SettingsStore& store, bool window);
+    void Install(Runtime& rt);
+
+    OverlayScreens screens;
+    DesktopRewardedVideos ads;
+    DesktopReview review;
+    RecordingUrls notedUrls;
+    std::unique_ptr<UrlOpener> browser;
+
+private:
+    UrlOpener* urls_;
+};
+
+}  // namespace vb

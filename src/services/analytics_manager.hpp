@@ -1,0 +1,33 @@
+#pragma once
+// The start-up of the two outside services the game reports to. Both objects survive
+// scene changes; the level-end and pause screens remove them (by their names
+// "AnalyticsManager" and "SocialManager") before loading another scene, whose own
+// copies then start again. A copy that finds one already running removes itself.
+#include "platform/loader.hpp"
+#include "platform/object.hpp"
+
+namespace vb {
+
+class AnalyticsManager : public Behaviour {
+public:
+    VB_COMPONENT(AnalyticsManager)
+    void Awake() override;
+    // The analytics service's handle, once its start-up check said it can record.
+    // Events are logged whether or not it is set.
+    bool app = false;
+};
+
+class SocialManager : public Behaviour {
+public:
+    VB_COMPONENT(SocialManager)
+    void Awake() override;
+    // The time scale in force when the service's own screens hid the game, given back
+    // when the game shows again (a paused game stays paused).
+    static float timeScaleWhileHidden;
+    static bool hidden;
+    static void OnGameShown(bool shown);
+};
+
+void RegisterAnalyticsComponents(ComponentRegistry& r);
+
+}  // namespace vb
