@@ -5,9 +5,10 @@
 
 namespace vb {
 
-DesktopServices::DesktopServices(SettingsStore& store, bool window)
+DesktopServices::DesktopServices(SettingsStore& store, const std::string& dataDir, bool window)
     : ads(*DefaultServices().mainLoop, screens, [&store] { return keys::Get(store, keys::adVideosOff) == 0; }),
-      review(*DefaultServices().mainLoop, screens) {
+      review(*DefaultServices().mainLoop, screens),
+      analytics(dataDir) {
     if (window) browser = std::make_unique<SdlUrlOpener>();
     urls_ = browser ? browser.get() : static_cast<UrlOpener*>(&notedUrls);
 }
@@ -18,6 +19,7 @@ void DesktopServices::Install(Runtime& rt) {
     s.ads = &ads;
     s.review = &review;
     s.urls = urls_;
+    s.analytics = &analytics;
 }
 
 }  // namespace vb

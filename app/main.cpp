@@ -155,7 +155,7 @@ int RunHeadless(const Options& o) {
     SilentAudio audio(DataDir() + "/sounds");
     Runtime rt(*store, audio, o.seed);
     SetupGame(rt);
-    DesktopServices services(*store, false);
+    DesktopServices services(*store, o.dataDir.empty() ? DefaultDataDir() : o.dataDir, false);
     services.Install(rt);
     WearStarterEquipment(*store, StarterItems());
     try {
@@ -209,7 +209,7 @@ int RunWindow(const Options& o) {
     auto store = OpenStore(o.dataDir);
     Runtime rt(*store, platform.audio(), o.seed);
     SetupGame(rt);
-    DesktopServices services(*store, true);
+    DesktopServices services(*store, o.dataDir.empty() ? DefaultDataDir() : o.dataDir, true);
     services.Install(rt);
     WearStarterEquipment(*store, StarterItems());
     try {
