@@ -11,6 +11,7 @@
 #include "app/desktop_services.hpp"
 #include "app/game_setup.hpp"
 #include "app/save_command.hpp"
+#include "platform/desktop/curl_http.hpp"
 #include "platform/headless/input_script.hpp"
 #include "platform/log.hpp"
 #include "platform/sdl/sdl_platform.hpp"
@@ -153,7 +154,12 @@ int RunHeadless(const Options& o) {
     }
     auto store = OpenStore(o.dataDir);
     SilentAudio audio(DataDir() + "/sounds");
+    // Headless waits for each answer in the next frame, so a scripted run does not
+    // depend on how fast a server happens to answer. The client outlives the runtime,
+    // whose objects may cancel their requests as they go.
+    CurlHttpClient http(true);
     Runtime rt(*store, audio, o.seed);
+    rt.services().http = &http;
     SetupGame(rt);
     DesktopServices services(*store, o.dataDir.empty() ? DefaultDataDir() : o.dataDir, false);
     services.Install(rt);
@@ -207,7 +213,9 @@ int RunWindow(const Options& o) {
         return 1;
     }
     auto store = OpenStore(o.dataDir);
+    CurlHttpClient http;
     Runtime rt(*store, platform.audio(), o.seed);
+    rt.services().http = &http;
     SetupGame(rt);
     DesktopServices services(*store, o.dataDir.empty() ? DefaultDataDir() : o.dataDir, true);
     services.Install(rt);

@@ -94,7 +94,7 @@ void PopupMap::Controls(bool shown) {
 void PopupMap::Awake() {
     opacityEndMap = 0;
     opacityEndMapIsTrue = false;
-    Clock().timeScale = 1;
+    Clock().ReleaseAll();
     Controls(true);
     scoreGold = keys::Get(Rt().store(), keys::MyGold);
 }
@@ -360,7 +360,8 @@ void EndMap::Prelude() {
         if (auto* o = ActiveScene().FindByName(name)) ActiveScene().Destroy(o);
     auto& store = Rt().store();
     keys::Set(store, keys::isLoading, 1);
-    Clock().timeScale = 1;
+    // The way out runs at normal speed, whatever still slowed the map.
+    Clock().ReleaseAll();
     EndMapVariant v = variant();
     if (auto* a = Rt().services().analytics) {
         // The gold as a number: the label may still show a count-up with separators.

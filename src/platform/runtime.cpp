@@ -87,9 +87,9 @@ void Runtime::SwitchTo(const std::string& file, int index) {
     scene_ = std::move(next);
     if (old) old->DestroyAll();
     old.reset();
-    // Every scene starts at normal speed with the standard physics step.
-    time_.timeScale = 1.f;
-    time_.fixedDeltaTime = Time::kStandardFixedDelta;
+    // Every scene starts at normal speed with the standard physics step: whatever held
+    // the old scene (a hit stop, a slow motion, the pause) went with it.
+    time_.ReleaseAll();
     accumulator_ = 0;
     input_.ClearAll();
     for (auto& c : carried) scene_->Adopt(std::move(c));
@@ -181,7 +181,9 @@ void Runtime::Frame(float unscaled) {
             LogLine(std::string("scene load failed: ") + e.what());
         }
     }
-    // What outside services answered since the last frame runs first, on this loop.
+    // What outside services answered since the last frame runs first, on this loop:
+    // HTTP replies, then everything else that was posted.
+    if (services_.http) services_.http->Poll();
     if (services_.mainLoop) services_.mainLoop->Drain();
     if (services_.screens && services_.screens->Covering()) {
         // A service's own screen has the player: the game holds still under it, its

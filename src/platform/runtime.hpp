@@ -3,7 +3,8 @@
 //
 // Order of one frame (Frame):
 //   0. a pending scene change takes effect (the store is flushed before); then the
-//      answers outside services posted to the main-loop queue run, in order. While a
+//      answers outside services have for the game run, in order: HTTP replies, then
+//      what was posted to the main-loop queue. While a
 //      service's own screen covers the game (a video, a dialog), the frame ends here
 //      after ticking that screen: the game and its clocks hold still, the store is
 //      flushed, and a scene change waits;

@@ -1,8 +1,8 @@
 #pragma once
 // Outside services the game only talks to through these interfaces: analytics, a
 // social network it only starts, rewarded videos, the games service with sign-in and
-// the cloud saved game, the in-app review, opening an address with the system, and
-// network reachability.
+// the cloud saved game, the in-app review, opening an address with the system,
+// network reachability and HTTP (http.hpp).
 //
 // Every answer comes later, through a callback run on the main loop: a service posts
 // to `Services::mainLoop`, which the runtime drains at the start of each frame (see
@@ -16,6 +16,7 @@
 #include <utility>
 #include <vector>
 
+#include "platform/http.hpp"
 #include "platform/main_loop.hpp"
 
 namespace vb {
@@ -330,6 +331,9 @@ struct Services {
     SocialService* social;
     UrlOpener* urls;
     ServiceScreens* screens;  // may be null: no service shows screens of its own
+    // None in tests unless a test gives one (a request then has nobody to answer it:
+    // callers treat a missing client as no network); the host installs the real one.
+    HttpClient* http = nullptr;
 };
 
 // The stand-ins every runtime starts with.

@@ -39,21 +39,12 @@ void AnalyticsManager::Awake() {
     });
 }
 
-float SocialManager::timeScaleWhileHidden = 1.f;
-bool SocialManager::hidden = false;
-
 void SocialManager::OnGameShown(bool shown) {
     if (!Runtime::HasCurrent()) return;
-    auto& clock = Clock();
-    if (!shown) {
-        // Told twice that the game is hidden, the first scale is the one to give back.
-        if (!hidden) timeScaleWhileHidden = clock.timeScale;
-        hidden = true;
-        clock.timeScale = 0;
-    } else if (hidden) {
-        hidden = false;
-        clock.timeScale = timeScaleWhileHidden;
-    }
+    // The service's screens hold the game like any overlay; when the game shows again
+    // only that hold goes, so a pause or a slow motion in force stays as it was.
+    if (shown) Clock().Release(TimeHold::Overlay);
+    else Clock().Hold(TimeHold::Overlay, 0);
 }
 
 void SocialManager::Awake() {

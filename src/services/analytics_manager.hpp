@@ -21,10 +21,7 @@ class SocialManager : public Behaviour {
 public:
     VB_COMPONENT(SocialManager)
     void Awake() override;
-    // The time scale in force when the service's own screens hid the game, given back
-    // when the game shows again (a paused game stays paused).
-    static float timeScaleWhileHidden;
-    static bool hidden;
+    // The service's screens hide the game (false) or show it again (true).
     static void OnGameShown(bool shown);
 };
 

@@ -8,6 +8,24 @@
 
 namespace vb {
 
+namespace {
+
+// The answers may come after the component is gone: they land in a state of their
+// own, which the sequence reads only while it still runs.
+struct Answer {
+    bool done = false;
+    std::optional<ReviewTicket> ticket;
+    std::string error;
+};
+
+// Made outside the sequence's body: the compiler mishandles a lambda that copies a
+// local of a coroutine inside its co_await.
+WaitBase Arrives(std::shared_ptr<Answer> a) {
+    return WaitUntil([a = std::move(a)] { return a->done; });
+}
+
+}  // namespace
+
 AddReviwesLike* AddReviwesLike::MyInstance() { return ActiveScene().Instance<AddReviwesLike>(); }
 
 void AddReviwesLike::Inspect(Inspector& in) {
@@ -20,13 +38,6 @@ void AddReviwesLike::startReviewLike() { StartSequence(ReviewOperation()); }
 
 Sequence AddReviwesLike::ReviewOperation() {
     ++flows;
-    // The answers may come after this object is gone: they land in a state of their
-    // own, which the sequence reads only while it still runs.
-    struct Answer {
-        bool done = false;
-        std::optional<ReviewTicket> ticket;
-        std::string error;
-    };
     _reviewManager = Rt().services().review;
     if (!_reviewManager) co_return;
     auto request = std::make_shared<Answer>();
@@ -35,7 +46,7 @@ Sequence AddReviwesLike::ReviewOperation() {
         request->ticket = ticket;
         request->error = error;
     });
-    co_await WaitUntil([request] { return request->done; });
+    co_await Arrives(request);
     if (!request->ticket) {
         if (auto* w = errorLog.get()) w->text = request->error;
         co_return;
@@ -46,7 +57,7 @@ Sequence AddReviwesLike::ReviewOperation() {
         launch->done = true;
         launch->error = error;
     });
-    co_await WaitUntil([launch] { return launch->done; });
+    co_await Arrives(launch);
     _playReviewInfo.reset();
     if (!launch->error.empty())
         if (auto* w = errorLog.get()) w->text = launch->error;
