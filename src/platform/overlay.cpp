@@ -44,7 +44,7 @@ void OverlayScreens::Tick(float realDelta, UiTree& ui) {
             // the edges of a window of another shape.
             w->offset = {-2000, -2000};
             w->size = {1280 + 4000, 720 + 4000};
-            w->color = {0.02f, 0.02f, 0.04f, 0.9f};
+            w->color = {0.02f, 0.02f, 0.04f, 0.96f};
             panel = &ui.root().Add(std::move(w));
             current->Build(*panel);
         } else if (ui.root().children.back().get() != panel) {
