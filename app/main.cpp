@@ -120,8 +120,15 @@ bool ReadFile(const std::string& path, std::string& out) {
 }
 
 void StartScene(Runtime& rt, const Options& o) {
-    if (!o.map.empty()) rt.LoadSceneFileNow(o.map, -1);
-    else rt.LoadSceneNow(o.scene);
+    if (o.map.empty()) {
+        rt.LoadSceneNow(o.scene);
+        return;
+    }
+    // A file of the play order is that map; any other file is a draft, which plays but
+    // leaves the saved progress as it was.
+    int index = rt.SceneIndexOfFile(o.map);
+    if (index >= 0) rt.LoadSceneFileNow(o.map, index);
+    else rt.LoadDraftFileNow(o.map);
 }
 
 // Reads the --input script, if any; false (with the message given) when it cannot.

@@ -110,7 +110,8 @@ void PopupMap::OnTriggerEnter(Collider2D& other) {
     int mapGold = tally ? tally->scoreGold : 0;
     keys::Set(store, keys::collectGoldLvl, keys::Get(store, keys::collectGoldLvl) + mapGold);
     int next = end ? end->nextScenaLoad() : 0;
-    if (keys::Get(store, keys::lvlAt) < next) keys::Set(store, keys::lvlAt, next);
+    // A damaged value reads as none, so the win repairs it.
+    if (next > 0 && keys::LvlAt(store, 0) < next) keys::Set(store, keys::lvlAt, next);
     opacityEndMapIsTrue = true;
     Controls(false);
     if (end) end->Show();
@@ -166,6 +167,10 @@ void EndMap::Inspect(Inspector& in) {
                          &nextMap, &mainMenu, &resetMap, &x2Button, &NoInternet};
     const char* names[] = {"screen", "gold", "secretPleace", "chests", "doubleGold", "bonusGoldText",
                            "nextMap", "mainMenu", "resetMap", "x2Button", "NoInternet"};
+    // The draft caption is optional: older layouts have none.
+    std::string note = draftNote.name();
+    in.Field("draftNote", note);
+    draftNote.SetName(note);
     for (int i = 0; i < 11; ++i) {
         std::string n = refs[i]->name();
         in.Field(names[i], n, RefKind::Widget);
@@ -177,6 +182,8 @@ EndMapVariant EndMap::variant() const {
     int n = mapNumber > 0 ? mapNumber : ActiveScene().index();
     EndMapVariant v = EndMapFor(n).value_or(*EndMapFor(1));
     if (nextScenaLoadSet > 0) v.nextScenaLoad = nextScenaLoadSet;
+    // Only a map the game has can be unlocked and offered next; a draft has no next.
+    if (Rt().draft() || (v.nextScenaLoad > 0 && Rt().SceneFile(v.nextScenaLoad).empty())) v.nextScenaLoad = 0;
     return v;
 }
 
@@ -208,6 +215,9 @@ void EndMap::Show() {
     Usable(mainMenu, true);
     Usable(resetMap, true);
     Display(NoInternet, false);
+    Display(nextMap, variant().nextScenaLoad > 0);
+    if (Rt().draft()) SetText(draftNote, "A draft map: nothing is saved");
+    Display(draftNote, Rt().draft());
     PlaySoundOf(VictorySound);
     x2True = false;
     auto* tally = Manager::MyInstance();
@@ -296,7 +306,11 @@ void EndMap::Update() {
         SetText(gold, std::to_string(tally->scoreGold));
         shownGold = tally->scoreGold;
     }
-    if (v.noInternetToggle) {
+    if (v.nextScenaLoad == 0) {
+        // The last map there is: nothing to go on to, online or not.
+        Display(nextMap, false);
+        Display(NoInternet, false);
+    } else if (v.noInternetToggle) {
         bool online = Online();
         Display(NoInternet, !online);
         Display(nextMap, online);

@@ -39,6 +39,11 @@ inline int32_t Get(SettingsStore& s, const IntKey& k, int32_t def) { return s.Ge
 inline float Get(SettingsStore& s, const FloatKey& k) { return s.GetFloat(k.name, k.absent); }
 inline std::string Get(SettingsStore& s, const TextKey& k) { return s.GetString(k.name, k.absent); }
 inline void Set(SettingsStore& s, const IntKey& k, int32_t v) { s.SetInt(k.name, v); }
+
+// A stored int that is used as an index or a count is checked where it is read: a
+// value outside lo..hi (a hand-edited or damaged save) reads `def` instead, and the
+// first such read of each key and value writes one log line.
+int32_t GetInRange(SettingsStore& s, const IntKey& k, int32_t def, int32_t lo, int32_t hi);
 inline void Set(SettingsStore& s, const FloatKey& k, float v) { s.SetFloat(k.name, v); }
 inline void Set(SettingsStore& s, const TextKey& k, const std::string& v) { s.SetString(k.name, v); }
 
@@ -270,6 +275,10 @@ VB_FIXED_KEYS(VB_KEY_CONSTANT)
 VB_KEY_FAMILIES(VB_KEY_FAMILY)
 #undef VB_KEY_CONSTANT
 #undef VB_KEY_FAMILY
+
+// "lvlAt" read with its default (0, or 1 where map 1-1 must stay open): a value below
+// the default would lock what a fresh game has open, one above kMapCount names no map.
+inline int32_t LvlAt(SettingsStore& s, int32_t def) { return GetInRange(s, lvlAt, def, def, kMapCount); }
 
 // Catalogue sizes that the indexed families and the progress snapshot are built on.
 inline constexpr int kWeaponCount = 7;

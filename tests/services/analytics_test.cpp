@@ -106,21 +106,22 @@ int Sh(const std::string& cmd) {
     return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
 }
 
-// A map played from start to exit by its recorded route, left by the next-map button:
+// A map played from start to exit by its recorded route, left by one of its buttons:
 // the file holds exactly the events the catalogue gives for that, in order.
 TEST(AnalyticsCatalogue, APlayedMapSendsItsEventsToTheDataFolder) {
     struct Case {
         int scene;
         const char* map;
         double leaveAt, seconds;
-        const char* next;
-    } cases[] = {{1, "1-1", 21, 23, "1-2"}, {3, "1-3", 35, 37, "1-4"}};
+        const char* button;
+        const char* next;  // the map the next-map button sends on to, if that is the way out
+    } cases[] = {{1, "1-1", 21, 23, "NextMap", "1-2"}, {3, "1-3", 35, 37, "MainMenu", nullptr}};
     for (auto& c : cases) {
         fs::path dir = Fresh(c.map);
         std::string data = (dir / "data").string();
         ASSERT_EQ(Sh(std::string(VB_BINARY) + " save set FirstTime 1 --data-dir " + data + " >/dev/null"), 0);
         std::ofstream(dir / "route.txt") << Slurp(fs::path(VB_SOURCE_DIR) / "data/scripts" / (std::string(c.map) + ".txt"))
-                                         << c.leaveAt << " click NextMap\n";
+                                         << c.leaveAt << " click " << c.button << "\n";
         std::string cmd = std::string(VB_BINARY) + " --headless --scene " + std::to_string(c.scene) + " --input " +
                           (dir / "route.txt").string() + " --seconds " + std::to_string(c.seconds) +
                           " --report json --data-dir " + data + " >" + (dir / "out").string() + " 2>" +
@@ -135,8 +136,8 @@ TEST(AnalyticsCatalogue, APlayedMapSendsItsEventsToTheDataFolder) {
         gold = gold.substr(0, gold.find('\n'));
         std::vector<std::array<std::string, 3>> expected = {{"gold_gain", "stage_id", c.map},
                                                             {"gold_gain", "gold_gain_value", gold},
-                                                            {"gold_gain", "gold_gain_source", "gameplay"},
-                                                            {"pass_stage", "stage_id", c.next}};
+                                                            {"gold_gain", "gold_gain_source", "gameplay"}};
+        if (c.next) expected.push_back({"pass_stage", "stage_id", c.next});
         EXPECT_EQ(got, expected) << c.map;
         EXPECT_EQ(gold.find_first_not_of("0123456789"), std::string::npos);
     }
