@@ -10,6 +10,7 @@
 #include "player/register.hpp"
 #include "player/control_bindings.hpp"
 #include "progression/keys.hpp"
+#include "services/register.hpp"
 
 namespace vb {
 
@@ -18,6 +19,7 @@ void RegisterGameComponents(ComponentRegistry& r) {
     RegisterLevelComponents(r);
     RegisterFlowComponents(r);
     RegisterEnemyComponents(r);
+    RegisterServiceComponents(r);
 }
 
 void SetupGame(Runtime& rt) {

@@ -8,6 +8,7 @@
 #include <string>
 #include <vector>
 
+#include "app/desktop_services.hpp"
 #include "app/game_setup.hpp"
 #include "app/save_command.hpp"
 #include "platform/desktop/curl_http.hpp"
@@ -167,6 +168,8 @@ int RunHeadless(const Options& o) {
     Runtime rt(*store, audio, o.seed);
     rt.services().http = &http;
     SetupGame(rt);
+    DesktopServices services(*store, o.dataDir.empty() ? DefaultDataDir() : o.dataDir, false);
+    services.Install(rt);
     WearStarterEquipment(*store, StarterItems());
     try {
         StartScene(rt, o);
@@ -221,6 +224,8 @@ int RunWindow(const Options& o) {
     Runtime rt(*store, platform.audio(), o.seed);
     rt.services().http = &http;
     SetupGame(rt);
+    DesktopServices services(*store, o.dataDir.empty() ? DefaultDataDir() : o.dataDir, true);
+    services.Install(rt);
     WearStarterEquipment(*store, StarterItems());
     try {
         StartScene(rt, o);

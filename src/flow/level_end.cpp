@@ -8,6 +8,7 @@
 #include "platform/runtime.hpp"
 #include "player/player_controller.hpp"
 #include "progression/keys.hpp"
+#include "progression/service_hooks.hpp"
 
 namespace vb {
 
@@ -357,14 +358,12 @@ void EndMap::WriteRecords() {
 
 void EndMap::x2Coins() {
     Usable(x2Button, false);
-    auto* ads = Rt().services().ads;
-    if (ads && ads->IsAvailable("CoinsX2Rewarded")) {
-        ads->Show("CoinsX2Rewarded", [ref = Ref<EndMap>(this)] {
-            if (!ref) return;
-            if (auto* tally = Manager::MyInstance()) tally->scoreGold *= 2;
-            Usable(ref->x2Button, false);
-        });
-    }
+    // The gold doubles only when the video paid out, and once: the button stays off.
+    ShowRewardedVideo(Rt().services().ads, "CoinsX2Rewarded", [ref = Ref<EndMap>(this)] {
+        if (!ref) return;
+        if (auto* tally = Manager::MyInstance()) tally->scoreGold *= 2;
+        Usable(ref->x2Button, false);
+    });
     PlaySoundOf(ButtonSound);
 }
 
@@ -379,14 +378,15 @@ void EndMap::Prelude() {
     Clock().ReleaseAll();
     EndMapVariant v = variant();
     if (auto* a = Rt().services().analytics) {
-        std::string label = gold ? gold->text : std::string();
+        // The gold as a number: the label may still show a count-up with separators.
+        auto* tally = Manager::MyInstance();
         a->LogEvent("gold_gain", "stage_id", keys::MapId(v.map));
-        a->LogEvent("gold_gain", "gold_gain_value", label);
+        a->LogEvent("gold_gain", "gold_gain_value", std::to_string(tally ? tally->scoreGold : 0));
         a->LogEvent("gold_gain", "gold_gain_source", "gameplay");
     }
     if (v.map == 8 && !reviewAsked_) {
         reviewAsked_ = true;
-        if (auto* r = Rt().services().review) r->RequestReview();
+        if (auto* r = ActiveScene().Instance<ReviewHost>()) r->StartReview();
     }
     PlaySoundOf(ButtonSound);
     Rt().FlushStore();

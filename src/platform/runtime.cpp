@@ -18,6 +18,8 @@ Runtime::Runtime(SettingsStore& store, AudioBackend& audio, uint64_t seed)
 }
 
 Runtime::~Runtime() {
+    // Answers still on their way belong to this game; the next one must not hear them.
+    if (services_.mainLoop) services_.mainLoop->Clear();
     if (scene_) scene_->DestroyAll();
     scene_.reset();
     if (current_ == this) current_ = nullptr;
@@ -299,12 +301,24 @@ void Runtime::PlaceNotice() {
 
 void Runtime::Frame(float unscaled) {
     current_ = this;
-    if (pending_ && pending_->allowSceneActivation) ActivatePending();
+    const bool covered = services_.screens && services_.screens->Covering();
+    if (pending_ && pending_->allowSceneActivation && !covered) ActivatePending();
     if (!notice_.empty() && time_.unscaledTime >= noticeUntil_) {
         notice_.clear();
         PlaceNotice();
     }
+    // What outside services answered since the last frame runs first, on this loop:
+    // HTTP replies, then everything else that was posted.
     if (services_.http) services_.http->Poll();
+    if (services_.mainLoop) services_.mainLoop->Drain();
+    if (services_.screens && services_.screens->Covering()) {
+        // A service's own screen has the player: the game holds still under it, its
+        // clocks included, and only the screen runs. A scene change waits for it.
+        services_.screens->Tick(unscaled, scene_->ui());
+        input_.EndFrame();
+        FlushStore();
+        return;
+    }
     Scene& s = *scene_;
     time_.unscaledDeltaTime = unscaled;
     time_.unscaledTime += unscaled;

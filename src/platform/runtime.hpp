@@ -2,9 +2,13 @@
 // The runtime: one main loop over the active scene.
 //
 // Order of one frame (Frame):
+//   0. a pending scene change takes effect (the store is flushed before); then the
+//      answers outside services have for the game run, in order: HTTP replies, then
+//      what was posted to the main-loop queue. While a
+//      service's own screen covers the game (a video, a dialog), the frame ends here
+//      after ticking that screen: the game and its clocks hold still, the store is
+//      flushed, and a scene change waits;
 //   1. clocks: unscaled delta from the host, scaled delta = unscaled x time scale;
-//      a pending scene change takes effect first (the store is flushed before);
-//      then outside services deliver the answers that have arrived (HTTP);
 //   2. Start for objects that have not started;
 //   3. as many physics steps as the scaled accumulator holds (none at time scale 0,
 //      at most Time::kMaxStepsPerFrame). Each step: the physics world steps, contacts

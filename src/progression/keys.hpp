@@ -57,6 +57,15 @@ inline void Set(SettingsStore& s, const TextKey& k, const std::string& v) { s.Se
     X(Int, isLoading, "isLoading", 0, "flag: a won map was left since the last sign-in, so upload next")    \
     X(Text, Veilbrand_Save, "Veilbrand_Save", "", "description of the saved game last sent to the cloud")   \
     X(Int, FirstTime, "FirstTime", 0, "flag: the game has been started before")                             \
+    X(Text, cloudUrl, "cloudUrl", "", "setting: address of the cloud saved-game server, \"\" for none")         \
+    X(Text, cloudAccount, "cloudAccount", "", "setting: the account name of the cloud saved game")          \
+    X(Text, cloudToken, "cloudToken", "", "setting: the secret token of the cloud account (never shown)")   \
+    X(Int, cloudRevision, "cloudRevision", 0, "the cloud copy's revision the local progress last matched")  \
+    X(Text, cloudSynced, "cloudSynced", "", "the progress snapshot as it last matched the cloud copy")      \
+    X(Int, playSeconds, "playSeconds", 0, "counter: seconds the game has been played (the cloud's play time)") \
+    X(Int, adVideosOff, "adVideosOff", 0, "setting flag: no rewarded video is ever available")              \
+    X(Text, storePageUrl, "storePageUrl", "https://veilbrand.example/store", "setting: the game's store page (https)") \
+    X(Text, privacyPolicyUrl, "privacyPolicyUrl", "https://veilbrand.example/privacy", "setting: the privacy-policy page (https)") \
     /* map progress */                                                                                     \
     X(Int, lvlAt, "lvlAt", 0, "highest map number unlocked (selection, shops and ads read it with default 1)") \
     /* equipment ownership and equipping */                                                                \

@@ -248,7 +248,7 @@ TEST(MapEnd, LeavingLogsTheGoldAndAsksForAReviewOnlyAfterMap8) {
     for (auto c : cases) {
         EndGame g;
         RecordingAnalytics analytics;
-        NoReview review;
+        NoReview review(*DefaultServices().mainLoop);
         g.s().rt().services().analytics = &analytics;
         g.s().rt().services().review = &review;
         g.end().mapNumber = c.map;
