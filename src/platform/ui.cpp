@@ -8,6 +8,8 @@
 
 #include <nlohmann/json.hpp>
 
+#include "platform/checked_json.hpp"
+
 #include "platform/errors.hpp"
 #include "platform/log.hpp"
 
@@ -492,9 +494,7 @@ private:
 
     float Number(const json& v, const std::string& w, const std::string& key) const {
         if (!v.is_number()) Fail(w, key, "expected a number");
-        float f = v.get<float>();
-        if (!std::isfinite(f)) Fail(w, key, "expected a finite number");
-        return f;
+        return JsonValue(v, {file_, w}, key).Number();
     }
 
     Vec2 Pair(const json& v, const std::string& w, const std::string& key) const {
@@ -584,12 +584,7 @@ private:
 }  // namespace
 
 void UiTree::LoadJson(const std::string& text, const std::string& source) {
-    json doc;
-    try {
-        doc = json::parse(text);
-    } catch (const json::parse_error& e) {
-        throw DataError(source, "", "", std::string("not valid JSON: ") + e.what());
-    }
+    json doc = ParseJsonText(text, source);
     // Read everything first: a broken file adds nothing to the tree.
     auto widgets = LayoutReader(source).ReadRoot(doc);
     for (auto& w : widgets) root_->Add(std::move(w));
