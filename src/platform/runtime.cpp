@@ -54,13 +54,13 @@ const std::map<int, std::string>& SceneTable() {
 }
 }  // namespace
 
-std::string Runtime::SceneFile(int index) const {
+std::string Runtime::SceneFile(int index) {
     const auto& t = SceneTable();
     auto it = t.find(index);
     return it == t.end() ? std::string() : DataDir() + "/scenes/" + it->second;
 }
 
-int Runtime::SceneCount() const { return static_cast<int>(SceneTable().size()); }
+int Runtime::SceneCount() { return static_cast<int>(SceneTable().size()); }
 
 void Runtime::LoadSceneNow(int index) {
     std::string file = SceneFile(index);
@@ -85,6 +85,7 @@ void Runtime::SwitchTo(const std::string& file, int index) {
         throw DataError(file, "", "", std::string("cannot be loaded: ") + e.what());
     }
     current_ = this;
+    if (onSceneBuilt) onSceneBuilt(*next);
     // Progress reaches the disk at every change of scene; only once the new scene is
     // built, so a run that refuses its map leaves the store as it found it.
     FlushStore();

@@ -59,9 +59,10 @@ public:
     // Outside services; the desktop stand-ins unless replaced (tests, the host).
     Services& services() { return services_; }
 
-    // The scene table (data/scenes.json): index -> map file.
-    std::string SceneFile(int index) const;
-    int SceneCount() const;
+    // The scene table (data/scenes.json): index -> map file ("" when the table has no
+    // such scene). Throws DataError when the table is broken.
+    static std::string SceneFile(int index);
+    static int SceneCount();
 
     // Replaces the active scene at once. Throws DataError.
     void LoadSceneNow(int index);
@@ -73,6 +74,10 @@ public:
     void LoadScene(int index);
     void LoadSceneByName(const std::string& name);
     int activeSceneIndex() const { return scene_ ? scene_->index() : -1; }
+    // Called when a scene has been built and before it wakes, the first write of a
+    // scene change (the host writes what the scene's objects read at their creation):
+    // a file that fails to build writes nothing.
+    std::function<void(Scene&)> onSceneBuilt;
     // Called after each scene is built and awake (the host adds its own objects).
     std::function<void(Scene&)> onSceneLoaded;
     // Called after every physics step (traces).

@@ -590,6 +590,18 @@ void UiTree::LoadJson(const std::string& text, const std::string& source) {
     for (auto& w : widgets) root_->Add(std::move(w));
 }
 
+std::set<std::string> UiTree::ButtonNames() const {
+    std::set<std::string> out;
+    std::vector<const Widget*> todo{root_.get()};
+    while (!todo.empty()) {
+        const Widget* w = todo.back();
+        todo.pop_back();
+        if (w->kind == WidgetKind::Button) out.insert(w->name);
+        for (auto& c : w->children) todo.push_back(c.get());
+    }
+    return out;
+}
+
 void UiTree::LoadFile(const std::string& path) {
     std::ifstream in(path, std::ios::binary);
     if (!in) throw DataError(path, "", "", "cannot open the layout file");

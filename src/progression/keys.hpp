@@ -262,6 +262,17 @@ VB_KEY_FAMILIES(VB_KEY_FAMILY)
 #undef VB_KEY_CONSTANT
 #undef VB_KEY_FAMILY
 
+// The one rule of the wallet, for every writer of "MyGold" (the wallet keeper, the map's
+// end, a snapshot, `veilbrand save set`): never below 0, and a sum that would not fit
+// stays at the largest wallet rather than wrapping round to a negative one.
+inline constexpr int32_t kWalletMin = 0;
+inline int32_t WalletGold(long long gold) {
+    if (gold < kWalletMin) return kWalletMin;
+    if (gold > INT32_MAX) return INT32_MAX;
+    return static_cast<int32_t>(gold);
+}
+inline void SetWallet(SettingsStore& s, long long gold) { Set(s, MyGold, WalletGold(gold)); }
+
 // Catalogue sizes that the indexed families and the progress snapshot are built on.
 inline constexpr int kWeaponCount = 7;
 inline constexpr int kArmorCount = 8;
