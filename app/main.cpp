@@ -11,8 +11,10 @@
 #include <string>
 #include <vector>
 
+#include "app/desktop_services.hpp"
 #include "app/game_setup.hpp"
 #include "app/save_command.hpp"
+#include "platform/desktop/curl_http.hpp"
 #include "platform/headless/input_script.hpp"
 #include "platform/log.hpp"
 #include "platform/sdl/sdl_platform.hpp"
@@ -137,13 +139,19 @@ bool ReadFile(const std::string& path, std::string& out) {
     return true;
 }
 
-// Sets the game up and opens the first scene. The starter equipment is written only once
-// a scene has been built, so a run that refuses its map changes nothing in the store.
+// Opens the first scene. The starter equipment is written only once a scene has been
+// built, so a run that refuses its map changes nothing in the store.
 void StartGame(Runtime& rt, SettingsStore& store, const Options& o) {
-    SetupGame(rt);
     rt.onSceneBuilt = [&store](Scene&) { WearStarterEquipment(store, StarterItems()); };
-    if (!o.map.empty()) rt.LoadSceneFileNow(o.map, -1);
-    else rt.LoadSceneNow(o.scene);
+    if (o.map.empty()) {
+        rt.LoadSceneNow(o.scene);
+        return;
+    }
+    // A file of the play order is that map; any other file is a draft, which plays but
+    // leaves the saved progress as it was.
+    int index = rt.SceneIndexOfFile(o.map);
+    if (index >= 0) rt.LoadSceneFileNow(o.map, index);
+    else rt.LoadDraftFileNow(o.map);
 }
 
 // Reads the --input script, if any; false (with the message given) when it cannot.
@@ -177,7 +185,15 @@ int RunHeadless(const Options& o) {
     }
     auto store = OpenStore(o.dataDir);
     SilentAudio audio(DataDir() + "/sounds");
+    // Headless waits for each answer in the next frame, so a scripted run does not
+    // depend on how fast a server happens to answer. The client outlives the runtime,
+    // whose objects may cancel their requests as they go.
+    CurlHttpClient http(true);
     Runtime rt(*store, audio, o.seed);
+    rt.services().http = &http;
+    SetupGame(rt);
+    DesktopServices services(*store, o.dataDir.empty() ? DefaultDataDir() : o.dataDir, false);
+    services.Install(rt);
     try {
         StartGame(rt, *store, o);
     } catch (const DataError& e) {
@@ -227,7 +243,12 @@ int RunWindow(const Options& o) {
         return 1;
     }
     auto store = OpenStore(o.dataDir);
+    CurlHttpClient http;
     Runtime rt(*store, platform.audio(), o.seed);
+    rt.services().http = &http;
+    SetupGame(rt);
+    DesktopServices services(*store, o.dataDir.empty() ? DefaultDataDir() : o.dataDir, true);
+    services.Install(rt);
     try {
         StartGame(rt, *store, o);
     } catch (const DataError& e) {

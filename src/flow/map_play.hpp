@@ -146,7 +146,6 @@ public:
     bool holding = false;  // slowed, waiting for the delay
 
 private:
-    float written_ = 1;  // the scale this hit stop last wrote
     SequenceId delay_;
     void Write(float scale);
     Sequence RestoreAfter(float delay);

@@ -272,3 +272,41 @@ TEST(InputScript, ParsesEveryControlAndNamesTheBadLine) {
 }
 
 }  // namespace
+
+namespace {
+
+TEST(HeadlessCli, ADraftMapPlaysToItsEndButLeavesTheSaveAsItWas) {
+    fs::path d = TempDir("draft");
+    std::string data = (d / "data").string();
+    ASSERT_EQ(Veilbrand("save set FirstTime 1 --data-dir " + data).code, 0);
+    ASSERT_EQ(Veilbrand("save set MyGold 40 --data-dir " + data).code, 0);
+    // Any start puts the starter gear on first; the draft must change nothing after that.
+    ASSERT_EQ(Veilbrand("--headless --seconds 0 --data-dir " + data).code, 0);
+    RunResult before = Veilbrand("save show --data-dir " + data);
+    vb::test::MapDrawing drawing{R"(
+#                        #
+#                        #
+#  P   C   C       X     #
+##########################
+)", {{'C', "CoinGold"}, {'X', "ExitZone"}}};
+    drawing.system = "CameraRig AfterImagePool Controls MapSystems";
+    drawing.properties = {{"ui", "hud,combat_hud,flow_hud"}};
+    std::string map = vb::test::WriteMap(drawing, "draft");
+    RunResult r = Veilbrand("--headless --map " + map + " --seconds 6 --input " + Write(d / "walk.txt", "0 horizontal 1\n") +
+                            " --report json --data-dir " + data);
+    ASSERT_EQ(r.code, 0) << r.err;
+    auto j = nlohmann::json::parse(r.out);
+    EXPECT_EQ(j["draft"], true);
+    ASSERT_TRUE(j["completed"].is_object()) << r.out;
+    EXPECT_EQ(j["completed"]["wallet"], 42) << "the run counts what it earns";
+    RunResult after = Veilbrand("save show --data-dir " + data);
+    EXPECT_EQ(after.out, before.out) << "the save is as it was";
+    // A map of the play order opened from its file is that map, and counts.
+    RunResult real = Veilbrand("--headless --map " + std::string(VB_SOURCE_DIR) + "/data/scenes/1-1.tmj --seconds 1 --report json --data-dir " + data);
+    ASSERT_EQ(real.code, 0) << real.err;
+    auto k = nlohmann::json::parse(real.out);
+    EXPECT_EQ(k["draft"], false);
+    EXPECT_EQ(k["scene"], 1);
+}
+
+}  // namespace
