@@ -54,6 +54,11 @@ private:
     std::map<std::string, std::vector<std::string>, std::less<>> keys_;
 };
 
+// Whether a keyboard could report this key name (lower case, as Input uses them):
+// letters, digits, the arrows, "space", "escape", "left shift", "f1" ... For scripts and
+// settings, whose typos would otherwise name a key that no keyboard ever presses.
+bool IsKeyName(std::string_view name);
+
 class Input {
 public:
     float GetAxisRaw(std::string_view axis) const;
