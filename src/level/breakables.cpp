@@ -243,20 +243,12 @@ void Billboard::Damage(const AttackDetails& details) {
     if (ads && ads->IsAvailable("ChestReward")) {
         ++offers;
         // The reward reaches this signpost only, and only while it stands: a second
-        // reward, or one that comes after it is gone, finds nothing to do.
-        ads->Show("ChestReward", [self = Ref<Billboard>(this)] {
-            if (Billboard* b = self.get(); b && !b->gone) b->Rewarded();
+        // reward, or one that comes after it is gone, finds nothing to do. The game's
+        // ads handler logs the placement's events before it.
+        ShowRewardedVideo(ads, "ChestReward", [self = Ref<Billboard>(this)] {
+            if (Billboard* b = self.get(); b && !b->gone) b->Die();
         });
         return;
-    }
-    Die();
-}
-
-void Billboard::Rewarded() {
-    if (Analytics* a = Rt().services().analytics) {
-        int reached = keys::Get(Rt().store(), keys::lvlAt, 1);
-        a->LogEvent("reward_video", "stage_id", keys::MapId(std::clamp(reached, 1, keys::kMapCount)));
-        a->LogEvent("reward_video", "ad_scene", "ChestReward");
     }
     Die();
 }

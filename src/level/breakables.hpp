@@ -156,9 +156,6 @@ public:
     Ref<GameObject> hitSound;
     int offers = 0;  // videos offered
     bool gone = false;
-
-private:
-    void Rewarded();
 };
 
 void RegisterBreakableComponents(ComponentRegistry& r);

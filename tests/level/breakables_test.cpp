@@ -249,7 +249,6 @@ TEST(Billboard, WithoutAVideoItTurnsIntoItsChestAtOnce) {
 
 TEST(Billboard, TheRewardReachesTheSignpostItWasShownForOnce) {
     BillboardWorld w;
-    keys::Set(w.store, keys::lvlAt, 16);
     SendHit(w.sign().gameObject(), HitMessage::Damage, AttackDetails{{0, 0}, 2, 3, 0});
     EXPECT_FLOAT_EQ(w.sign().currentHealth, w.sign().maxHealth - 2) << "a whole-number roll in [min, max)";
     w.BreakDown();
@@ -259,14 +258,10 @@ TEST(Billboard, TheRewardReachesTheSignpostItWasShownForOnce) {
     w.ads.Reward();
     w.s().Steps(1);
     EXPECT_EQ(w.Count("BillboardChest"), 1);
-    ASSERT_EQ(w.Events("reward_video"), 2);
-    EXPECT_EQ(w.events.events[0], (RecordingAnalytics::Event{"reward_video", "stage_id", "2-2"}));
-    EXPECT_EQ(w.events.events[1], (RecordingAnalytics::Event{"reward_video", "ad_scene", "ChestReward"}));
     // A second reward, after the signpost is gone, changes nothing.
     w.ads.Reward();
     w.s().Steps(1);
     EXPECT_EQ(w.Count("BillboardChest"), 1);
-    EXPECT_EQ(w.Events("reward_video"), 2);
 }
 
 TEST(Billboard, AVideoClosedEarlyLeavesItStandingAndTheNextHitOffersItAgain) {
