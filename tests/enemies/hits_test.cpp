@@ -194,8 +194,8 @@ TEST(EnemyDeaths, TrapKillDropsLootButShowsNoPopup) {
     EXPECT_EQ(w.Count("DamagePopup") + w.Count("DamagePopupCrit"), 0);
     EXPECT_FALSE(e.flashActive);
     EXPECT_FALSE(e.healthBarEnemy->shown());
-    EXPECT_EQ(w.Count("CoinGold") + w.Count("CoinSilver") + w.Count("CoinBronze"), 3);
-    EXPECT_EQ(w.Count("HeartDrop"), 1);
+    EXPECT_EQ(w.Count("CoinGoldLoot") + w.Count("CoinSilverLoot") + w.Count("CoinBronzeLoot"), 3);
+    EXPECT_EQ(w.Count("HeartLoot"), 1);
     EXPECT_EQ(w.Count("BloodBurst"), 1);
     EXPECT_EQ(w.Count("DeathChunks"), 1);
     EXPECT_EQ(keys::Get(w.s.store(), keys::killSlimes), 0);
@@ -308,8 +308,8 @@ TEST(EnemyDeaths, DiesOnceWhateverHitsItInTheSameStep) {
         }
         EXPECT_EQ(w.s.audio().PlayCount("enemy_death"), 1);
         EXPECT_EQ(w.s.audio().PlayCount("hit") + w.s.audio().PlayCount("crit"), c.byTrap ? 0 : 1);
-        EXPECT_EQ(w.Count("CoinGold") + w.Count("CoinSilver") + w.Count("CoinBronze"), 2);
-        EXPECT_EQ(w.Count("HeartDrop") + w.Count("HeartDropSmall"), 1);
+        EXPECT_EQ(w.Count("CoinGoldLoot") + w.Count("CoinSilverLoot") + w.Count("CoinBronzeLoot"), 2);
+        EXPECT_EQ(w.Count("HeartLoot") + w.Count("HeartLootSmall"), 1);
         EXPECT_EQ(w.Count("DamagePopup") + w.Count("DamagePopupCrit"), c.byTrap ? 0 : 1);
         EXPECT_EQ(w.Count("BloodBurst"), 1);
         EXPECT_EQ(keys::Get(w.s.store(), keys::killSlimes), c.byTrap ? 0 : 1);

@@ -113,7 +113,7 @@ TEST(Pickups, ADroppedCoinCannotBeTakenInItsFirstSevenTenths) {
 )"));
     g.s().Steps(1);
     Vec3 at = g.s().hero().gameObject().position();
-    Ref<GameObject> coin = &g.s().rt().scene().Instantiate("CoinGoldDrop", at);
+    Ref<GameObject> coin = &g.s().rt().scene().Instantiate("CoinGoldLoot", at);
     // The hero shuffles on the spot, so he keeps touching the coin.
     auto shuffle = [&](int steps) {
         for (int i = 0; i < steps; ++i) {
