@@ -297,4 +297,14 @@ void DrawScene(Scene& scene, Renderer& r) {
     scene.ui().Draw(r);
 }
 
+std::optional<float> LowestGround(const Scene& scene) {
+    std::optional<float> lowest;
+    for (auto& obj : scene.objects())
+        if (auto* t = obj->GetComponent<TileMapRenderer>(); t && t->solid) {
+            float bottom = t->topLeft.y - static_cast<float>(t->height) * t->tileSize;
+            lowest = lowest ? std::min(*lowest, bottom) : bottom;
+        }
+    return lowest;
+}
+
 }  // namespace vb
