@@ -66,6 +66,10 @@ void HealthBarEnemy::Show() {
     s->SetPosition(target->position() + offSet);
 }
 
+void HealthBarEnemy::Hide() {
+    if (GameObject* s = slider.get()) s->SetActive(false);
+}
+
 bool HealthBarEnemy::shown() const {
     GameObject* s = slider.get();
     return s && s->activeSelf();

@@ -2,6 +2,7 @@
 // in play, and the headless report.
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <fstream>
 
 #include "app/game_setup.hpp"
@@ -285,6 +286,43 @@ TEST(EnemyTuning, ABrokenRecordNamesTheFileAndTheField) {
     nlohmann::json noRecord = good;
     noRecord.erase("D_LookForPlayer");
     EXPECT_THROW(TuningLibrary::ParseMelee(noRecord.dump(), "Enemy1.json"), DataError);
+}
+
+// The contrast of two colours as a reader sees it: relative luminances, 1 to 21.
+float Contrast(Color a, Color b) {
+    auto lin = [](float c) { return c <= 0.03928f ? c / 12.92f : std::pow((c + 0.055f) / 1.055f, 2.4f); };
+    auto lum = [&](Color c) { return 0.2126f * lin(c.r) + 0.7152f * lin(c.g) + 0.0722f * lin(c.b); };
+    float x = lum(a), y = lum(b);
+    return (std::max(x, y) + 0.05f) / (std::min(x, y) + 0.05f);
+}
+
+TEST(EnemyArt, EveryKindStandsOutFromTheGroundOfEveryAct) {
+    RegisterEnemyArt();
+    for (const char* kind : MeleeKindNames()) {
+        Color rim = EnemyRimColour(kind);
+        for (const char* act : {"act1", "act2", "act3"}) {
+            TilePalette p = PaletteFor(act);
+            EXPECT_GE(Contrast(rim, p.ground), 3.5f) << kind << " on the ground of " << act;
+        }
+        for (const auto& pose : EnemyPoses())
+            for (int f = 0; f < pose.frames; ++f) {
+                std::string name = EnemySpriteName(kind, pose.name, f);
+                const Sprite* s = SpriteLibrary::Get().Find(name);
+                ASSERT_NE(s, nullptr) << name;
+                // The rim lies behind the figure, a copy of each shape grown all round.
+                size_t half = s->shapes.size() / 2;
+                ASSERT_EQ(s->shapes.size() % 2, 0u) << name;
+                Sprite figure;
+                figure.shapes.assign(s->shapes.begin() + static_cast<long>(half), s->shapes.end());
+                figure.ComputeBounds();
+                for (size_t i = 0; i < half; ++i) EXPECT_EQ(s->shapes[i].color, rim) << name << " shape " << i;
+                const float m = kEnemyRimWidth * 0.9f;
+                EXPECT_LE(s->boundsMin.x, figure.boundsMin.x - m) << name;
+                EXPECT_LE(s->boundsMin.y, figure.boundsMin.y - m) << name;
+                EXPECT_GE(s->boundsMax.x, figure.boundsMax.x + m) << name;
+                EXPECT_GE(s->boundsMax.y, figure.boundsMax.y + m) << name;
+            }
+    }
 }
 
 TEST(EnemyKinds, EveryKindLoadsPatrolsAndLooksItsOwn) {

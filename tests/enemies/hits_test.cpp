@@ -81,6 +81,28 @@ TEST(EnemyHits, BarStaysUntilSixSecondsAfterTheLastHit) {
     EXPECT_FLOAT_EQ(e.healthBarEnemy->Normalized(), 998.f / 1000.f);
 }
 
+TEST(EnemyHits, TheBarGoesWithTheDeathAndStaysGone) {
+    struct Case {
+        const char* what;
+        bool byTrap;
+    } cases[] = {{"a killing hit", false}, {"a trap", true}};
+    for (auto& c : cases) {
+        EnemyWorld w(EnemyMap(kHeroBehind));
+        w.s.Steps(2);
+        MeleeEnemy& e = w.enemy();
+        e.entityRecord.maxHealth = e.currentHealth = 10;
+        w.Hit(e, 2, 3);
+        ASSERT_TRUE(e.healthBarEnemy->shown()) << c.what;
+        w.s.Steps(20);
+        if (c.byTrap) w.Trap(e, 5000);
+        else w.Hit(e, 500, 501);
+        ASSERT_TRUE(e.dying()) << c.what;
+        EXPECT_FALSE(e.healthBarEnemy->shown()) << c.what << ": the empty bar hangs over the body";
+        w.s.Steps(100);
+        EXPECT_FALSE(e.healthBarEnemy->shown()) << c.what;
+    }
+}
+
 TEST(EnemyHits, BarAndTouchTriggerFollowTheBody) {
     EnemyWorld w(EnemyMap(kAlone));
     w.s.Steps(2);
