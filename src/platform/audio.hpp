@@ -2,6 +2,7 @@
 // Sound. Clips are named files under data/sounds (WAV). The backend plays them (SDL
 // mixer in the window) or stays silent (headless), but both know clip lengths, since
 // the game waits for sounds to finish before removing their objects.
+#include <map>
 #include <string>
 #include <vector>
 
@@ -33,15 +34,22 @@ public:
     void SetVolume(int, float) override {}
     float ClipLength(const std::string& clip) override;
     bool HasClip(const std::string& clip) override;
-    const std::vector<std::string>& played() const { return played_; }
+    // How often a clip was played since the start or the last ClearPlayed (tests).
     int PlayCount(const std::string& clip) const;
-    void ClearPlayed() { played_.clear(); }
+    void ClearPlayed() { counts_.clear(); }
+    // Voices still kept: the ones that may be playing (bounded by what sounds at once).
+    size_t voiceCount() const { return voices_.size(); }
 
 private:
     std::string dir_;
-    struct Voice { double end; bool loop; bool stopped; };
+    // Only voices that may still be playing are kept, so hours of play keep a handful
+    // rather than one entry per sound ever made; ids are never reused.
+    struct Voice { int id; double end; bool loop; };
     std::vector<Voice> voices_;
-    std::vector<std::string> played_;
+    int nextId_ = 0;
+    std::map<std::string, int> counts_;
+    std::map<std::string, float> lengths_;  // read from each file once
+    Voice* Find(int id);
 };
 
 // Reads the length of a PCM WAV file; 0 when it is not one.
