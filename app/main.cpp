@@ -168,7 +168,7 @@ int RunHeadless(const Options& o) {
     Runtime rt(*store, audio, o.seed);
     rt.services().http = &http;
     SetupGame(rt);
-    DesktopServices services(*store, o.dataDir.empty() ? DefaultDataDir() : o.dataDir, false);
+    DesktopServices services(*store, o.dataDir.empty() ? DefaultDataDir() : o.dataDir, http, false);
     services.Install(rt);
     WearStarterEquipment(*store, StarterItems());
     try {
@@ -224,7 +224,7 @@ int RunWindow(const Options& o) {
     Runtime rt(*store, platform.audio(), o.seed);
     rt.services().http = &http;
     SetupGame(rt);
-    DesktopServices services(*store, o.dataDir.empty() ? DefaultDataDir() : o.dataDir, true);
+    DesktopServices services(*store, o.dataDir.empty() ? DefaultDataDir() : o.dataDir, http, true);
     services.Install(rt);
     WearStarterEquipment(*store, StarterItems());
     try {
