@@ -8,6 +8,7 @@
 #include <string>
 #include <vector>
 
+#include "app/cloud_command.hpp"
 #include "app/desktop_services.hpp"
 #include "app/game_setup.hpp"
 #include "app/save_command.hpp"
@@ -26,6 +27,7 @@ const char* kUsage =
     "usage: veilbrand [options]            play in a window\n"
     "       veilbrand --headless [options] run with no window and no sound\n"
     "       veilbrand save COMMAND ...      read or change saved progress (veilbrand save help)\n"
+    "       veilbrand cloud status|push|pull [--data-dir DIR]   the cloud saved game\n"
     "options:\n"
     "  --scene N        start scene (default 0, the menu)\n"
     "  --map FILE       start a map file directly\n"
@@ -267,6 +269,10 @@ int main(int argc, char** argv) {
         // The subcommand reads --data-dir itself, wherever it stands.
         std::vector<std::string> rest(args.begin() + 1, args.end());
         return RunSaveCommand(rest, "", std::cout, std::cerr);
+    }
+    if (!args.empty() && args[0] == "cloud") {
+        std::vector<std::string> rest(args.begin() + 1, args.end());
+        return RunCloudCommand(rest, std::cout, std::cerr);
     }
     Options o;
     if (int code = ParseOptions(args, o); code >= 0) return code;
