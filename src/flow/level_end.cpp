@@ -122,9 +122,9 @@ void PopupMap::OnTriggerEnter(Collider2D& other) {
 
 void PopupMap::WriteWallet() {
     auto* tally = Manager::MyInstance();
-    int wallet = (tally ? tally->scoreGold : 0) + scoreGold;
+    int wallet = keys::WalletGold(static_cast<long long>(tally ? tally->scoreGold : 0) + scoreGold);
     if (wallet == written_) return;
-    keys::Set(Rt().store(), keys::MyGold, wallet);
+    keys::SetWallet(Rt().store(), wallet);
     written_ = wallet;
 }
 

@@ -1,9 +1,11 @@
 #include "platform/runtime.hpp"
 
+#include <charconv>
 #include <filesystem>
-#include <fstream>
+#include <map>
 #include <nlohmann/json.hpp>
 
+#include "platform/checked_json.hpp"
 #include "platform/log.hpp"
 
 namespace vb {
@@ -29,18 +31,26 @@ Runtime& Runtime::Current() { return *current_; }
 bool Runtime::HasCurrent() { return current_ != nullptr; }
 
 namespace {
-const nlohmann::json& SceneTable() {
-    static nlohmann::json table;
+// The scene table, read and checked whole once per data folder: scene index to map file.
+const std::map<int, std::string>& SceneTable() {
+    static std::map<int, std::string> table;
     static std::string loadedFrom;
     std::string path = DataDir() + "/scenes.json";
     if (loadedFrom != path) {
-        std::ifstream in(path);
-        if (!in) throw DataError(path, "", "", "the scene table cannot be read");
-        try {
-            table = nlohmann::json::parse(in);
-        } catch (const std::exception& e) {
-            throw DataError(path, "", "", std::string("not valid JSON: ") + e.what());
+        nlohmann::json doc = ParseJsonFile(path, "the scene table");
+        JsonObject top(doc, {path, ""});
+        JsonObject scenes = top.Value("scenes").Object();
+        std::map<int, std::string> read;
+        for (auto& [key, file] : scenes.raw().items()) {
+            int index = -1;
+            auto [end, ec] = std::from_chars(key.data(), key.data() + key.size(), index);
+            if (ec != std::errc{} || end != key.data() + key.size() || index < 0 || key != std::to_string(index))
+                scenes.Fail(key, "a scene index is a whole number from 0, written plainly");
+            std::string name = JsonValue(file, scenes.place(), key).Text();
+            if (!IsPlainDataName(name)) scenes.Fail(key, "\"" + name + "\" is not a map file name in data/scenes");
+            read[index] = name;
         }
+        table = std::move(read);
         loadedFrom = path;
     }
     return table;
@@ -50,16 +60,15 @@ const nlohmann::json& SceneTable() {
 std::string Runtime::SceneFile(int index) const {
     if (auto it = addedScenes_.find(index); it != addedScenes_.end()) return it->second;
     const auto& t = SceneTable();
-    auto key = std::to_string(index);
-    if (!t.contains("scenes") || !t["scenes"].contains(key)) return {};
-    return DataDir() + "/scenes/" + t["scenes"][key].get<std::string>();
+    auto it = t.find(index);
+    return it == t.end() ? std::string() : DataDir() + "/scenes/" + it->second;
 }
 
 int Runtime::SceneCount() const {
     const auto& t = SceneTable();
-    int n = t.contains("scenes") ? static_cast<int>(t["scenes"].size()) : 0;
+    int n = static_cast<int>(t.size());
     for (auto& [index, file] : addedScenes_)
-        if (!t.contains("scenes") || !t["scenes"].contains(std::to_string(index))) ++n;
+        if (!t.count(index)) ++n;
     return n;
 }
 
@@ -70,17 +79,9 @@ int Runtime::SceneIndexOfFile(const std::string& path) const {
     if (ec) return -1;
     for (auto& [index, file] : addedScenes_)
         if (fs::weakly_canonical(file, ec) == want && !ec) return index;
-    const auto& t = SceneTable();
-    if (!t.contains("scenes") || !t["scenes"].is_object()) return -1;
-    for (auto& [key, value] : t["scenes"].items()) {
-        if (!value.is_string()) continue;
-        fs::path have = fs::weakly_canonical(DataDir() + "/scenes/" + value.get<std::string>(), ec);
-        if (ec || have != want) continue;
-        try {
-            return std::stoi(key);
-        } catch (const std::exception&) {
-            return -1;
-        }
+    for (auto& [index, file] : SceneTable()) {
+        fs::path have = fs::weakly_canonical(DataDir() + "/scenes/" + file, ec);
+        if (!ec && have == want) return index;
     }
     return -1;
 }
@@ -96,14 +97,24 @@ void Runtime::LoadSceneFileNow(const std::string& path, int index) { SwitchTo(pa
 void Runtime::LoadDraftFileNow(const std::string& path) { SwitchTo(path, -1, true); }
 
 void Runtime::SwitchTo(const std::string& file, int index, bool draft) {
-    // Progress reaches the disk at every change of scene.
-    FlushStore();
     // The new scene is built before the old one goes, so a broken file leaves the
     // game where it was. Building runs no behaviour code.
     auto next = std::make_unique<Scene>(file, index);
     next->file = file;
-    LoadTiledMap(*next, file);
+    try {
+        LoadTiledMap(*next, file);
+    } catch (const DataError&) {
+        throw;
+    } catch (const std::exception& e) {
+        // Every reader checks what it reads; should one have missed something, the
+        // player still gets a message naming the file, not a crash.
+        throw DataError(file, "", "", std::string("cannot be loaded: ") + e.what());
+    }
     current_ = this;
+    if (onSceneBuilt) onSceneBuilt(*next);
+    // Progress reaches the disk at every change of scene; only once the new scene is
+    // built, so a run that refuses its map leaves the store as it found it.
+    FlushStore();
     // Objects that survive scene changes move over.
     std::vector<std::vector<std::unique_ptr<GameObject>>> carried;
     if (scene_) {

@@ -71,7 +71,7 @@ public:
     Services& services() { return services_; }
 
     // The scene table (data/scenes.json): index -> map file; empty for an index the
-    // game has no scene for.
+    // game has no scene for. Throws DataError when the table is broken.
     std::string SceneFile(int index) const;
     int SceneCount() const;
     // Adds a scene to this runtime's table, or replaces one (tools and tests that play a
@@ -96,6 +96,10 @@ public:
     void LoadScene(int index);
     void LoadSceneByName(const std::string& name);
     int activeSceneIndex() const { return scene_ ? scene_->index() : -1; }
+    // Called when a scene has been built and before it wakes, the first write of a
+    // scene change (the host writes what the scene's objects read at their creation):
+    // a file that fails to build writes nothing.
+    std::function<void(Scene&)> onSceneBuilt;
     // Called after each scene is built and awake (the host adds its own objects).
     std::function<void(Scene&)> onSceneLoaded;
     // Called after every physics step (traces).

@@ -8,6 +8,8 @@
 
 #include <nlohmann/json.hpp>
 
+#include "platform/checked_json.hpp"
+
 #include "platform/errors.hpp"
 #include "platform/log.hpp"
 
@@ -573,9 +575,7 @@ private:
 
     float Number(const json& v, const std::string& w, const std::string& key) const {
         if (!v.is_number()) Fail(w, key, "expected a number");
-        float f = v.get<float>();
-        if (!std::isfinite(f)) Fail(w, key, "expected a finite number");
-        return f;
+        return JsonValue(v, {file_, w}, key).Number();
     }
 
     Vec2 Pair(const json& v, const std::string& w, const std::string& key) const {
@@ -671,15 +671,22 @@ private:
 }  // namespace
 
 void UiTree::LoadJson(const std::string& text, const std::string& source) {
-    json doc;
-    try {
-        doc = json::parse(text);
-    } catch (const json::parse_error& e) {
-        throw DataError(source, "", "", std::string("not valid JSON: ") + e.what());
-    }
+    json doc = ParseJsonText(text, source);
     // Read everything first: a broken file adds nothing to the tree.
     auto widgets = LayoutReader(source).ReadRoot(doc);
     for (auto& w : widgets) root_->Add(std::move(w));
+}
+
+std::set<std::string> UiTree::ButtonNames() const {
+    std::set<std::string> out;
+    std::vector<const Widget*> todo{root_.get()};
+    while (!todo.empty()) {
+        const Widget* w = todo.back();
+        todo.pop_back();
+        if (w->kind == WidgetKind::Button) out.insert(w->name);
+        for (auto& c : w->children) todo.push_back(c.get());
+    }
+    return out;
 }
 
 void UiTree::LoadFile(const std::string& path) {

@@ -6,6 +6,7 @@
 #include <functional>
 #include <map>
 #include <memory>
+#include <set>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -82,6 +83,8 @@ public:
     // Builds widgets from a layout file and appends them to the root. Throws DataError.
     void LoadFile(const std::string& path);
     void LoadJson(const std::string& json, const std::string& source);
+    // The names of every button of the tree.
+    std::set<std::string> ButtonNames() const;
 
     void Layout(int screenW, int screenH);
     float scale() const { return scale_; }

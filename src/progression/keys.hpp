@@ -276,6 +276,17 @@ VB_KEY_FAMILIES(VB_KEY_FAMILY)
 #undef VB_KEY_CONSTANT
 #undef VB_KEY_FAMILY
 
+// The one rule of the wallet, for every writer of "MyGold" (the wallet keeper, the map's
+// end, a snapshot, `veilbrand save set`): never below 0, and a sum that would not fit
+// stays at the largest wallet rather than wrapping round to a negative one.
+inline constexpr int32_t kWalletMin = 0;
+inline int32_t WalletGold(long long gold) {
+    if (gold < kWalletMin) return kWalletMin;
+    if (gold > INT32_MAX) return INT32_MAX;
+    return static_cast<int32_t>(gold);
+}
+inline void SetWallet(SettingsStore& s, long long gold) { Set(s, MyGold, WalletGold(gold)); }
+
 // "lvlAt" read with its default (0, or 1 where map 1-1 must stay open): a value below
 // the default would lock what a fresh game has open, one above kMapCount names no map.
 inline int32_t LvlAt(SettingsStore& s, int32_t def) { return GetInRange(s, lvlAt, def, def, kMapCount); }
