@@ -245,8 +245,13 @@ TEST(InputScript, ParsesEveryControlAndNamesTheBadLine) {
         "0.25 attack press   # trailing comment\n"
         "0.25 attack release\n"
         "1 key M\n"
-        "2 click ButtonPause\n");
-    ASSERT_EQ(events.size(), 5u);
+        "2 click ButtonPause\n"
+        "3 key jump press\n"
+        "3.5 key jump release\n");
+    ASSERT_EQ(events.size(), 7u);
+    EXPECT_EQ(events[5].kind, vb::ScriptEvent::KeyPress);
+    EXPECT_EQ(events[5].target, "jump");
+    EXPECT_EQ(events[6].kind, vb::ScriptEvent::KeyRelease);
     EXPECT_EQ(events[0].kind, vb::ScriptEvent::Horizontal);
     EXPECT_FLOAT_EQ(events[0].value, -0.5f);
     EXPECT_EQ(events[1].target, "ButtonAttack");
@@ -260,7 +265,8 @@ TEST(InputScript, ParsesEveryControlAndNamesTheBadLine) {
     } bad[] = {{"0 horizontal 2\n", 1},   {"x horizontal 1\n", 1},     {"0 jump\n", 1},
                {"0 jump press now\n", 1}, {"0 fly press\n", 1},        {"0 dash maybe\n", 1},
                {"0 key m\n-1 key m\n", 2}, {"0 horizontal one\n", 1}, {"0 key m\n1 key nosuchkey\n", 2},
-               {"0 key space\n0 key left\n0 key f13\n", 3}};
+               {"0 key space\n0 key left\n0 key f13\n", 3}, {"0 key m\n1 key m hold\n", 2},
+               {"0 key m press now\n", 1}};
     for (auto& b : bad) {
         try {
             vb::ParseInputScript(b.text);
@@ -307,6 +313,28 @@ TEST(HeadlessCli, ADraftMapPlaysToItsEndButLeavesTheSaveAsItWas) {
     auto k = nlohmann::json::parse(real.out);
     EXPECT_EQ(k["draft"], false);
     EXPECT_EQ(k["scene"], 1);
+}
+
+}  // namespace
+
+namespace {
+
+TEST(HeadlessCli, AScriptHoldsTheKeyboardsJumpAsAPlayerWould) {
+    fs::path d = TempDir("jumpkey");
+    std::string map = std::string(VB_SOURCE_DIR) + "/data/scenes/practice.tmj";
+    auto heightAt = [&](const std::string& script, double seconds) {
+        RunResult r = Veilbrand("--headless --map " + map + " --seconds " + std::to_string(seconds) + " --input " +
+                                Write(d / "s.txt", script) + " --report json --data-dir " + (d / "data").string());
+        EXPECT_EQ(r.code, 0) << r.err;
+        return nlohmann::json::parse(r.out)["hero"]["y"].get<double>();
+    };
+    double standing = heightAt("", 1.0);
+    // Pressed at 1 s: off the ground in the same tenth of a second.
+    EXPECT_GT(heightAt("1.0 key jump press\n", 1.1), standing + 0.3);
+    // Let go at once: a hop, lower than the held jump at its top.
+    double held = heightAt("1.0 key jump press\n", 1.45);
+    double hop = heightAt("1.0 key jump press\n1.02 key jump release\n", 1.45);
+    EXPECT_LT(hop, held - 0.5);
 }
 
 }  // namespace

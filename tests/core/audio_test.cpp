@@ -20,6 +20,7 @@ TEST_F(CoreFixture, SilentAudioKeepsOnlyTheVoicesThatMayStillPlay) {
     }
     EXPECT_LT(audio.voiceCount(), 10u);
     EXPECT_EQ(audio.PlayCount("jump"), 10000);
+    EXPECT_EQ(audio.played().size(), SilentAudio::kRecentPlays);
     // An old voice whose clip has ended reads as silent, not as a newer voice's.
     EXPECT_FALSE(audio.IsPlaying(last - 5000));
     EXPECT_TRUE(audio.IsPlaying(music)) << "a loop plays until it is stopped";

@@ -31,6 +31,10 @@ std::vector<ScriptEvent> ParseInputScript(const std::string& text) {
         if (!(ls >> t)) continue;
         if (!(ls >> control)) throw ScriptError(n, "expected TIME CONTROL VALUE");
         if (!(ls >> value)) throw ScriptError(n, "\"" + control + "\" needs a value");
+        // A key may be held: "key NAME press" ... "key NAME release".
+        std::string hold;
+        if (control == "key" && ls >> hold && hold != "press" && hold != "release")
+            throw ScriptError(n, "key " + value + " takes press, release or nothing, not \"" + hold + "\"");
         if (ls >> extra) throw ScriptError(n, "unexpected \"" + extra + "\" after the value");
         ScriptEvent e;
         e.line = n;
@@ -57,12 +61,13 @@ std::vector<ScriptEvent> ParseInputScript(const std::string& text) {
             else throw ScriptError(n, control + " takes press or release, not \"" + value + "\"");
             e.target = ButtonForControl(control);
         } else if (control == "key") {
-            e.kind = ScriptEvent::Key;
+            e.kind = hold == "press" ? ScriptEvent::KeyPress : hold == "release" ? ScriptEvent::KeyRelease : ScriptEvent::Key;
             e.target = value;
             std::transform(e.target.begin(), e.target.end(), e.target.begin(),
                            [](unsigned char c) { return static_cast<char>(std::tolower(c)); });
-            if (!IsKeyName(e.target))
-                throw ScriptError(n, "no key \"" + value + "\" (a to z, 0 to 9, space, escape, return, tab, left, right, up, down, f1 to f12)");
+            // Besides the keys themselves, the keyboard's and gamepad's own controls.
+            if (!IsKeyName(e.target) && e.target != kJumpControl && e.target != kPauseControl)
+                throw ScriptError(n, "no key \"" + value + "\" (a to z, 0 to 9, space, escape, return, tab, left, right, up, down, f1 to f12; or jump, pause)");
         } else if (control == "click") {
             e.kind = ScriptEvent::Click;
             e.target = value;
@@ -111,6 +116,8 @@ std::vector<std::string> InputScriptPlayer::Apply(double now, Input& in, UiTree&
             case ScriptEvent::Press: ok = ui.PressButton(e.target); break;
             case ScriptEvent::Release: ok = ui.ReleaseButton(e.target); break;
             case ScriptEvent::Key: in.TapKey(e.target); break;
+            case ScriptEvent::KeyPress: in.KeyDown(e.target); break;
+            case ScriptEvent::KeyRelease: in.KeyUp(e.target); break;
             case ScriptEvent::Click: ok = ui.ClickButton(e.target); break;
         }
         if (!ok) missed.push_back("line " + std::to_string(e.line) + ": no usable button \"" + e.target + "\"");

@@ -4,7 +4,9 @@
 // pauses and slow motion); '#' starts a comment.
 //   horizontal -1..1             the "Horizontal" axis
 //   jump|attack|bow|dash|pause press|release   the on-screen button of that name
-//   key NAME                     a key pressed for one frame
+//   key NAME [press|release]     a key pressed for one frame, or held from its press
+//                                to its release; the names "jump" and "pause" are the
+//                                keyboard's and gamepad's jump and pause controls
 //   click NAME                   press and release of the named interface button
 #include <string>
 #include <vector>
@@ -16,7 +18,7 @@ namespace vb {
 
 struct ScriptEvent {
     double time = 0;
-    enum Kind { Horizontal, Press, Release, Key, Click } kind = Horizontal;
+    enum Kind { Horizontal, Press, Release, Key, KeyPress, KeyRelease, Click } kind = Horizontal;
     std::string target;  // button or key name
     float value = 0;
     int line = 0;
