@@ -33,6 +33,8 @@ public:
     std::string shape = "rect"; // "rect", "round", "circle"
     float fillAmount = 1.f;    // images: the filled part, from the bottom up
     bool radialFill = false;   // images: fill as a clock wipe (cool-downs)
+    bool horizontalFill = false;  // images: fill from the left (progress bars)
+    float angle = 0;           // the icon's turn about the widget's centre, degrees anticlockwise
     float value = 0, minValue = 0, maxValue = 1;  // sliders
     bool usable = true;        // buttons: interactable
     bool touchControl = false; // an on-screen game control: hidden while a gamepad plays
