@@ -24,6 +24,7 @@ Widget* Widget::Find(std::string_view n) {
 }
 
 Widget& Widget::Add(std::unique_ptr<Widget> w) {
+    ++structureVersion;
     w->parent = this;
     children.push_back(std::move(w));
     return *children.back();
@@ -191,6 +192,22 @@ void DrawIcon(Renderer& r, const std::string& name, Vec2 mn, Vec2 mx, Color tint
 
 // ---------------------------------------------------------------------------------
 // Layout and drawing
+
+Widget* UiTree::Find(std::string_view name) {
+    if (indexVersion_ != Widget::structureVersion) {
+        index_.clear();
+        std::vector<Widget*> stack{root_.get()};
+        while (!stack.empty()) {
+            Widget* w = stack.back();
+            stack.pop_back();
+            index_.emplace(w->name, w);  // the first one met keeps the name
+            for (auto it = w->children.rbegin(); it != w->children.rend(); ++it) stack.push_back(it->get());
+        }
+        indexVersion_ = Widget::structureVersion;
+    }
+    auto it = index_.find(name);
+    return it == index_.end() ? nullptr : it->second;
+}
 
 UiTree::UiTree() : root_(std::make_unique<Widget>()) {
     root_->name = "Root";

@@ -48,7 +48,11 @@ public:
     Widget* parent = nullptr;
 
     Widget* Find(std::string_view name);
+    // Widgets join a tree only through Add and never leave it before the tree goes,
+    // which lets a tree keep an index of its names.
     Widget& Add(std::unique_ptr<Widget> w);
+    // Bumped by every Add anywhere: an index built before it is stale.
+    static inline unsigned long structureVersion = 0;
     bool activeInHierarchy() const;
     // Screen rectangle of the last layout.
     Vec2 screenMin, screenMax;
@@ -64,7 +68,9 @@ class UiTree {
 public:
     UiTree();
     Widget& root() { return *root_; }
-    Widget* Find(std::string_view name) { return root_->Find(name); }
+    // The first widget of that name, as a walk of the tree in order would meet it; kept
+    // in an index, since behaviours look their widgets up by name every frame.
+    Widget* Find(std::string_view name);
     // Builds widgets from a layout file and appends them to the root. Throws DataError.
     void LoadFile(const std::string& path);
     void LoadJson(const std::string& json, const std::string& source);
@@ -88,6 +94,8 @@ public:
 
 private:
     std::unique_ptr<Widget> root_;
+    std::map<std::string, Widget*, std::less<>> index_;
+    unsigned long indexVersion_ = ~0ul;
     float scale_ = 1;
     int w_ = 1280, h_ = 720;
     // A pointer remembers the widget it pressed by address and name; the pair is

@@ -196,11 +196,7 @@ void AchievementNotice::Inspect(Inspector& in) {
 
 void AchievementNotice::Build() {
     auto& ui = ActiveScene().ui();
-    if (Widget* w = ui.Find("AchievementNotice")) {
-        banner_ = w;
-        text_ = ui.Find("AchievementNoticeText");
-        return;
-    }
+    if (banner_) return;
     auto banner = std::make_unique<Widget>();
     banner->name = "AchievementNotice";
     banner->kind = WidgetKind::Panel;
@@ -229,10 +225,9 @@ void AchievementNotice::Build() {
     text->offset = {0, -10};
     text->size = {540, 36};
     text->fontSize = 30;
-    text_ = text.get();
     banner->Add(std::move(caption));
     banner->Add(std::move(text));
-    banner_ = &ui.root().Add(std::move(banner));
+    ui.root().Add(std::move(banner));
 }
 
 void AchievementNotice::Start() {
@@ -257,11 +252,11 @@ void AchievementNotice::Update() {
         }
     }
     if (queue.empty()) {
-        if (banner_) banner_->active = false;
+        ui::Show(banner_, false);
         return;
     }
-    if (banner_) banner_->active = true;
-    if (text_) text_->text = queue.front();
+    ui::Show(banner_, true);
+    ui::SetText(text_, queue.front());
     shownFor += Clock().unscaledDeltaTime;
     if (shownFor >= showSeconds) {
         shownFor = 0;

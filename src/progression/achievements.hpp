@@ -169,8 +169,7 @@ public:
 
 private:
     std::array<int, kAchievementCount> seen_{};
-    Widget* banner_ = nullptr;
-    Widget* text_ = nullptr;
+    WidgetRef banner_{"AchievementNotice"}, text_{"AchievementNoticeText"};
     void Build();
 };
 

@@ -242,6 +242,13 @@ void DailyReward::updateTime(const ServerTime& now) {
     }
     std::optional<int> at = ParseTimeOfDay(timer);
     int32_t date = keys::Get(store, keys::giftDate);
+    if (timer == "Standby" && ValidDateNumber(date) && now.DateNumber() < date) {
+        // Even a fresh claim cannot start on a day before the last one.
+        LogLine("daily gift: the server's date " + std::to_string(now.DateNumber()) + " is earlier than the stored claim's " +
+                std::to_string(date));
+        Offline("the server's date is earlier than the stored claim");
+        return;
+    }
     if (timer == "Standby" || !at || !ValidDateNumber(date)) {
         // A claim just made takes the server's time as its start; so does a stored claim
         // that no longer reads as a time, which then cannot pay out early.
@@ -258,6 +265,8 @@ void DailyReward::updateTime(const ServerTime& now) {
     const int64_t nowAt = DayNumber(now.DateNumber()) * 86400 + now.secondsOfDay;
     if (nowAt < claimedAt) {
         // A server behind the stored claim cannot say how long is left.
+        LogLine("daily gift: the server's time " + now.TimeOfDay() + " of " + std::to_string(now.DateNumber()) +
+                " is earlier than the stored claim");
         Offline("the server's time " + now.TimeOfDay() + " of " + std::to_string(now.DateNumber()) +
                 " is earlier than the stored claim");
         return;
@@ -307,7 +316,11 @@ void DailyReward::Offline(const std::string& why) {
 
 void DailyReward::Update() {
     const bool online = Online();
+    const bool back = online && !wasOnline_;
+    wasOnline_ = online;
     Dot(online && phase_ == Phase::Claimable && VideoReady());
+    // The network is back: ask at once rather than at the next try.
+    if (back && phase_ == Phase::Offline) CheckTime();
     if (!online) {
         ui::SetText(timeLabel, "Offline");
         ui::Usable(timerButton, false);

@@ -106,6 +106,7 @@ private:
     Phase phase_ = Phase::Idle;
     SequenceId check_;
     double retryAt_ = -1;
+    bool wasOnline_ = true;
     Sequence CheckSequence();
     void updateTime(const ServerTime& now);
     void _configTimerSettings(const ServerTime& now);
