@@ -1,6 +1,7 @@
 #include "save_command.hpp"
 
 #include <charconv>
+#include <filesystem>
 #include <cmath>
 #include <cstdio>
 #include <fstream>
@@ -100,6 +101,11 @@ int Set(SettingsStore& store, const std::string& name, const std::string& text, 
         auto [p, ec] = std::from_chars(b, e, v);
         if (text.empty() || ec != std::errc{} || p != e) {
             err << "veilbrand save: \"" << name << "\" holds a 32-bit integer; \"" << text << "\" is not one\n";
+            return 2;
+        }
+        if (name == keys::MyGold.name && v < keys::kWalletMin) {
+            err << "veilbrand save: \"" << name << "\" is the wallet, which never holds less than "
+                << keys::kWalletMin << " gold; " << v << " is refused\n";
             return 2;
         }
         store.SetInt(name, v);
@@ -202,15 +208,22 @@ int RunSaveCommand(const std::vector<std::string>& args, const std::string& data
     }
     auto wants = [&](size_t n) { return words.size() == n + 1; };
 
-    if (cmd == "check") {
-        if (!wants(0)) return Usage(err, "check takes no arguments");
-        return Check(dir.empty() ? DefaultDataDir() : dir, out, err);
-    }
-    if (cmd != "show" && cmd != "get" && cmd != "set" && cmd != "export" && cmd != "import")
+    if (cmd != "show" && cmd != "get" && cmd != "set" && cmd != "export" && cmd != "import" && cmd != "check")
         return Usage(err, "unknown command \"" + cmd + "\"");
-    if ((cmd == "show" || cmd == "export") && !wants(0)) return Usage(err, cmd + " takes no arguments");
+    if ((cmd == "show" || cmd == "export" || cmd == "check") && !wants(0)) return Usage(err, cmd + " takes no arguments");
     if ((cmd == "get" || cmd == "import") && !wants(1)) return Usage(err, cmd + " takes one argument");
     if (cmd == "set" && !wants(2)) return Usage(err, "set takes a key and a value");
+
+    // A folder that cannot hold a store would otherwise read as an empty one: `show`
+    // would print nothing and succeed.
+    std::string folder = dir.empty() ? DefaultDataDir() : dir;
+    if (std::string problem = StoreLocationProblem(folder); !problem.empty()) {
+        std::error_code ec;
+        bool folderIsFine = std::filesystem::is_directory(folder, ec);
+        err << "veilbrand save: " << problem << "\n";
+        return folderIsFine ? 1 : 2;
+    }
+    if (cmd == "check") return Check(folder, out, err);
 
     auto store = OpenStore(dir);
     if (cmd == "show") return Show(*store, out);

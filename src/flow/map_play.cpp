@@ -245,7 +245,27 @@ void Pause::OnDestroy() {
     if (paused && Runtime::HasCurrent()) Clock().Release(TimeHold::Pause);
 }
 
+void Pause::Update() {
+    if (Rt().input().GetKeyDown(kPauseControl)) Toggle();
+}
+
+void Pause::Toggle() {
+    auto shown = [](const WidgetRef& w) { return w && w->activeInHierarchy(); };
+    if (!paused) {
+        // Only where the pause button itself would work: not on the end screen, not
+        // while leaving.
+        if (shown(pauseButton) && pauseButton->usable) clickPause();
+        return;
+    }
+    if (shown(credits)) backButtonCredits();
+    else if (shown(options)) backButton();
+    else closePause();
+}
+
 void Pause::clickPause() {
+    // The game is already on its way to another scene: the hero is stopped and the
+    // screen going dark; a pause now would only stand over the loading screen.
+    if (auto* loader = ActiveScene().Instance<SceneLoaderHost>(); loader && loader->Busy()) return;
     Show(pauseButton, false);
     Show(credits, false);
     Show(pasueWindow, true);

@@ -108,8 +108,12 @@ public:
     VB_COMPONENT(Pause)
     void Inspect(Inspector&) override;
     void Start() override;
+    void Update() override;
     void OnDestroy() override;
 
+    // The keyboard's and gamepad's pause: pauses, steps back out of the options and
+    // credits, and resumes.
+    void Toggle();
     void clickPause();
     void closePause();
     void openOptions();

@@ -26,25 +26,12 @@ std::string Printable(const std::string& s) {
     return s.size() > 40 ? out + "..." : out;
 }
 
-std::string StageOfLvlAt() {
-    int lvl = std::clamp(keys::Get(Rt().store(), keys::lvlAt, 1), 1, keys::kMapCount);
-    return keys::MapId(lvl);
-}
-
-// The reward of the "GiftGoldRewarded" video: it may arrive after the menu is gone, so
-// it leans on nothing but the store and whatever of the menu is still there.
+// The reward of the "GiftGoldRewarded" video (its analytics and the upload are the ads
+// handler's): it may arrive after the menu is gone, so it leans on nothing but the
+// store and whatever of the menu is still there.
 void PayGiftGold() {
     AddToWallet(kGiftGold);
-    DailyReward::giftCoins = false;
     if (auto* d = DailyReward::MyInstance()) d->timeValue = d->CountdownLength();
-    if (auto* a = Rt().services().analytics) {
-        std::string stage = StageOfLvlAt();
-        a->LogEvent("gold_gain", "stage_id", stage);
-        a->LogEvent("gold_gain", "gold_gain_value", std::to_string(kGiftGold));
-        a->LogEvent("gold_gain", "gold_gain_source", "iaa");
-        a->LogEvent("reward_video", "stage_id", stage);
-        a->LogEvent("reward_video", "ad_scene", "GiftGoldRewarded");
-    }
     Rt().FlushStore();
 }
 
@@ -361,7 +348,6 @@ void DailyReward::Update() {
             timeValue = 0;
             timerIsReady = false;
             if (!timerComplete && !keys::Get(Rt().store(), keys::giftTimer).empty()) {
-                giftCoins = true;
                 timeReady = true;
                 timerComplete = true;
                 // The server, not this countdown, says whether the wait is over.
@@ -376,20 +362,19 @@ void DailyReward::rewardClicked() {
     // Only a gift the server has vouched for can be claimed, once.
     if (phase_ != Phase::Claimable || !Online()) return;
     ui::Play(ButtonSound);
-    if (auto* ads = Rt().services().ads; ads && ads->IsAvailable("GiftGoldRewarded")) {
-        auto paid = std::make_shared<bool>(false);
-        ads->Show("GiftGoldRewarded", [paid] {
-            // A service that reports one video twice pays once.
-            if (*paid) return;
-            *paid = true;
-            PayGiftGold();
-        });
-    }
+    ShowRewardedVideo(Rt().services().ads, "GiftGoldRewarded", PayGiftGold);
     keys::Set(Rt().store(), keys::giftTimer, "Standby");
     Rt().FlushStore();
     phase_ = Phase::Waiting;
     CheckTime();
 }
+
+void DailyReward::OnRewardedVideoClosed() {
+    // The countdown ends now and its end asks the server how long is really left.
+    if (phase_ == Phase::Counting) timeValue = 0;
+}
+
+void DailyReward::AfterSignIn(bool) { CheckTime(); }
 
 std::string DailyReward::ReportState() const {
     if (!Online()) return "offline";

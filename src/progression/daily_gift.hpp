@@ -22,6 +22,7 @@
 #include "platform/sequence.hpp"
 #include "platform/ui.hpp"
 #include "progression/server_time.hpp"
+#include "progression/service_hooks.hpp"
 
 namespace vb {
 
@@ -67,7 +68,7 @@ private:
     void Answered(const HttpReply& reply);
 };
 
-class DailyReward : public Behaviour {
+class DailyReward : public DailyGiftHost {
 public:
     VB_COMPONENT(DailyReward)
     static DailyReward* MyInstance();
@@ -77,6 +78,10 @@ public:
 
     void rewardClicked();
     void CheckTime();
+    // From the services: any rewarded video closed (the time left is asked for again),
+    // and a sign-in (the gift asks the server again; it opens only on its answer).
+    void OnRewardedVideoClosed() override;
+    void AfterSignIn(bool giftCoins) override;
     void enableButton();
     void disableButton();
 
@@ -96,10 +101,6 @@ public:
     int startTime = 0, endTime = 0, remainingTime = 0;  // seconds of a day
     double timeValue = 0;
     bool timeReady = true;
-
-    // A daily gift may be claimed (the countdown ran out); cleared when it is paid. Kept
-    // for the whole run, like the ads manager that owns it.
-    static inline bool giftCoins = false;
 
 private:
     enum class Phase { Idle, Checking, Offline, Counting, Claimable, Waiting };

@@ -10,6 +10,7 @@
 #include "platform/runtime.hpp"
 #include "progression/coins_manager.hpp"
 #include "progression/keys.hpp"
+#include "progression/service_hooks.hpp"
 #include "progression/widgets.hpp"
 
 namespace vb {
@@ -173,7 +174,7 @@ void Tavern::Collect() {
         AddToWallet(prize);
         keys::Set(store, keys::TavernPrize(number_), 0);
     });
-    // The cloud saved game would take the new wallet here; it has no client yet.
+    RequestCloudSave();
 }
 
 // --- Spinner ----------------------------------------------------------------------------
@@ -230,17 +231,11 @@ void Spinner::StartFortune() {
 
 void Spinner::StartFortuneAds() {
     startSoundAdsFortune = true;
-    auto* ads = Rt().services().ads;
-    if (!ads || !ads->IsAvailable("FortuneRewarded")) return;
-    auto paid = std::make_shared<bool>(false);
-    ads->Show("FortuneRewarded", [paid] {
-        // A video reported twice grants one spin.
-        if (*paid) return;
-        *paid = true;
+    // Its analytics are the ads handler's; the spin is granted here.
+    ShowRewardedVideo(Rt().services().ads, "FortuneRewarded", [] {
         auto& store = Rt().store();
         keys::Set(store, keys::spinAds, 1);
         keys::Set(store, keys::collectSpins, keys::Get(store, keys::collectSpins) + 1);
-        if (auto* a = Rt().services().analytics) a->LogEvent("Fortune_Rewarded", "User use spinAd", "");
         Rt().FlushStore();
     });
 }

@@ -2,6 +2,10 @@
 // stop and the pause menu, headless.
 #include <gtest/gtest.h>
 
+#include <functional>
+
+#include "flow/loading.hpp"
+#include "platform/input.hpp"
 #include "player/player_stat.hpp"
 #include "tests/flow/map_fixture.hpp"
 
@@ -235,6 +239,70 @@ TEST(MapPlay, LeavingFromThePauseMenuRestoresTheTimeScaleFirst) {
         g.s().Steps(1);
         EXPECT_NE(&g.s().rt().scene(), before) << c.button;
         EXPECT_EQ(g.s().rt().activeSceneIndex(), c.scene) << c.button;
+    }
+}
+
+// The keyboard's Escape and the gamepad's Start, as the game sees them.
+void PressPause(FlowGame& g) {
+    auto& in = g.s().rt().input();
+    in.KeyDown(kPauseControl);
+    g.s().rt().Frame(1.f / 60);
+    in.KeyUp(kPauseControl);
+    g.s().rt().Frame(1.f / 60);
+}
+
+TEST(MapPlay, ThePauseKeyPausesStepsBackAndResumes) {
+    FlowGame g(FlowMap(kField));
+    g.s().Steps(2);
+    auto scale = [&] { return g.s().rt().time().timeScale; };
+    struct Step {
+        const char* what;
+        std::function<void()> act;
+        float scale;
+        const char* shown;  // the one panel of the pause menu that shows, or none
+    } steps[] = {
+        {"the key pauses", [&] { PressPause(g); }, 0, "PauseWindow"},
+        {"the key resumes", [&] { PressPause(g); }, 1, nullptr},
+        {"paused again", [&] { PressPause(g); }, 0, "PauseWindow"},
+        {"into the options", [&] { ASSERT_TRUE(g.Click("ButtonOptions")); }, 0, "OptionsPanel"},
+        {"the key steps back to the pause window", [&] { PressPause(g); }, 0, "PauseWindow"},
+        {"into the credits", [&] { ASSERT_TRUE(g.Click("ButtonCredits")); }, 0, "CreditsPanel"},
+        {"the key steps back to the options", [&] { PressPause(g); }, 0, "OptionsPanel"},
+        {"and back to the pause window", [&] { PressPause(g); }, 0, "PauseWindow"},
+        {"and resumes", [&] { PressPause(g); }, 1, nullptr},
+    };
+    for (auto& st : steps) {
+        st.act();
+        EXPECT_EQ(scale(), st.scale) << st.what;
+        for (const char* panel : {"PauseWindow", "OptionsPanel", "CreditsPanel"})
+            EXPECT_EQ(g.widget(panel).active, st.shown && std::string(panel) == st.shown) << st.what << ": " << panel;
+        EXPECT_EQ(g.widget("ButtonPause").active, st.shown == nullptr) << st.what;
+    }
+}
+
+TEST(MapPlay, ThePauseIsInertWhileTheMapIsLeft) {
+    struct Case {
+        const char* what;
+        std::function<void(FlowGame&)> before;
+    } cases[] = {
+        {"a loading screen runs", [](FlowGame& g) { LoadThroughLoadingScreen(0); g.s().Steps(2); }},
+        {"a death before any checkpoint starts the map over", [](FlowGame& g) {
+             Kill();
+             g.s().Steps(2);
+         }},
+    };
+    for (auto& c : cases) {
+        MapDrawing m = FlowMap(kField);
+        m.system += " LoadingScreen";
+        m.properties["ui"] += ",loading";
+        FlowGame g(m);
+        g.s().Steps(2);
+        c.before(g);
+        ASSERT_TRUE(LoadingController::MyInstance()->busy()) << c.what;
+        g.Click("ButtonPause");
+        PressPause(g);
+        EXPECT_FALSE(g.widget("PauseWindow").active) << c.what;
+        EXPECT_NE(g.s().rt().time().timeScale, 0.f) << c.what;
     }
 }
 

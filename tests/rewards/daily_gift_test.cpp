@@ -15,7 +15,6 @@ using test::MenuGame;
 struct Gift : MenuGame {
     explicit Gift(std::function<void(MemoryStore&)> prepare = {}, MemoryStore* shared = nullptr)
         : MenuGame(std::move(prepare), shared) {
-        DailyReward::giftCoins = false;
         // An hour between claims, as the countdown's examples have it.
         daily().hours = 1;
         Steps(1);
@@ -106,10 +105,23 @@ TEST(DailyGift, TheCountdownRunsOutAgainstTheServer) {
     g.FastForward(3600);
     EXPECT_EQ(g.state(), "checking") << "the countdown's end asks the server again";
     EXPECT_GT(g.http.sent.size(), asked);
-    EXPECT_TRUE(DailyReward::giftCoins);
     g.Answer("2024-05-01/11:00:00");
     EXPECT_EQ(g.state(), "claim");
     EXPECT_EQ(g.label(), "CLAIM");
+}
+
+// Any video closing (a boost's, a wheel's) makes the countdown ask the server again.
+TEST(DailyGift, AClosedVideoSendsTheCountdownBackToTheServer) {
+    Gift g([](MemoryStore& s) { ClaimedAt(s, "10:00:00", 20240501); });
+    g.Answer("2024-05-01/10:20:00");
+    ASSERT_EQ(g.state(), "countdown");
+    g.ads.Show("LifeBoostRewarded", [] {});
+    g.ads.Close();
+    g.Steps(2);
+    EXPECT_EQ(g.state(), "checking");
+    g.Answer("2024-05-01/10:45:00");
+    EXPECT_EQ(g.state(), "countdown");
+    EXPECT_EQ(g.label(), "00:15:00");
 }
 
 TEST(DailyGift, AStoredCountdownKeepsTheGiftClosedUntilTheServerSaysItIsOver) {

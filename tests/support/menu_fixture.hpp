@@ -14,32 +14,39 @@
 #include "platform/scripted_http.hpp"
 #include "platform/services.hpp"
 #include "platform/store.hpp"
+#include "services/ads_manager.hpp"
 
 namespace vb::test {
 
-class ScriptedAds : public RewardedAds {
+// A rewarded-video service that shows nothing and reports what the test tells it to,
+// through the main loop as a real one does (the ads handler hears every event).
+class ScriptedVideos : public RewardedVideoService {
 public:
+    using RewardedVideoService::RewardedVideoService;
     bool available = true;
-    struct Shown {
-        std::string placement;
-        std::function<void()> onRewarded;
-    };
-    std::vector<Shown> shown;
+    std::vector<std::pair<uint64_t, std::string>> shown;
     bool IsAvailable(const std::string&) override { return available; }
-    void Show(const std::string& placement, std::function<void()> onRewarded) override {
-        shown.push_back({placement, std::move(onRewarded)});
-    }
     // The last video watched to its end (`times` 2: a service that reports it twice).
     void Reward(int times = 1) {
         if (shown.empty()) throw std::runtime_error("no video was shown");
-        auto cb = shown.back().onRewarded;
-        for (int i = 0; i < times; ++i) cb();
+        for (int i = 0; i < times; ++i) ReportRewarded(shown.back().first);
+    }
+    void Close() {
+        if (!shown.empty()) ReportClosed(shown.back().first);
     }
     int Count(const std::string& placement) const {
         int n = 0;
-        for (auto& s : shown) n += s.placement == placement;
+        for (auto& s : shown) n += s.second == placement;
         return n;
     }
+
+protected:
+    bool StartVideo(uint64_t video, const std::string& placement, std::string&) override {
+        shown.push_back({video, placement});
+        ReportOpened(video);
+        return true;
+    }
+    bool Playing() const override { return false; }
 };
 
 struct MenuGame {
@@ -47,7 +54,8 @@ struct MenuGame {
     MemoryStore& store;
     SilentAudio audio{DataDir() + "/sounds"};
     ScriptedHttp http;
-    ScriptedAds ads;
+    MainLoopQueue loop;
+    ScriptedVideos ads{loop};
     FixedNetwork network{true};
     RecordingAnalytics analytics;
     std::unique_ptr<Runtime> rt;
@@ -62,11 +70,14 @@ struct MenuGame {
         if (prepare) prepare(store);
         rt = std::make_unique<Runtime>(store, audio, seed);
         SetupGame(*rt);
+        rt->services().mainLoop = &loop;
         rt->services().http = client ? client : &http;
         rt->services().ads = &ads;
         rt->services().network = &network;
         rt->services().analytics = &analytics;
         rt->LoadSceneNow(0);
+        // The run's one rewarded-video handler, as the game has it.
+        AdsManager::MyInstance();
     }
     // Frames of one physics step each (1/50 s).
     void Steps(int n = 1) {

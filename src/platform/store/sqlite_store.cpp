@@ -232,8 +232,9 @@ std::string MoveAside(const std::string& path, std::string& error) {
 class SqliteStore final : public SettingsStore {
 public:
     explicit SqliteStore(std::string dir) : dir_(std::move(dir)), path_(StorePath(dir_)) {
+        // Without a file there is nothing to read: it is made at the first commit.
         std::error_code ec;
-        fs::create_directories(dir_, ec);
+        if (!fs::exists(path_, ec) && !fs::is_symlink(path_, ec)) return;
         if (!Connect()) LoadReadOnly();
     }
 
@@ -353,7 +354,9 @@ private:
         }
         sqlite3_close_v2(db);
         if (verdict.outcome == Outcome::Damaged) return SetAside(verdict.problem);
-        ReportFailure("cannot open " + path_ + " (" + verdict.problem + ")");
+        // The library's own words ("disk I/O error") rarely say what is in the way.
+        std::string cause = StoreLocationProblem(dir_);
+        ReportFailure("cannot open " + path_ + " (" + (cause.empty() ? verdict.problem : cause) + ")");
         return false;
     }
 
@@ -495,6 +498,25 @@ std::string DefaultDataDir() {
 }
 
 std::string StorePath(const std::string& dataDir) { return (fs::path(dataDir) / kStoreFileName).string(); }
+
+std::string StoreLocationProblem(const std::string& dataDir) {
+    std::error_code ec;
+    // The nearest part of the folder's path that exists must be a folder.
+    for (fs::path p = fs::path(dataDir); !p.empty(); p = p.parent_path()) {
+        auto st = fs::status(p, ec);
+        if (fs::exists(st)) {
+            if (!fs::is_directory(st))
+                return p.string() + " is a file, not a folder" + (p == fs::path(dataDir) ? "" : " (on the way to " + dataDir + ")");
+            break;
+        }
+        if (p == p.parent_path()) break;
+    }
+    std::string file = StorePath(dataDir);
+    auto st = fs::status(file, ec);
+    if (fs::is_directory(st)) return file + " is a folder, not a store file";
+    if (fs::exists(st) && !fs::is_regular_file(st)) return file + " is not a regular file";
+    return {};
+}
 
 std::unique_ptr<SettingsStore> OpenStore(const std::string& dataDir) {
     return std::make_unique<SqliteStore>(dataDir.empty() ? DefaultDataDir() : dataDir);
