@@ -173,7 +173,8 @@ void Achievement::Update() {
 
 Achievement::State Achievement::state() const {
     if (claimed()) return State::Complete;
-    return ui::Shown(claimButton) ? State::Claimable : State::Locked;
+    Widget* w = claimButton.get();
+    return w && w->active ? State::Claimable : State::Locked;
 }
 
 void Achievement::claimButtonFinish() {
