@@ -26,6 +26,10 @@ void SetupGame(Runtime& rt) {
     RegisterGameComponents(rt.components());
     RegisterArt();
     rt.input().bindings = LoadKeyBindings(rt.store());
+    // Absent switches read on: a fresh game has music and sound.
+    rt.soundOn = [&rt](SoundGroup g) {
+        return keys::Get(rt.store(), g == SoundGroup::Music ? keys::musicBit : keys::sfxBit) == 1;
+    };
     rt.sceneLabel = [](int index) {
         if (index >= 1 && index <= keys::kMapCount) return "Map " + keys::MapId(index);
         if (index == 0) return std::string("The menu");

@@ -11,6 +11,7 @@
 #include <string>
 #include <vector>
 
+#include "app/cloud_command.hpp"
 #include "app/desktop_services.hpp"
 #include "app/game_setup.hpp"
 #include "app/save_command.hpp"
@@ -29,6 +30,7 @@ const char* kUsage =
     "usage: veilbrand [options]            play in a window\n"
     "       veilbrand --headless [options] run with no window and no sound\n"
     "       veilbrand save COMMAND ...      read or change saved progress (veilbrand save help)\n"
+    "       veilbrand cloud status|push|pull [--data-dir DIR]   the cloud saved game\n"
     "options:\n"
     "  --scene N        start scene (default 0, the menu)\n"
     "  --map FILE       start a map file directly\n"
@@ -192,7 +194,7 @@ int RunHeadless(const Options& o) {
     Runtime rt(*store, audio, o.seed);
     rt.services().http = &http;
     SetupGame(rt);
-    DesktopServices services(*store, o.dataDir.empty() ? DefaultDataDir() : o.dataDir, false);
+    DesktopServices services(*store, o.dataDir.empty() ? DefaultDataDir() : o.dataDir, http, false);
     services.Install(rt);
     try {
         StartGame(rt, *store, o);
@@ -250,7 +252,7 @@ int RunWindow(const Options& o) {
     Runtime rt(*store, platform.audio(), o.seed);
     rt.services().http = &http;
     SetupGame(rt);
-    DesktopServices services(*store, o.dataDir.empty() ? DefaultDataDir() : o.dataDir, true);
+    DesktopServices services(*store, o.dataDir.empty() ? DefaultDataDir() : o.dataDir, http, true);
     services.Install(rt);
     try {
         StartGame(rt, *store, o);
@@ -292,6 +294,10 @@ int main(int argc, char** argv) {
         // The subcommand reads --data-dir itself, wherever it stands.
         std::vector<std::string> rest(args.begin() + 1, args.end());
         return RunSaveCommand(rest, "", std::cout, std::cerr);
+    }
+    if (!args.empty() && args[0] == "cloud") {
+        std::vector<std::string> rest(args.begin() + 1, args.end());
+        return RunCloudCommand(rest, std::cout, std::cerr);
     }
     Options o;
     if (int code = ParseOptions(args, o); code >= 0) return code;

@@ -412,7 +412,30 @@ void AudioManager::Update() {
     }
 }
 
+// --- scene music --------------------------------------------------------------------
+
+void SceneMusic::Inspect(Inspector& in) {
+    in.Field("clip", clip, RefKind::Sound);
+    in.Field("volume", volume, 0.f, 1.f);
+}
+
+void SceneMusic::Update() {
+    auto& rt = Rt();
+    bool on = !rt.soundOn || rt.soundOn(SoundGroup::Music);
+    if (on && voice_ < 0) voice_ = PlaySound(clip, SoundGroup::Music, volume, 1.f, true);
+    else if (!on && voice_ >= 0) Stop();
+}
+
+void SceneMusic::Stop() {
+    if (voice_ >= 0 && Runtime::HasCurrent()) Rt().audio().Stop(voice_);
+    voice_ = -1;
+}
+
+void SceneMusic::OnDisable() { Stop(); }
+void SceneMusic::OnDestroy() { Stop(); }
+
 void RegisterMapPlayComponents(ComponentRegistry& r) {
+    r.Add<SceneMusic>();
     r.Add<GameManager>();
     r.Add<Manager>();
     r.Add<RespawnInfo>();

@@ -109,6 +109,9 @@ public:
     std::string lastLoadError;
     // Where a failed change of scene takes the player.
     int menuScene = 0;
+    // Whether a group of sounds is switched on; all are while this is empty. The game
+    // reads the player's switches here.
+    std::function<bool(SoundGroup)> soundOn;
     // How a scene is named to the player in a notice ("map 1-4"); "scene N" unless the
     // game says otherwise.
     std::function<std::string(int)> sceneLabel;

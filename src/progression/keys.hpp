@@ -170,8 +170,8 @@ inline void Set(SettingsStore& s, const TextKey& k, const std::string& v) { s.Se
     X(Int, redIconWeapon, "redIconWeapon", 0, "flag: a weapon came from a treasure and was not looked at")  \
     X(Int, redIconRune, "redIconRune", 0, "flag: a rune came from a treasure and was not looked at")        \
     /* options */                                                                                          \
-    X(Int, musicBit, "musicBit", 0, "flag: music is on")                                                    \
-    X(Int, sfxBit, "sfxBit", 0, "flag: sound effects are on")                                               \
+    X(Int, musicBit, "musicBit", 1, "flag: music is on (absent: on, as a fresh game plays it)")             \
+    X(Int, sfxBit, "sfxBit", 1, "flag: sound effects are on (absent: on)")                                  \
     X(Int, joysticBit, "joysticBit", 0, "flag: the on-screen joystick scheme is selected")                  \
     X(Int, classicBit, "classicBit", 0, "flag: the classic button scheme is selected")                      \
     X(Int, musicValidation, "musicValidation", 0, "flag: the music button was pressed at least once")       \

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <functional>
+#include <optional>
 
 #include "flow/loading.hpp"
 #include "platform/input.hpp"
@@ -332,23 +333,38 @@ TEST(MapPlay, APauseHoldsAHitStopUntilItCloses) {
     EXPECT_EQ(g.s().rt().time().timeScale, 1.f);
 }
 
-TEST(MapPlay, TheSoundSwitchesTurnTheMapsSoundsOnAndOff) {
+TEST(MapPlay, TheSoundSwitchesGovernEverySoundAndAFreshGameHasBoth) {
     struct Case {
-        int sfx, music;
-    } cases[] = {{1, 1}, {0, 1}, {1, 0}};
+        std::optional<int> sfx, music;  // none: never written, as on a fresh install
+        bool effects, musicOn;
+    } cases[] = {{std::nullopt, std::nullopt, true, true}, {1, 1, true, true}, {0, std::nullopt, false, true},
+                 {std::nullopt, 0, true, false}, {0, 0, false, false}};
     for (auto c : cases) {
         FlowGame g(FlowMap(kField), [&](MemoryStore& st) {
             st.SetInt("FirstTime", 1);
-            st.SetInt("sfxBit", c.sfx);
-            st.SetInt("musicBit", c.music);
+            if (c.sfx) st.SetInt("sfxBit", *c.sfx);
+            if (c.music) st.SetInt("musicBit", *c.music);
         });
+        std::string what = "sfx " + (c.sfx ? std::to_string(*c.sfx) : "absent") + ", music " +
+                           (c.music ? std::to_string(*c.music) : "absent");
         g.s().Steps(2);
         auto& scene = g.s().rt().scene();
         auto* systems = scene.FindByName("MapSystems");
         ASSERT_NE(systems, nullptr);
-        EXPECT_EQ(systems->Find("Audio/Click")->activeSelf(), c.sfx == 1);
-        EXPECT_EQ(systems->Find("Music/MusicAct")->activeSelf(), c.music == 1);
-        EXPECT_EQ(g.s().hero().gameObject().Find("Audio/BowSound")->activeSelf(), c.sfx == 1);
+        EXPECT_EQ(systems->Find("Audio/Click")->activeSelf(), c.effects) << what;
+        EXPECT_EQ(systems->Find("Music/MusicAct")->activeSelf(), c.musicOn) << what;
+        EXPECT_EQ(g.s().hero().gameObject().Find("Audio/BowSound")->activeSelf(), c.effects) << what;
+        auto& audio = g.s().audio();
+        EXPECT_EQ(audio.PlayCount("music_act1"), c.musicOn ? 1 : 0) << what;
+        // Sounds the hero and his hits play straight away, not through a switched object.
+        audio.ClearPlayed();
+        g.s().hero().JumpUp();
+        g.s().Steps(2);
+        PlayerStat::MyInstance()->DecreaseHealthTouchDmg(1);
+        g.s().Steps(1);
+        EXPECT_EQ(audio.PlayCount("jump"), c.effects ? 1 : 0) << what;
+        EXPECT_EQ(audio.PlayCount("hurt"), c.effects ? 1 : 0) << what;
+        if (!c.effects) EXPECT_TRUE(audio.played().empty()) << what << ": " << audio.played().front();
     }
 }
 
