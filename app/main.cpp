@@ -202,17 +202,20 @@ int RunHeadless(const Options& o) {
         std::cerr << "veilbrand: " << e.what() << "\n";
         return 3;
     }
+    double clock = 0;
     if (trace) {
+        // `t` is the game's clock, which a hit stop or a slow motion holds back; `clock`
+        // is the run's own, the one input scripts are timed by.
         rt.onFixedStep = [&] {
             nlohmann::json line{{"step", rt.time().fixedStepCount}, {"t", std::round(rt.time().fixedTime * 10000) / 10000},
-                                {"scene", rt.activeSceneIndex()}, {"hero", HeroReport()}};
+                                {"clock", std::round(clock * 10000) / 10000}, {"scene", rt.activeSceneIndex()},
+                                {"hero", HeroReport()}};
             trace << line.dump() << "\n";
         };
     }
     InputScriptPlayer script(std::move(events));
     const double dt = 1.0 / 60.0;
     const long long frames = std::llround(o.seconds / dt);
-    double clock = 0;
     for (long long f = 0; f < frames && !rt.quitRequested(); ++f) {
         for (auto& miss : script.Apply(clock, rt.input(), rt.scene().ui())) LogLine("input script: " + miss);
         rt.Frame(static_cast<float>(dt));
