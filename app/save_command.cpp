@@ -5,6 +5,7 @@
 #include <cmath>
 #include <cstdio>
 #include <fstream>
+#include <iostream>
 #include <optional>
 #include <string>
 
@@ -19,7 +20,8 @@ constexpr const char* kUsage =
     "usage: veilbrand save [--data-dir DIR] COMMAND\n"
     "  show               every stored key and value\n"
     "  get KEY            the value of KEY\n"
-    "  set KEY VALUE      store VALUE under KEY (typed by the key)\n"
+    "  set KEY VALUE      store VALUE under KEY (typed by the key); for cloudToken,\n"
+    "                     VALUE - reads the token from standard input\n"
     "  export             print the progress snapshot\n"
     "  import FILE        apply the progress snapshot in FILE\n"
     "  check              check the store file\n"
@@ -74,14 +76,22 @@ std::optional<keys::KeyInfo> KnownKey(const std::string& name, std::ostream& err
     return info;
 }
 
+// The cloud token is a secret: it is stored, never shown.
+bool Secret(const std::string& key) { return key == keys::cloudToken.name; }
+
 int Show(SettingsStore& store, std::ostream& out) {
-    for (auto& [key, value] : store.All()) out << key << " = " << ShowValue(value) << "\n";
+    for (auto& [key, value] : store.All())
+        out << key << " = " << (Secret(key) ? std::string("(hidden)") : ShowValue(value)) << "\n";
     return 0;
 }
 
 int Get(SettingsStore& store, const std::string& name, std::ostream& out, std::ostream& err) {
     auto info = KnownKey(name, err);
     if (!info) return 2;
+    if (Secret(name)) {
+        out << (store.GetString(name).empty() ? "(not set)" : "(hidden)") << "\n";
+        return 0;
+    }
     switch (info->type) {
     case keys::KeyType::Int: out << store.GetInt(name, std::get<int32_t>(info->absent)) << "\n"; break;
     case keys::KeyType::Float: out << FormatFloat(store.GetFloat(name, std::get<float>(info->absent))) << "\n"; break;
@@ -122,7 +132,16 @@ int Set(SettingsStore& store, const std::string& name, const std::string& text, 
         break;
     }
     case keys::KeyType::Text:
-        store.SetString(name, text);
+        if (Secret(name) && text == "-") {
+            // Read from standard input, so the secret stays out of the shell's history
+            // and of the process list.
+            std::string line;
+            std::getline(std::cin, line);
+            if (!line.empty() && line.back() == '\r') line.pop_back();
+            store.SetString(name, line);
+        } else {
+            store.SetString(name, text);
+        }
         break;
     }
     if (!store.Flush()) {

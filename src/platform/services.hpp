@@ -334,6 +334,9 @@ struct Services {
     // None in tests unless a test gives one (a request then has nobody to answer it:
     // callers treat a missing client as no network); the host installs the real one.
     HttpClient* http = nullptr;
+    // The player's data folder, where services keep files of their own (the analytics
+    // record, backups of a saved game set aside); empty: nowhere.
+    std::string dataFolder;
 };
 
 // The stand-ins every runtime starts with.

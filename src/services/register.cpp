@@ -2,6 +2,7 @@
 
 #include "services/ads_manager.hpp"
 #include "services/analytics_manager.hpp"
+#include "services/cloud_save.hpp"
 #include "services/review.hpp"
 
 namespace vb {
@@ -10,6 +11,7 @@ void RegisterServiceComponents(ComponentRegistry& r) {
     RegisterAdsComponents(r);
     RegisterAnalyticsComponents(r);
     RegisterReviewComponents(r);
+    RegisterCloudComponents(r);
 }
 
 }  // namespace vb

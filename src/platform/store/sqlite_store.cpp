@@ -321,6 +321,10 @@ private:
         if (rc != SQLITE_OK) {
             verdict = Fail(db, rc, "opening");
         } else {
+            // The store holds the cloud account's token: for the player's eyes only
+            // (SQLite gives its journal files the same permissions).
+            for (const char* suffix : {"", "-wal", "-shm"})
+                fs::permissions(path_ + suffix, fs::perms::owner_read | fs::perms::owner_write, ec);
             sqlite3_busy_timeout(db, 2000);
             // Verified before anything is changed, so a file that is not ours is set
             // aside exactly as it was found.
