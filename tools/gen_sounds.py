@@ -320,6 +320,30 @@ def back():
     return finish(seq(envelope(tone(0.05, 620, "triangle"), 0.002, curve=2), envelope(tone(0.07, 410, "triangle"), 0.002, curve=2)), 0.6)
 
 
+def fortune():
+    """The wheel's ratchet: four ticks a quarter second, looped while it turns."""
+    tick = envelope(mix(tone(0.03, 2200, "triangle"), gain(bandpass(noise(0.03), 1500, 5000), 0.5)), 0.001, curve=4)
+    buf = silence(0.25)
+    for k in range(4):
+        buf = mix(buf, at(0.0625 * k, tick))[: n_of(0.25)]
+    return finish(buf, 0.5)
+
+
+def prize():
+    sparkle = arpeggio(["E5", "G5", "C6", "E6"], 0.07, 0.45, "triangle", rate=4)
+    return finish(mix(sparkle, gain(bell(0.6, note("C5"), rate=3), 0.6)), 0.8)
+
+
+def achievement():
+    return finish(mix(arpeggio(["G4", "C5", "E5", "G5"], 0.08, 0.5, "sine", rate=4), gain(bell(0.7, note("G5"), rate=2.5), 0.5)), 0.75)
+
+
+def chest_open():
+    creak = envelope(lowpass(tone(0.25, lambda t: 180 + 240 * t, "saw"), 900), 0.01, curve=2)
+    shine = at(0.18, arpeggio(["C6", "G6"], 0.06, 0.3, "sine", rate=6))
+    return finish(mix(gain(creak, 0.6), shine), 0.75)
+
+
 # ---- Loops. ----
 
 def music_act1():
@@ -564,6 +588,11 @@ SOUNDS = {
     "music_act1": music_act1,
     "ambient_fire": ambient_fire,
     "ambient_acid": ambient_acid,
+    # Last, so the noise they draw leaves every sound above as it was.
+    "fortune": fortune,
+    "prize": prize,
+    "achievement": achievement,
+    "chest_open": chest_open,
     "boss1_roar": boss1_roar,
     "boss1_slam": boss1_slam,
     "boss1_attack": boss1_attack,
@@ -586,6 +615,148 @@ SOUNDS = {
     "music_intro": music_intro,
     "wind": wind,
 }
+
+
+# ---- Chests, traps, platforms and hazards. Each draws from its own seeded generator
+# (see `seeded`), so adding sounds never changes the ones before them. ----
+
+def seeded(make, seed):
+    def run():
+        state = rng.getstate()
+        rng.seed(seed)
+        try:
+            return make()
+        finally:
+            rng.setstate(state)
+    return run
+
+
+def chest_hit():
+    knock = expdecay(bandpass(noise(0.18), 300, 1800), 35)
+    body = expdecay(tone(0.18, lambda t: 210 - 250 * t, "triangle"), 25)
+    return finish(mix(knock, gain(body, 0.8)), 0.75)
+
+
+def chest_break():
+    crash = expdecay(bandpass(noise(0.5), 250, 4000), 9)
+    cracks = [at(t0, expdecay(highpass(noise(0.05), 1500), 70)) for t0 in (0.0, 0.04, 0.11, 0.19)]
+    jingle = at(0.12, gain(bell(0.4, note("A6"), rate=10), 0.35))
+    return finish(mix(crash, *cracks, jingle))
+
+
+def crate_break():
+    snaps = [at(t0, expdecay(bandpass(noise(0.08), 900 + 500 * k, 6000), 55)) for k, t0 in enumerate((0.0, 0.05, 0.09, 0.16, 0.24))]
+    thud = expdecay(tone(0.35, lambda t: 120 - 120 * t, "sine"), 14)
+    return finish(mix(*snaps, gain(thud, 0.7)))
+
+
+def acid_burst():
+    hiss = envelope(bandpass(noise(0.45), 1800, 7000), 0.005, curve=2)
+    blips = []
+    for k in range(6):
+        base = rng.uniform(500, 900)
+        blips.append(at(rng.uniform(0, 0.25), gain(envelope(tone(0.05, lambda t, b=base: b * (1 + 4 * t), "sine"), 0.003), 0.5)))
+    splash = expdecay(lowpass(noise(0.3), 900), 16)
+    return finish(mix(gain(hiss, 0.6), splash, *blips))
+
+
+def rock_burst():
+    crack = expdecay(bandpass(noise(0.12), 600, 5000), 45)
+    rumble = expdecay(lowpass(noise(0.5), 220), 9)
+    thump = expdecay(tone(0.3, lambda t: 90 - 100 * t, "sine"), 15)
+    return finish(mix(crack, gain(rumble, 1.4), thump))
+
+
+def iron_clang():
+    ring = bell(0.8, 310, partials=((1, 1.0), (2.76, 0.6), (5.4, 0.35), (8.9, 0.2)), rate=5)
+    hit = expdecay(highpass(noise(0.06), 2000), 90)
+    return finish(mix(ring, gain(hit, 0.6)))
+
+
+def wood_shatter():
+    snaps = [at(t0, expdecay(bandpass(noise(0.07), 700, 5000), 60)) for t0 in (0.0, 0.03, 0.07, 0.12, 0.2, 0.27)]
+    thud = expdecay(tone(0.4, lambda t: 140 - 160 * t, "triangle"), 12)
+    return finish(mix(*snaps, gain(thud, 0.8)))
+
+
+def log_swing():
+    air = lowpass(highpass(noise(0.5), 150), lambda t: 400 + 1600 * math.sin(math.pi * t / 0.5))
+    creak = gain(envelope(tone(0.35, lambda t: 180 + 40 * math.sin(TAU * 7 * t), "saw"), 0.05, curve=1.5), 0.12)
+    return finish(envelope(mix(air, lowpass(creak, 900)), 0.15, curve=1.8), 0.6)
+
+
+def platform_crack():
+    grind = lowpass(noise(0.9), lambda t: 250 + 500 * t)
+    cracks = [at(t0, expdecay(bandpass(noise(0.06), 1200, 6000), 60)) for t0 in (0.05, 0.3, 0.45, 0.62, 0.78)]
+    return finish(envelope(mix(gain(grind, 0.8), *cracks), 0.04, curve=0.8))
+
+
+def mushroom_bounce():
+    boing = tone(0.45, lambda t: 180 + 520 * (1 - math.exp(-9 * t)), "sine", vibrato=0.06, vib_rate=18)
+    return finish(envelope(boing, 0.004, curve=1.6), 0.7)
+
+
+def fire_jet():
+    roar = lowpass(noise(1.3), lambda t: 500 + 2200 * min(1.0, t * 4))
+    rumble = lowpass(noise(1.3), 120)
+    whoosh = envelope(mix(roar, gain(rumble, 1.5)), 0.15, hold=0.7, curve=1.2)
+    return finish(whoosh, 0.6)
+
+
+def poison_puff():
+    puff = envelope(bandpass(noise(0.5), 600, 3500), 0.06, curve=1.8)
+    gurgle = gain(envelope(tone(0.5, lambda t: 120 + 30 * math.sin(TAU * 14 * t), "triangle"), 0.02, curve=1.5), 0.3)
+    return finish(mix(puff, gurgle), 0.6)
+
+
+def explosion():
+    boom = expdecay(lowpass(noise(1.2), lambda t: 2500 * math.exp(-3 * t) + 80), 3.5)
+    thump = expdecay(tone(0.6, lambda t: 70 - 60 * t, "sine"), 6)
+    crackle = []
+    for k in range(10):
+        crackle.append(at(rng.uniform(0.05, 0.8), gain(expdecay(highpass(noise(0.03), 2500), 120), rng.uniform(0.1, 0.35))))
+    return finish(mix(gain(boom, 1.2), thump, *crackle), 0.9)
+
+
+def barrel_hit():
+    thunk = expdecay(tone(0.25, lambda t: 150 - 80 * t, "triangle"), 16)
+    ring = gain(bell(0.3, 620, partials=((1, 1.0), (2.3, 0.4)), rate=12), 0.3)
+    tap = expdecay(bandpass(noise(0.06), 500, 3000), 60)
+    return finish(mix(thunk, ring, tap), 0.75)
+
+
+def splash():
+    body = expdecay(lowpass(noise(0.6), lambda t: 3000 * math.exp(-4 * t) + 200), 6)
+    drops = [at(rng.uniform(0.1, 0.45), gain(envelope(tone(0.04, rng.uniform(900, 1500), "sine"), 0.002), 0.3)) for _ in range(6)]
+    return finish(mix(body, *drops), 0.75)
+
+
+def blade():
+    whir = tone(0.3, lambda t: 900 + 200 * math.sin(TAU * 30 * t), "saw")
+    grit = bandpass(noise(0.3), 2000, 8000)
+    return finish(envelope(mix(lowpass(whir, 4000), gain(grit, 0.6)), 0.005, curve=1.5), 0.6)
+
+
+TRAP_SOUNDS = {
+    "chest_hit": chest_hit,
+    "chest_break": chest_break,
+    "crate_break": crate_break,
+    "acid_burst": acid_burst,
+    "rock_burst": rock_burst,
+    "iron_clang": iron_clang,
+    "wood_shatter": wood_shatter,
+    "log_swing": log_swing,
+    "platform_crack": platform_crack,
+    "mushroom_bounce": mushroom_bounce,
+    "fire_jet": fire_jet,
+    "poison_puff": poison_puff,
+    "explosion": explosion,
+    "barrel_hit": barrel_hit,
+    "splash": splash,
+    "blade": blade,
+}
+for _k, (_name, _make) in enumerate(TRAP_SOUNDS.items()):
+    SOUNDS[_name] = seeded(_make, 4200 + _k)
 
 
 def write(path, samples):

@@ -4,8 +4,8 @@
 A plan says what to do when: one step a line, "CONDITIONS: ACTIONS". The tool runs
 `veilbrand --headless --trace` with the script built so far, finds the first physics
 step after the previous step's time where the conditions hold, and writes the actions
-at that time (the frame clock of the trace's `clock`, which input scripts are timed by;
-it runs on through slow motion and pauses). Since the same input gives the same game, the finished script replays
+at that time (by the run's own clock, which input scripts are timed by; it runs on
+through slow motion and pauses). Since the same input gives the same game, the finished script replays
 the route exactly; it only has to be made again when the map or the hero changes.
 
 Conditions (all must hold): x>=N x<=N y>=N y<=N vy>=N vy<=N vx>=N vx<=N, grounded, air,
@@ -28,7 +28,8 @@ at the first moment one of them holds, with the actions of the first that does.
 Blocks: a line "loop until CONDITIONS" starts steps that repeat, in order, until the
 conditions (or one of its alternatives, "A || B") hold at the start of a round; "end"
 closes the block.
-Usage: plan2script.py VEILBRAND SCENE PLAN OUT [SECONDS]   (SCENE: an index, or a .tmj file)
+SCENE is a scene number of the table, or a map file (a draft, or a test arena).
+Usage: plan2script.py VEILBRAND SCENE PLAN OUT [SECONDS]
 """
 import json
 import os
@@ -209,7 +210,7 @@ def run(exe, scene, events, seconds, datadir):
             f.write(f"{t:.4f} {e}\n")
         script = f.name
     trace = script + ".jsonl"
-    where = ["--map", scene] if str(scene).endswith(".tmj") else ["--scene", str(scene)]
+    where = ["--map", scene] if not scene.lstrip("-").isdigit() else ["--scene", scene]
     done = subprocess.run([exe, "--headless", *where, "--seconds", str(seconds), "--input", script, "--trace", trace,
                            "--data-dir", datadir], stdout=subprocess.DEVNULL, stderr=subprocess.PIPE, text=True)
     lines = []
@@ -236,8 +237,18 @@ def write(path, plan, events):
 class Player:
     def __init__(self, exe, scene, limit, datadir, plan, out):
         self.exe, self.scene, self.limit, self.datadir, self.plan, self.out = exe, scene, limit, datadir, plan, out
-        self.index = -1 if str(scene).endswith(".tmj") else int(scene)
+        self.index = int(scene) if scene.lstrip("-").isdigit() else None
         self.events, self.since = [], 0.0
+
+    def inScene(self, line):
+        return self.index is None or line["scene"] == self.index
+
+    @staticmethod
+    def when(line):
+        # Scripts are timed by the run's clock, which a hit stop does not hold back;
+        # a step's `clock` is that of the frame it ran in, so what it saw is acted on
+        # from the next frame, as a game-clock time would be.
+        return line["clock"] + FRAME if "clock" in line else line["t"]
 
     def trace(self, horizon):
         try:
@@ -249,7 +260,7 @@ class Player:
     def state_at(self, t):
         """The hero and boss at the first step at or after `t`."""
         for line in self.trace(t + 0.1):
-            if line.get("clock", line["t"]) >= t - 1e-9 and line["hero"] is not None and line["scene"] == self.index:
+            if self.when(line) >= t - 1e-9 and line["hero"] is not None and self.inScene(line):
                 return line
         return None
 
@@ -266,7 +277,7 @@ class Player:
             said = " || ".join(" ".join(c) for c, _ in alts)
             raise SystemExit(f"plan line {n}: '{said}' never held (hero last at {lastline})")
         # Events take effect at the first frame at or after their time.
-        t = round(found.get("clock", found["t"]), 4)
+        t = round(self.when(found), 4)
         self.events += emit(t, acts, found["hero"], found.get("boss"), found.get("enemy"))
         if any(a in ("attack", "strike", "estrike") for a in acts):
             LAST_SWING[0] = t
@@ -276,8 +287,8 @@ class Player:
         found, acts = None, None
         last = None
         for line in trace:
-            t, hero = line.get("clock", line["t"]), line["hero"]
-            if hero is None or line["scene"] != self.index:
+            t, hero = self.when(line), line["hero"]
+            if hero is None or not self.inScene(line):
                 continue
             for cond, a in alts:
                 if t <= self.since + 1e-9 and "start" not in cond:

@@ -245,7 +245,27 @@ void Pause::OnDestroy() {
     if (paused && Runtime::HasCurrent()) Clock().Release(TimeHold::Pause);
 }
 
+void Pause::Update() {
+    if (Rt().input().GetKeyDown(kPauseControl)) Toggle();
+}
+
+void Pause::Toggle() {
+    auto shown = [](const WidgetRef& w) { return w && w->activeInHierarchy(); };
+    if (!paused) {
+        // Only where the pause button itself would work: not on the end screen, not
+        // while leaving.
+        if (shown(pauseButton) && pauseButton->usable) clickPause();
+        return;
+    }
+    if (shown(credits)) backButtonCredits();
+    else if (shown(options)) backButton();
+    else closePause();
+}
+
 void Pause::clickPause() {
+    // The game is already on its way to another scene: the hero is stopped and the
+    // screen going dark; a pause now would only stand over the loading screen.
+    if (auto* loader = ActiveScene().Instance<SceneLoaderHost>(); loader && loader->Busy()) return;
     Show(pauseButton, false);
     Show(credits, false);
     Show(pasueWindow, true);
@@ -392,7 +412,30 @@ void AudioManager::Update() {
     }
 }
 
+// --- scene music --------------------------------------------------------------------
+
+void SceneMusic::Inspect(Inspector& in) {
+    in.Field("clip", clip, RefKind::Sound);
+    in.Field("volume", volume, 0.f, 1.f);
+}
+
+void SceneMusic::Update() {
+    auto& rt = Rt();
+    bool on = !rt.soundOn || rt.soundOn(SoundGroup::Music);
+    if (on && voice_ < 0) voice_ = PlaySound(clip, SoundGroup::Music, volume, 1.f, true);
+    else if (!on && voice_ >= 0) Stop();
+}
+
+void SceneMusic::Stop() {
+    if (voice_ >= 0 && Runtime::HasCurrent()) Rt().audio().Stop(voice_);
+    voice_ = -1;
+}
+
+void SceneMusic::OnDisable() { Stop(); }
+void SceneMusic::OnDestroy() { Stop(); }
+
 void RegisterMapPlayComponents(ComponentRegistry& r) {
+    r.Add<SceneMusic>();
     r.Add<GameManager>();
     r.Add<Manager>();
     r.Add<RespawnInfo>();

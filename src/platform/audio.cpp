@@ -1,5 +1,8 @@
 #include "platform/audio.hpp"
 
+#include <algorithm>
+#include <climits>
+#include <cmath>
 #include <cstring>
 #include <filesystem>
 #include <fstream>
@@ -36,32 +39,76 @@ float WavLength(const std::string& path) {
 SilentAudio::SilentAudio(std::string dir) : dir_(std::move(dir)) {}
 
 int SilentAudio::Play(const std::string& clip, float, float, bool loop) {
-    played_.push_back(clip);
+    ++counts_[clip];
+    recent_.push_back(clip);
+    if (recent_.size() > kRecentPlays) recent_.pop_front();
     double now = Runtime::HasCurrent() ? Clock().unscaledTime : 0;
-    voices_.push_back({now + ClipLength(clip), loop, false});
-    return static_cast<int>(voices_.size()) - 1;
+    // Voices that have ended make room first.
+    voices_.erase(std::remove_if(voices_.begin(), voices_.end(), [now](const Voice& v) { return !v.loop && now >= v.end; }),
+                  voices_.end());
+    int id = nextId_;
+    nextId_ = nextId_ == INT_MAX ? 0 : nextId_ + 1;
+    voices_.push_back({id, now + ClipLength(clip), loop});
+    return id;
 }
 
-void SilentAudio::Stop(int v) {
-    if (v >= 0 && v < static_cast<int>(voices_.size())) voices_[v].stopped = true;
+SilentAudio::Voice* SilentAudio::Find(int id) {
+    for (auto& v : voices_)
+        if (v.id == id) return &v;
+    return nullptr;
 }
 
-bool SilentAudio::IsPlaying(int v) {
-    if (v < 0 || v >= static_cast<int>(voices_.size())) return false;
-    auto& voice = voices_[v];
-    if (voice.stopped) return false;
-    if (voice.loop) return true;
-    return Runtime::HasCurrent() && Clock().unscaledTime < voice.end;
+void SilentAudio::Stop(int id) {
+    if (Find(id)) voices_.erase(std::remove_if(voices_.begin(), voices_.end(), [id](const Voice& v) { return v.id == id; }), voices_.end());
 }
 
-float SilentAudio::ClipLength(const std::string& clip) { return WavLength(dir_ + "/" + clip + ".wav"); }
+bool SilentAudio::IsPlaying(int id) {
+    Voice* voice = Find(id);
+    if (!voice) return false;
+    if (voice->loop) return true;
+    return Runtime::HasCurrent() && Clock().unscaledTime < voice->end;
+}
+
+float SilentAudio::ClipLength(const std::string& clip) {
+    auto [it, fresh] = lengths_.try_emplace(clip, 0.f);
+    if (fresh) it->second = WavLength(dir_ + "/" + clip + ".wav");
+    return it->second;
+}
 bool SilentAudio::HasClip(const std::string& clip) { return std::filesystem::exists(dir_ + "/" + clip + ".wav"); }
 
 int SilentAudio::PlayCount(const std::string& clip) const {
-    int n = 0;
-    for (auto& p : played_)
-        if (p == clip) ++n;
-    return n;
+    auto it = counts_.find(clip);
+    return it == counts_.end() ? 0 : it->second;
+}
+
+int PlaySound(const std::string& clip, SoundGroup group, float volume, float pitch, bool loop) {
+    if (clip.empty() || !Runtime::HasCurrent()) return -1;
+    Runtime& rt = Rt();
+    if (rt.soundOn && !rt.soundOn(group)) return -1;
+    return rt.audio().Play(clip, volume, pitch, loop);
+}
+
+PeakLimiter::PeakLimiter(float makeup, float ceiling, float releaseSeconds, int sampleRate)
+    : makeup_(makeup), ceiling_(ceiling) {
+    // Per frame, the gain closes this share of its distance back to 1.
+    float frames = std::max(1.f, releaseSeconds * static_cast<float>(std::max(1, sampleRate)));
+    recovery_ = 1.f - std::exp(-1.f / frames);
+}
+
+void PeakLimiter::Process(int16_t* samples, int frames, int channels) {
+    const float full = 32767.f;
+    for (int f = 0; f < frames; ++f) {
+        int16_t* frame = samples + static_cast<size_t>(f) * channels;
+        float peak = 0;
+        for (int c = 0; c < channels; ++c) peak = std::max(peak, std::fabs(frame[c] * makeup_ / full));
+        gain_ += (1.f - gain_) * recovery_;
+        // The attack is immediate, so no sample ever passes the ceiling.
+        if (peak * gain_ > ceiling_) gain_ = ceiling_ / peak;
+        for (int c = 0; c < channels; ++c) {
+            float v = frame[c] * makeup_ * gain_;
+            frame[c] = static_cast<int16_t>(std::lround(std::clamp(v, -full, full)));
+        }
+    }
 }
 
 void AudioSource::Inspect(Inspector& in) {
@@ -70,6 +117,9 @@ void AudioSource::Inspect(Inspector& in) {
     in.Field("pitch", pitch, 0.f);
     in.Field("loop", loop);
     in.Field("playOnAwake", playOnAwake);
+    int g = static_cast<int>(group);
+    in.Choice("group", g, {"effects", "music"});
+    group = static_cast<SoundGroup>(g);
 }
 
 void AudioSource::Start() {
@@ -78,9 +128,8 @@ void AudioSource::Start() {
 
 void AudioSource::Play() {
     if (clip.empty() || !isActiveAndEnabled()) return;
-    auto& a = Rt().audio();
-    if (voice_ >= 0 && loop) a.Stop(voice_);
-    voice_ = a.Play(clip, volume, pitch, loop);
+    if (voice_ >= 0 && loop) Rt().audio().Stop(voice_);
+    voice_ = PlaySound(clip, group, volume, pitch, loop);
 }
 
 void AudioSource::Stop() {

@@ -2,6 +2,9 @@
 // Sound. Clips are named files under data/sounds (WAV). The backend plays them (SDL
 // mixer in the window) or stays silent (headless), but both know clip lengths, since
 // the game waits for sounds to finish before removing their objects.
+#include <cstdint>
+#include <deque>
+#include <map>
 #include <string>
 #include <vector>
 
@@ -33,19 +36,58 @@ public:
     void SetVolume(int, float) override {}
     float ClipLength(const std::string& clip) override;
     bool HasClip(const std::string& clip) override;
-    const std::vector<std::string>& played() const { return played_; }
+    // How often a clip was played since the start or the last ClearPlayed (tests).
     int PlayCount(const std::string& clip) const;
-    void ClearPlayed() { played_.clear(); }
+    // The clips played since then, oldest first: the last kRecentPlays of them.
+    const std::deque<std::string>& played() const { return recent_; }
+    static constexpr size_t kRecentPlays = 256;
+    void ClearPlayed() {
+        counts_.clear();
+        recent_.clear();
+    }
+    // Voices still kept: the ones that may be playing (bounded by what sounds at once).
+    size_t voiceCount() const { return voices_.size(); }
 
 private:
     std::string dir_;
-    struct Voice { double end; bool loop; bool stopped; };
+    // Only voices that may still be playing are kept, so hours of play keep a handful
+    // rather than one entry per sound ever made; ids are never reused.
+    struct Voice { int id; double end; bool loop; };
     std::vector<Voice> voices_;
-    std::vector<std::string> played_;
+    int nextId_ = 0;
+    std::map<std::string, int> counts_;
+    std::deque<std::string> recent_;
+    std::map<std::string, float> lengths_;  // read from each file once
+    Voice* Find(int id);
 };
 
 // Reads the length of a PCM WAV file; 0 when it is not one.
 float WavLength(const std::string& path);
+
+// The two switches a player has: every sound the game plays is an effect or music, and
+// plays only while its switch is on (the game tells the runtime how to ask, see
+// Runtime::soundOn).
+enum class SoundGroup { Effects, Music };
+
+// Plays a clip through the runtime's backend unless its group is switched off; the
+// voice, or -1 when nothing plays.
+int PlaySound(const std::string& clip, SoundGroup group = SoundGroup::Effects, float volume = 1.f, float pitch = 1.f,
+              bool loop = false);
+
+// The last stage of the mix: voices are mixed with room to spare (each at a fraction of
+// full scale), then brought back up by `makeup`; where stacked sounds would pass
+// `ceiling` the gain drops at once and recovers over `releaseSeconds`, so the output
+// never clips. Interleaved 16-bit samples.
+class PeakLimiter {
+public:
+    PeakLimiter(float makeup, float ceiling, float releaseSeconds, int sampleRate);
+    void Process(int16_t* samples, int frames, int channels);
+    float gain() const { return gain_; }
+
+private:
+    float makeup_, ceiling_, recovery_;
+    float gain_ = 1.f;
+};
 
 class AudioSource : public Behaviour {
 public:
@@ -59,6 +101,7 @@ public:
     float pitch = 1.f;
     bool loop = false;
     bool playOnAwake = false;
+    SoundGroup group = SoundGroup::Effects;
 
     void Play();
     void Stop();

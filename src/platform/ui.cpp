@@ -8,6 +8,8 @@
 
 #include <nlohmann/json.hpp>
 
+#include "platform/checked_json.hpp"
+
 #include "platform/errors.hpp"
 #include "platform/log.hpp"
 
@@ -24,9 +26,15 @@ Widget* Widget::Find(std::string_view n) {
 }
 
 Widget& Widget::Add(std::unique_ptr<Widget> w) {
+    ++structureVersion;
     w->parent = this;
     children.push_back(std::move(w));
     return *children.back();
+}
+
+size_t Widget::RemoveChildren(std::string_view n) {
+    ++structureVersion;
+    return std::erase_if(children, [&](const std::unique_ptr<Widget>& c) { return c->name == n; });
 }
 
 bool Widget::activeInHierarchy() const {
@@ -128,6 +136,10 @@ void FillPartial(Renderer& r, const Widget& w, Vec2 mn, Vec2 mx, Color c) {
     if (f <= 0 || c.a <= 0) return;
     if (f >= 1) return FillShape(r, mn, mx, w.shape, c);
     Poly outline = Outline(mn, mx, w.shape);
+    if (w.horizontalFill) {
+        FillPoly(r, ClipHalfPlane(outline, {-1, 0}, -(mn.x + (mx.x - mn.x) * f)), c);
+        return;
+    }
     if (!w.radialFill) {
         float cut = mx.y - (mx.y - mn.y) * f;
         FillPoly(r, ClipHalfPlane(outline, {0, 1}, cut), c);
@@ -146,6 +158,8 @@ void FillPartial(Renderer& r, const Widget& w, Vec2 mn, Vec2 mx, Color c) {
     }
 }
 
+Color Tinted(Color c, Color tint) { return {c.r * tint.r, c.g * tint.g, c.b * tint.b, c.a * tint.a}; }
+
 Color Dimmed(Color c) { return {c.r * 0.55f, c.g * 0.55f, c.b * 0.55f, c.a * 0.6f}; }
 Color Pressed(Color c) { return {c.r * 0.75f, c.g * 0.75f, c.b * 0.75f, c.a}; }
 
@@ -155,7 +169,7 @@ Color ContrastText(Color bg) {
     return (lum > 0.6f && bg.a > 0.3f) ? Color{0.08f, 0.08f, 0.1f, 1} : Color::White();
 }
 
-void DrawIcon(Renderer& r, const std::string& name, Vec2 mn, Vec2 mx, Color tint) {
+void DrawIcon(Renderer& r, const std::string& name, Vec2 mn, Vec2 mx, Color tint, float angle = 0) {
     if (name.empty()) return;
     const Sprite* s = SpriteLibrary::Get().Find(name);
     if (!s) {
@@ -171,13 +185,38 @@ void DrawIcon(Renderer& r, const std::string& name, Vec2 mn, Vec2 mx, Color tint
     float k = std::min(w / sz.x, h / sz.y) * 0.85f;
     Vec2 sc = (s->boundsMin + s->boundsMax) * 0.5f;
     Vec2 bc = (mn + mx) * 0.5f;
-    DrawSprite(r, *s, [=](Vec2 p) { return Vec2{bc.x + (p.x - sc.x) * k, bc.y - (p.y - sc.y) * k}; }, tint, false);
+    if (angle == 0) {
+        DrawSprite(r, *s, [=](Vec2 p) { return Vec2{bc.x + (p.x - sc.x) * k, bc.y - (p.y - sc.y) * k}; }, tint, false);
+        return;
+    }
+    // Turned about the sprite's centre (y up, so anticlockwise on the screen too).
+    float ca = std::cos(angle * kPi / 180.f), sa = std::sin(angle * kPi / 180.f);
+    DrawSprite(r, *s, [=](Vec2 p) {
+        Vec2 d = p - sc;
+        return Vec2{bc.x + (d.x * ca - d.y * sa) * k, bc.y - (d.x * sa + d.y * ca) * k};
+    }, tint, false);
 }
 
 }  // namespace
 
 // ---------------------------------------------------------------------------------
 // Layout and drawing
+
+Widget* UiTree::Find(std::string_view name) {
+    if (indexVersion_ != Widget::structureVersion) {
+        index_.clear();
+        std::vector<Widget*> stack{root_.get()};
+        while (!stack.empty()) {
+            Widget* w = stack.back();
+            stack.pop_back();
+            index_.emplace(w->name, w);  // the first one met keeps the name
+            for (auto it = w->children.rbegin(); it != w->children.rend(); ++it) stack.push_back(it->get());
+        }
+        indexVersion_ = Widget::structureVersion;
+    }
+    auto it = index_.find(name);
+    return it == index_.end() ? nullptr : it->second;
+}
 
 UiTree::UiTree() : root_(std::make_unique<Widget>()) {
     root_->name = "Root";
@@ -205,26 +244,107 @@ void UiTree::LayoutWidget(Widget& w, Vec2 pmin, Vec2 pmax) {
     for (auto& c : w.children) LayoutWidget(*c, w.screenMin, w.screenMax);
 }
 
+std::vector<std::string> WrapText(Renderer& r, const std::string& text, float width, float px) {
+    std::vector<std::string> out;
+    std::istringstream paragraphs(text);
+    for (std::string para; std::getline(paragraphs, para);) {
+        std::istringstream words(para);
+        std::string line;
+        for (std::string word; words >> word;) {
+            std::string tried = line.empty() ? word : line + " " + word;
+            if (line.empty() || r.MeasureText(tried, px).x <= width) {
+                line = tried;
+            } else {
+                out.push_back(line);
+                line = word;
+            }
+        }
+        out.push_back(line);
+    }
+    if (out.empty()) out.push_back("");
+    return out;
+}
+
+namespace {
+constexpr float kLineSpacing = 1.2f;
+
+const std::vector<std::string>& LinesOf(Renderer& r, Widget& w, float width, float px) {
+    if (w.linesFor != w.text || w.linesWidth != width || w.linesPx != px) {
+        w.lines = WrapText(r, w.text, width, px);
+        w.linesFor = w.text;
+        w.linesWidth = width;
+        w.linesPx = px;
+    }
+    return w.lines;
+}
+}  // namespace
+
+// A panel that fits its text takes the height of its wrapped labels; true when a size
+// changed, so the layout is made again.
+bool UiTree::FitText(Renderer& r, Widget& w) {
+    if (!w.active) return false;
+    bool changed = false;
+    if (w.fitText && scale_ > 0) {
+        float block = 0;
+        for (auto& c : w.children) {
+            if (!c->active || c->kind != WidgetKind::Label || !c->wrap) continue;
+            float px = c->fontSize * scale_;
+            size_t n = LinesOf(r, *c, c->size.x * scale_, px).size();
+            float h = n * c->fontSize * kLineSpacing;
+            if (c->size.y != h) {
+                c->size.y = h;
+                changed = true;
+            }
+            block = std::max(block, h);
+        }
+        float want = block + 2 * w.padding;
+        if (block > 0 && w.size.y != want) {
+            w.size.y = want;
+            changed = true;
+        }
+    }
+    for (auto& c : w.children) changed = FitText(r, *c) || changed;
+    return changed;
+}
+
 void UiTree::Draw(Renderer& r) {
     Layout(r.width(), r.height());
+    if (FitText(r, *root_)) Layout(r.width(), r.height());
     for (auto& c : root_->children) DrawWidget(r, *c);
+}
+
+void UiTree::DrawLabel(Renderer& r, Widget& w, Vec2 mn, Vec2 mx, Color c) {
+    float width = mx.x - mn.x;
+    float px = w.fontSize * scale_;
+    float x = w.align == TextAlign::Left ? mn.x : w.align == TextAlign::Right ? mx.x : (mn.x + mx.x) * 0.5f;
+    float cy = (mn.y + mx.y) * 0.5f;
+    if (w.wrap && width > 0) {
+        const auto& lines = LinesOf(r, w, width, px);
+        float lh = px * kLineSpacing;
+        float top = cy - lh * (lines.size() - 1) * 0.5f;
+        for (size_t i = 0; i < lines.size(); ++i) r.Text(lines[i], {x, top + lh * i}, px, c, w.align);
+        return;
+    }
+    // A line too long for its box is drawn smaller rather than over its neighbours.
+    if (width > 0) {
+        float need = r.MeasureText(w.text, px).x;
+        if (need > width) px *= std::max(0.5f, width / need);
+    }
+    r.Text(w.text, {x, cy}, px, c, w.align);
 }
 
 void UiTree::DrawWidget(Renderer& r, Widget& w) {
     if (!w.active || (w.touchControl && !showTouchControls)) return;
     Vec2 mn = w.screenMin, mx = w.screenMax;
     const bool dim = w.kind == WidgetKind::Button && !w.usable;
-    Color fill = w.color;
+    Color fill = Tinted(w.color, w.tint);
     if (dim) fill = Dimmed(fill);
     else if (w.pressedBy > 0 && (w.kind == WidgetKind::Button || w.kind == WidgetKind::Pad)) fill = Pressed(fill);
-    Color iconTint = dim ? Dimmed(Color::White()) : Color::White();
+    Color iconTint = Tinted(dim ? Dimmed(Color::White()) : Color::White(), w.tint);
 
     switch (w.kind) {
     case WidgetKind::Label:
-        if (!w.text.empty()) {
-            float x = w.align == TextAlign::Left ? mn.x : w.align == TextAlign::Right ? mx.x : (mn.x + mx.x) * 0.5f;
-            r.Text(w.text, {x, (mn.y + mx.y) * 0.5f}, w.fontSize * scale_, w.color, w.align);
-        }
+        if (!w.text.empty()) DrawLabel(r, w, mn, mx, Tinted(w.color, w.tint));
         break;
     case WidgetKind::Slider: {
         Color track{fill.r * 0.3f, fill.g * 0.3f, fill.b * 0.3f, fill.a * 0.8f};
@@ -265,7 +385,7 @@ void UiTree::DrawWidget(Renderer& r, Widget& w) {
                 FillPoly(r, ClipConvex(stripe, box), {1, 1, 1, 0.12f * fill.a});
             }
         }
-        DrawIcon(r, w.sprite, mn, mx, iconTint);
+        DrawIcon(r, w.sprite, mn, mx, iconTint, w.angle);
         break;
     case WidgetKind::Panel:
     case WidgetKind::Button:
@@ -276,7 +396,7 @@ void UiTree::DrawWidget(Renderer& r, Widget& w) {
     for (auto& c : w.children) DrawWidget(r, *c);
     // A control's own caption stays readable over its children (a cool-down veil).
     if ((w.kind == WidgetKind::Panel || w.kind == WidgetKind::Button) && !w.text.empty()) {
-        Color tc = ContrastText(w.color);
+        Color tc = Tinted(ContrastText(w.color), w.tint);
         if (dim) tc = tc.WithAlpha(tc.a * 0.6f);
         r.Text(w.text, (mn + mx) * 0.5f, w.fontSize * scale_, tc, TextAlign::Centre);
     }
@@ -492,9 +612,7 @@ private:
 
     float Number(const json& v, const std::string& w, const std::string& key) const {
         if (!v.is_number()) Fail(w, key, "expected a number");
-        float f = v.get<float>();
-        if (!std::isfinite(f)) Fail(w, key, "expected a finite number");
-        return f;
+        return JsonValue(v, {file_, w}, key).Number();
     }
 
     Vec2 Pair(const json& v, const std::string& w, const std::string& key) const {
@@ -566,12 +684,20 @@ private:
                 w->fillAmount = Number(v, n, key);
                 if (w->fillAmount < 0 || w->fillAmount > 1) Fail(n, key, "must lie in 0..1");
             } else if (key == "radialFill") w->radialFill = Flag(v, n, key);
+            else if (key == "horizontalFill") w->horizontalFill = Flag(v, n, key);
+            else if (key == "angle") w->angle = Number(v, n, key);
             else if (key == "value") w->value = Number(v, n, key);
             else if (key == "min") { w->minValue = Number(v, n, key); haveMin = true; }
             else if (key == "max") { w->maxValue = Number(v, n, key); haveMax = true; }
             else if (key == "usable") w->usable = Flag(v, n, key);
             else if (key == "active") w->active = Flag(v, n, key);
             else if (key == "touchControl") w->touchControl = Flag(v, n, key);
+            else if (key == "wrap") w->wrap = Flag(v, n, key);
+            else if (key == "fitText") w->fitText = Flag(v, n, key);
+            else if (key == "padding") {
+                w->padding = Number(v, n, key);
+                if (w->padding < 0) Fail(n, key, "must not be negative");
+            }
             else if (key == "children") {
                 for (auto& c : ReadList(v, n, key)) w->Add(std::move(c));
             } else Fail(n, key, "unknown key");
@@ -584,15 +710,22 @@ private:
 }  // namespace
 
 void UiTree::LoadJson(const std::string& text, const std::string& source) {
-    json doc;
-    try {
-        doc = json::parse(text);
-    } catch (const json::parse_error& e) {
-        throw DataError(source, "", "", std::string("not valid JSON: ") + e.what());
-    }
+    json doc = ParseJsonText(text, source);
     // Read everything first: a broken file adds nothing to the tree.
     auto widgets = LayoutReader(source).ReadRoot(doc);
     for (auto& w : widgets) root_->Add(std::move(w));
+}
+
+std::set<std::string> UiTree::ButtonNames() const {
+    std::set<std::string> out;
+    std::vector<const Widget*> todo{root_.get()};
+    while (!todo.empty()) {
+        const Widget* w = todo.back();
+        todo.pop_back();
+        if (w->kind == WidgetKind::Button) out.insert(w->name);
+        for (auto& c : w->children) todo.push_back(c.get());
+    }
+    return out;
 }
 
 void UiTree::LoadFile(const std::string& path) {

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 
+#include "platform/audio.hpp"
 #include "platform/loader.hpp"
 #include "platform/log.hpp"
 #include "platform/runtime.hpp"
@@ -58,17 +59,13 @@ void PlayerStat::Start() {
     attackDmgMax = M + Trunc(runes * static_cast<float>(M));
     // The map's lowest ground, from its solid tile layers; a scene without any has no
     // floor to fall past.
-    hasFallLimit = false;
-    for (auto& obj : gameObject().scene().objects())
-        if (auto* t = obj->GetComponent<TileMapRenderer>(); t && t->solid) {
-            float bottom = t->topLeft.y - static_cast<float>(t->height) * t->tileSize - fallDepth;
-            fallLimit = hasFallLimit ? std::min(fallLimit, bottom) : bottom;
-            hasFallLimit = true;
-        }
+    auto floor = LowestGround(gameObject().scene());
+    hasFallLimit = floor.has_value();
+    if (floor) fallLimit = *floor - fallDepth;
 }
 
 void PlayerStat::PlayTakeDmg() {
-    if (!takeDmg.empty()) Rt().audio().Play(takeDmg, 1.f, 1.f, false);
+    vb::PlaySound(takeDmg);
 }
 
 void PlayerStat::DecreaseHealth(int mn, int mx) {

@@ -3,6 +3,8 @@
 #include <gtest/gtest.h>
 
 #include "app/game_setup.hpp"
+#include "platform/physics.hpp"
+#include "platform/render.hpp"
 #include "platform/services.hpp"
 #include "tests/flow/map_fixture.hpp"
 
@@ -19,8 +21,12 @@ const char* kRun = R"(
 )";
 
 struct EndGame : FlowGame {
-    explicit EndGame(std::function<void(MemoryStore&)> prepare = SeasonedPlayer)
+    // `wholeGame`: every map of the play order is there, so each end screen has its next
+    // map to offer; otherwise the game's own scene table, as it stands.
+    explicit EndGame(std::function<void(MemoryStore&)> prepare = SeasonedPlayer, bool wholeGame = true)
         : FlowGame(FlowMap(kRun, {{'X', "ExitZone"}}), std::move(prepare)) {
+        if (wholeGame)
+            for (int n = 1; n <= keys::kMapCount; ++n) game->rt().AddScene(n, game->rt().scene().file);
         game->Steps(1);
         game->rt().services().network = &network;
     }
@@ -244,7 +250,7 @@ TEST(MapEnd, LeavingLogsTheGoldAndAsksForAReviewOnlyAfterMap8) {
     for (auto c : cases) {
         EndGame g;
         RecordingAnalytics analytics;
-        NoReview review;
+        NoReview review(*DefaultServices().mainLoop);
         g.s().rt().services().analytics = &analytics;
         g.s().rt().services().review = &review;
         g.end().mapNumber = c.map;
@@ -324,6 +330,104 @@ TEST(MapEnd, TheRunReportCarriesTheTallyAndAfterTheExitTheEndScreen) {
     EXPECT_EQ(done["wallet"], 79);
     EXPECT_EQ(done["lvlAt"], 4);
     EXPECT_FALSE(g.Click("ButtonPause")) << "the pause button is hidden at the end";
+}
+
+TEST(MapEnd, OnlyAMapTheGameHasIsUnlockedAndOffered) {
+    // The game's table ends at 1-3 for now.
+    struct Case {
+        int map;
+        bool online;
+        bool nextOffered;
+        int lvlAt;
+    } cases[] = {{2, true, true, 3}, {3, true, false, 3}, {3, false, false, 3}};
+    for (auto c : cases) {
+        EndGame g(
+            [](MemoryStore& st) {
+                SeasonedPlayer(st);
+                st.SetInt("lvlAt", 3);
+            },
+            false);
+        g.network.up = c.online;
+        g.end().mapNumber = c.map;
+        g.ReachExit();
+        g.FinishCount();
+        g.s().Steps(2);
+        std::string what = "map " + std::to_string(c.map) + (c.online ? " online" : " offline");
+        EXPECT_EQ(g.widget("NextMap").active, c.nextOffered && c.online) << what;
+        EXPECT_EQ(g.widget("NoInternet").active, c.nextOffered && !c.online) << what;
+        EXPECT_EQ(g.store.GetInt("lvlAt"), c.lvlAt) << what;
+        EXPECT_EQ(g.Click("NextMap"), c.nextOffered && c.online) << what;
+        if (!c.nextOffered) {
+            // The way on is the menu, and it works.
+            ASSERT_TRUE(g.Click("MainMenu")) << what;
+            ASSERT_TRUE(g.s().StepUntil([&] { return g.s().rt().activeSceneIndex() == 0; }, 400)) << what;
+        }
+    }
+}
+
+TEST(MapEnd, ADraftMapPlaysButRecordsNothing) {
+    EndGame g([](MemoryStore& st) {
+        SeasonedPlayer(st);
+        st.SetInt("MyGold", 70);
+        st.SetInt("lvlAt", 2);
+        st.SetInt("collectGoldLvl", 5);
+    });
+    auto before = g.store.All();
+    // The same drawing, tried out from its file.
+    g.s().rt().LoadDraftFileNow(g.s().rt().scene().file);
+    g.s().Steps(1);
+    ASSERT_TRUE(g.s().rt().draft());
+    g.tally().ChangeScoreCoins(9);
+    g.tally().yourSecreatPleaceCount = 1;
+    g.ReachExit();
+    g.FinishCount();
+    EXPECT_TRUE(g.widget("TextDraftNote").activeInHierarchy());
+    EXPECT_NE(g.widget("TextDraftNote").text.find("nothing is saved"), std::string::npos);
+    EXPECT_FALSE(g.widget("NextMap").active) << "a draft has no next map";
+    // The run sees what it earned...
+    EXPECT_EQ(keys::Get(g.s().rt().store(), keys::MyGold), 70 + 9 + 25);
+    // ...and the save is as it was, after the win and after leaving.
+    EXPECT_EQ(g.store.All(), before);
+    ASSERT_TRUE(g.Click("ResetMap"));
+    ASSERT_TRUE(g.s().StepUntil([&] { return !g.end().shown(); }, 400));
+    EXPECT_TRUE(g.s().rt().draft()) << "again is the draft again";
+    EXPECT_EQ(keys::Get(g.s().rt().store(), keys::MyGold), 70) << "from the save as it stands";
+    g.s().rt().LoadSceneNow(0);
+    EXPECT_FALSE(g.s().rt().draft());
+    EXPECT_EQ(g.store.All(), before);
+}
+
+TEST(MapEnd, EveryMapsExitArchStandsOnTheGroundLine) {
+    MemoryStore store;
+    SeasonedPlayer(store);
+    SilentAudio audio(DataDir() + "/sounds");
+    Runtime rt(store, audio, 1);
+    SetupGame(rt);
+    int maps = 0;
+    for (int n = 1; n <= keys::kMapCount; ++n) {
+        if (rt.SceneFile(n).empty()) continue;
+        ++maps;
+        rt.LoadSceneNow(n);
+        GameObject* zone = rt.scene().FindByName("ExitZone");
+        ASSERT_NE(zone, nullptr) << n;
+        auto* box = zone->GetComponent<BoxCollider2D>();
+        GameObject* door = zone->Find("Door");
+        ASSERT_TRUE(box && door) << n;
+        const Sprite* art = SpriteLibrary::Get().Find(door->GetComponent<SpriteRenderer>()->sprite);
+        ASSERT_NE(art, nullptr) << n;
+        float floor = zone->position().y + box->offset.y - box->size.y / 2;
+        EXPECT_NEAR(door->position().y + art->boundsMin.y, floor, 0.02f) << "map " << keys::MapId(n);
+        // And that line is the top of the ground.
+        bool ground = false;
+        for (auto& o : rt.scene().objects())
+            if (auto* t = o->GetComponent<TileMapRenderer>(); t && t->solid) {
+                int col = static_cast<int>((zone->position().x - t->topLeft.x) / t->tileSize);
+                int row = static_cast<int>((t->topLeft.y - (floor - 0.5f)) / t->tileSize);
+                ground = ground || (col >= 0 && row >= 0 && col < t->width && row < t->height && t->tiles[row * t->width + col]);
+            }
+        EXPECT_TRUE(ground) << "map " << keys::MapId(n) << ": no ground under the exit";
+    }
+    EXPECT_GT(maps, 0);
 }
 
 TEST(MapEnd, TheEndScreenTableNamesEveryMap) {
