@@ -258,10 +258,12 @@ class Player:
             raise
 
     def state_at(self, t):
-        """The hero and boss at the first step at or after `t`."""
-        for line in self.trace(t + 0.1):
-            if self.when(line) >= t - 1e-9 and line["hero"] is not None and self.inScene(line):
-                return line
+        """The hero and boss at the first step at or after `t` with a hero (one who has
+        just fallen is looked for again once he stands at his checkpoint)."""
+        for horizon in (0.1, 4):
+            for line in self.trace(t + horizon):
+                if self.when(line) >= t - 1e-9 and line["hero"] is not None and self.inScene(line):
+                    return line
         return None
 
     def step(self, n, alts):
@@ -291,7 +293,10 @@ class Player:
             if hero is None or not self.inScene(line):
                 continue
             for cond, a in alts:
+                # "start" holds at once: from the previous step's time on, not before it.
                 if t <= self.since + 1e-9 and "start" not in cond:
+                    continue
+                if t < self.since - 1e-9:
                     continue
                 if holds(cond, hero, line.get("boss"), t, self.since, last, line.get("enemy")):
                     found, acts = line, a

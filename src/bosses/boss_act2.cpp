@@ -1,5 +1,6 @@
 #include "bosses/boss_act2.hpp"
 
+#include "level/trap_touch.hpp"
 #include "platform/loader.hpp"
 #include "platform/runtime.hpp"
 #include "player/player_controller.hpp"
@@ -95,16 +96,9 @@ void BossAct2::Blow(const char* reason, bool knock) {
     if (!stat || stat->damagebreak || stat->dead) return;
     stat->DecreaseHealthTouchDmg(stageTwo ? stageTwoAttackDamage : stageOneattackDamage);
     ++blowsLanded;
-    auto* a = Rt().services().analytics;
-    if (a) {
-        a->LogEvent("reduce_blood", "reduce_reason", reason);
-        a->LogEvent("reduce_blood", "stage_id", stageId());
-    }
+    LogReduceBlood(reason, stageId());
     bool dead = stat->health && stat->health->currentValue <= 0;
-    if (dead && a) {
-        a->LogEvent("fail", "fail_reason", reason);
-        a->LogEvent("fail", "stage_id", stageId());
-    }
+    if (dead) LogFail(reason, stageId());
     if (knock && !dead)
         if (auto* hero = hit->gameObject().GetComponent<PlayerController>()) hero->KnockbackBoss2(facingDirection);
 }
@@ -124,6 +118,18 @@ DamageRoll BossAct2::Roll(const AttackDetails& d) {
     // The first hit of the second stage starts the cut, and is cut itself.
     if (stageTwo && !decDmgHero && !endStageTwoAnim) StartSequence(DecreaseDmgPlayer());
     return RollHeroDamage(d.damageAmountMin, d.damageAmountMax, decDmgHero ? 0.2f : 1.f);
+}
+
+bool BossAct2Trap::TouchingDown() const {
+    auto* b = gameObject().GetComponent<BossAct2>();
+    return b && !b->isDead && b->isTouchingDownAnim;
+}
+bool BossAct2Trap::TrapActive() const {
+    auto* b = gameObject().GetComponent<BossAct2>();
+    return b && b->trapActive;
+}
+void BossAct2Trap::SetTrapActive(bool active) {
+    if (auto* b = gameObject().GetComponent<BossAct2>()) b->trapActive = active;
 }
 
 // --- state behaviours --------------------------------------------------------------------------

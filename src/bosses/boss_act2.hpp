@@ -8,6 +8,7 @@
 // Its body's animator (data/animators/boss2.json): "stageOne", "idle", "jump", "charge",
 // "attack" (the two blows), "daze" and the stage change "stageTwo".
 #include "bosses/boss_common.hpp"
+#include "level/hazards.hpp"
 
 namespace vb {
 
@@ -31,10 +32,6 @@ public:
     void Attack2Audio() { if (!isDead) PlayClip(attack2); }
     void DazeAudio() { if (!isDead) PlayClip(daze); }
     Sequence DecreaseDmgPlayer();
-
-    // The rock fall spawner of the arena reads and clears this (one fall per landing).
-    bool rockFallDue() const { return trapActive && isTouchingDownAnim && !isDead; }
-    void ClearRockFall() { trapActive = false; }
 
     // Tuning values.
     float jumpHeight = 14.f;
@@ -61,6 +58,15 @@ protected:
 
 private:
     void Blow(const char* reason, bool knock);
+};
+
+// The boss as its arena's rock fall sees it: a landing of the second stage is due a fall.
+class BossAct2Trap : public BossAct2TrapHost {
+public:
+    VB_COMPONENT(BossAct2Trap)
+    bool TouchingDown() const override;
+    bool TrapActive() const override;
+    void SetTrapActive(bool active) override;
 };
 
 class StageOneBossAct2 : public BossStateBehaviour {

@@ -2,7 +2,7 @@
 
 #include <sstream>
 
-#include "enemies/enemy_analytics.hpp"
+#include "level/trap_touch.hpp"
 #include "platform/audio.hpp"
 #include "platform/follow_camera.hpp"
 #include "platform/loader.hpp"
@@ -263,26 +263,22 @@ void BossTouchDamage::OnTriggerStay(Collider2D& other) {
     if (hero.tag != "Player") return;
     auto* boss = gameObject().GetComponentInParent<Boss>();
     if (!boss || boss->isDead) return;
-    auto* stat = hero.GetComponent<PlayerStat>();
-    if (!stat || stat->damagebreak || stat->dead) return;
-    boss->Shake(0.07f, 0.02f);
-    stat->DecreaseHealthTouchDmg(boss->damage);
-    ++touches;
-    auto* a = Rt().services().analytics;
-    if (a) {
-        a->LogEvent("reduce_blood", "reduce_reason", "touchDmgBoss");
-        a->LogEvent("reduce_blood", "stage_id", boss->stageId());
-    }
-    Ref<GameObject> heroRef(&hero);
-    if (stat->health && stat->health->currentValue <= 0) {
-        if (a) {
-            a->LogEvent("fail", "fail_reason", "touchDmgBoss");
-            a->LogEvent("fail", "stage_id", boss->stageId());
-        }
-    } else if (heroRef) {
-        if (auto* stop = heroRef->GetComponent<HitStopHost>())
-            stop->TimeStop(ChangeTimeStopTime, RestoreSpeedStopTime, DelayStopTime);
-    }
+    // The trap touch hit, with the boss's damage, its arena named in the events and the
+    // short shake of a boss's touch.
+    TrapTouchTuning tuning;
+    tuning.touchDamage = boss->damage;
+    tuning.ChangeTimeStopTime = ChangeTimeStopTime;
+    tuning.RestoreSpeedStopTime = RestoreSpeedStopTime;
+    tuning.DelayStopTime = DelayStopTime;
+    tuning.duration = 0.07f;
+    tuning.magnitude = 0.02f;
+    TrapTouchHit hit;
+    hit.damage = boss->damage;
+    hit.reason = "touchDmgBoss";
+    hit.stageId = boss->stageId();
+    hit.hitStop = true;
+    hit.shake = true;
+    if (TrapTouch(*this, hero, tuning, hit) != TouchResult::None) ++touches;
 }
 
 void PushVoice::OnTriggerEnter(Collider2D& other) {

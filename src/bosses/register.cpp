@@ -24,6 +24,7 @@ void RegisterBossComponents(ComponentRegistry& r) {
     r.Add<AttackBehaviorStageTwo>();
     r.Add<AttackPlayerBehaviorStageTwo>();
     r.Add<BossAct2>();
+    r.Add<BossAct2Trap>();
     r.Add<StageOneBossAct2>();
     r.Add<IdleBossAct2>();
     r.Add<ChargeBossAct2>();
