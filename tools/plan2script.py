@@ -16,7 +16,8 @@ Of the boss (the trace's `boss`, false while there is none): boss (there is one,
 bossdead, in STATES / notin STATES (the state its animator plays is one of the comma-separated
 names, or none of them), bx>=N bx<=N by>=N by<=N, bhealth<=N, bstage>=N, near N (the boss is within N
 metres of the hero horizontally), far N (farther), bossleft / bossright (the boss is on
-that side of the hero), above N (the boss is more than N metres above the hero).
+that side of the hero), facingme / behind (the boss faces the hero, or he is at its back),
+above N (the boss is more than N metres above the hero).
 Of the nearest live enemy (the trace's `enemy`): enemy (there is one), enear N (within N
 metres of the hero, either way), eleft / eright (on that side of the hero).
 Actions: right, left, stop, jump, dash, attack, bow, click NAME, wait (nothing; marks a
@@ -135,6 +136,13 @@ def holds(cond, hero, boss, t, since, last, enemy=None):
                 return False
         elif c in ("eleft", "eright"):
             if not enemy or (enemy["x"] < hero["x"]) != (c == "eleft"):
+                return False
+        elif c in ("facingme", "behind"):
+            # facingme: the boss faces the hero; behind: the hero is at its back.
+            if not boss:
+                return False
+            toward = (hero["x"] - boss["x"]) * boss.get("facing", 1) > 0
+            if toward != (c == "facingme"):
                 return False
         elif c in ("bossleft", "bossright"):
             if not boss:

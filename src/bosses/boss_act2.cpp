@@ -42,6 +42,8 @@ void BossAct2::Update() {
     } else {
         if (!isGround && !isDead) {
             ++landings;
+            // A heavy landing: the leap's run ends where he comes down.
+            if (rb) rb->SetVelocity({0, rb->velocity().y});
             PlayClip(hitGround);
             if (stageTwo) {
                 trapActive = true;

@@ -111,7 +111,8 @@ nlohmann::json BossTrace() {
     if (!b) return nullptr;
     Vec2 p = b->bodyPosition();
     return {{"x", R4(p.x)}, {"y", R4(p.y)}, {"health", std::max(0, b->currentHealth)}, {"stage", b->stage()},
-            {"dead", b->isDead}, {"state", b->anim ? b->anim->currentStateName() : std::string()}};
+            {"dead", b->isDead}, {"state", b->anim ? b->anim->currentStateName() : std::string()},
+            {"facing", b->facingDirection}};
 }
 
 }  // namespace vb
