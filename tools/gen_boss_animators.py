@@ -150,7 +150,7 @@ def boss3():
         state("stageOne", p, "stageOne", 1, 0.1),
         state("idle", p, "idle", 2, 1.2, loop=True),
         cast,
-        state("summon", p, "summon", 3, 1.5, events=[(0.2, "activeSummonSound"), (0.7, "SpwnEnemy"), (1.1, "SpwnBossFly")]),
+        state("summon", p, "summon", 3, 1.5, events=[(0.2, "activeSummonSound"), (0.7, "SpwnEnemy"), (0.95, "SpwnEnemy"), (1.2, "SpwnBossFly")]),
         state("walk", p, "walk", 4, 1.6, step=0.2),
         state("stageTwo", p, "stageTwo", 2, 2.0, events=[(1.0, "shieldActive")]),
         state("idleStageTwo", p, "idleStageTwo", 2, 1.2, loop=True),

@@ -19,7 +19,8 @@ metres of the hero horizontally), far N (farther), bossleft / bossright (the bos
 that side of the hero), facingme / behind (the boss faces the hero, or he is at its back),
 above N (the boss is more than N metres above the hero).
 Of the nearest live enemy (the trace's `enemy`): enemy (there is one), enear N (within N
-metres of the hero, either way), eleft / eright (on that side of the hero).
+metres of the hero, either way), eclear N (none within N metres), eleft / eright (on that
+side of the hero).
 Actions: right, left, stop, jump, dash, attack, bow, click NAME, wait (nothing; marks a
 time), face / faceenemy (turn toward the boss or the nearest enemy: a short step its
 way, then stop), strike / estrike (face the boss or the enemy, then swing), toward / away, etoward / eaway (walk toward or away from the boss or
@@ -133,6 +134,11 @@ def holds(cond, hero, boss, t, since, last, enemy=None):
         elif c == "enear":
             i += 1
             if not enemy or abs(enemy["x"] - hero["x"]) > float(cond[i]) or abs(enemy["y"] - hero["y"]) > 2.5:
+                return False
+        elif c == "eclear":
+            # eclear N: no live enemy within N metres.
+            i += 1
+            if enemy and abs(enemy["x"] - hero["x"]) <= float(cond[i]) and abs(enemy["y"] - hero["y"]) <= 2.5:
                 return False
         elif c in ("eleft", "eright"):
             if not enemy or (enemy["x"] < hero["x"]) != (c == "eleft"):

@@ -185,7 +185,11 @@ void ShieldBossAct3::OnTriggerEnter(Collider2D& other) {
     SendHit(*target, HitMessage::DamageTrap, attackDetails);
 }
 
-void ActivateBossAct3::Activate(Boss& b) { b.ShowBar(); }
+void ActivateBossAct3::Activate(Boss& b) {
+    b.ShowBar();
+    // The boss waits in its sleep until the hero walks in.
+    if (!activated && b.anim) b.anim->SetTrigger("activate");
+}
 
 // --- state behaviours -------------------------------------------------------------------------
 

@@ -83,6 +83,7 @@ public:
     void Update() override;
     void FixedUpdate() override;
     void FireProjectil(float speed, int damageMin, int damageMax);
+    Rigidbody2D* rb() const { return rb_; }
 
     float damageRadius = 0.35f;
     LayerMask whatIsGround = 0, whatIsPlayer = 0;

@@ -488,9 +488,20 @@ public:
     }
     void TemplateList(const char* n, std::vector<std::string>& v) override {
         if (auto* j = Take(n)) {
-            if (!j->is_array()) Fail(n, "must list template names");
+            // A list, or (as map properties are texts) one text of names separated by commas.
+            std::vector<json> names;
+            if (j->is_string()) {
+                std::stringstream ss(j->get<std::string>());
+                std::string part;
+                while (std::getline(ss, part, ','))
+                    if (!part.empty()) names.push_back(part);
+            } else if (j->is_array()) {
+                names.assign(j->begin(), j->end());
+            } else {
+                Fail(n, "must list template names");
+            }
             v.clear();
-            for (auto& e : *j) {
+            for (auto& e : names) {
                 if (!e.is_string() || !TemplateLibrary::Get().Exists(e.get<std::string>()))
                     Fail(n, "names no template " + e.dump());
                 v.push_back(e.get<std::string>());

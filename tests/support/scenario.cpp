@@ -4,6 +4,7 @@
 #include <fstream>
 #include <nlohmann/json.hpp>
 #include <sstream>
+#include <cctype>
 #include <cstdio>
 #include <cstdlib>
 #include <stdexcept>
@@ -47,9 +48,23 @@ LegendEntry ParseEntry(const std::string& entry) {
         head = head.substr(0, br);
     }
     e.tmpl = head;
-    std::stringstream ss(extra);
-    std::string kv;
-    while (std::getline(ss, kv, ',')) {
+    // A comma starts the next property only before a name and "~", so values keep theirs
+    // ("spawnPointer~/A,/B").
+    std::vector<std::string> parts;
+    size_t start = 0;
+    for (size_t i = 0; i <= extra.size(); ++i) {
+        bool split = i == extra.size();
+        if (!split && extra[i] == ',') {
+            size_t j = i + 1;
+            while (j < extra.size() && (std::isalnum(static_cast<unsigned char>(extra[j])) || extra[j] == '_' || extra[j] == '.')) ++j;
+            split = j > i + 1 && j < extra.size() && extra[j] == '~';
+        }
+        if (split) {
+            if (i > start) parts.push_back(extra.substr(start, i - start));
+            start = i + 1;
+        }
+    }
+    for (auto& kv : parts) {
         auto tilde = kv.find('~');
         if (tilde == std::string::npos) continue;
         e.props.push_back(Typed(kv.substr(0, tilde), kv.substr(tilde + 1)));
