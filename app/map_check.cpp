@@ -544,7 +544,8 @@ MapReport CheckAllScenes() {
     std::vector<std::pair<int, std::string>> scenes;
     {
         Runtime rt(store, audio, 1);
-        for (int i = 0; i <= keys::kMapCount + 1; ++i)
+        // The menu, the maps, the first-run scene and the intro movie after them.
+        for (int i = 0; i <= keys::kMapCount + 2; ++i)
             if (auto f = rt.SceneFile(i); !f.empty()) scenes.push_back({i, f});
     }
     for (auto& [index, file] : scenes) {

@@ -542,9 +542,8 @@ def music_intro():
     """A slow dark theme for the story: a low drone, a tolling bell and a falling line."""
     rng.seed(3411)
     length = 12.0
-    buf = [0.0] * n_of(length)
-    for nm in ("D2", "A2"):
-        add_wrapped(buf, 0, gain(lowpass(tone(length, note(nm), "saw", 0.003, 0.3), 300), 0.25))
+    # The drone cross-fades its overrun into its head, so it runs on through the seam.
+    buf = loop_bed(length, lambda secs: mix(*[gain(lowpass(tone(secs, note(nm), "saw"), 300), 0.25) for nm in ("D2", "A2")]))
     for k in range(4):
         add_wrapped(buf, k * 3.0, gain(bell(2.8, note("D4"), rate=1.2), 0.35))
     line = [(0.5, "A4"), (1.5, "G4"), (2.5, "F4"), (3.5, "E4"), (5.0, "D4"), (6.5, "F4"), (7.5, "E4"), (8.5, "C#4"),
