@@ -217,6 +217,46 @@ TEST(Act1Boss, TheBossFindsTheHeroOfTheMomentAndDoesNothingWithoutOne) {
     EXPECT_NEAR(jump->target.x, 3.5f, 0.6f) << "it leaps at the new hero";
 }
 
+// The gate shuts the hero in only when he leaves its zone into the arena: one who steps
+// in and back out is not locked out of the fight for good.
+TEST(ArenaGate, TheBarsFallBehindAHeroWhoWalksOnIntoTheArenaOnly) {
+    auto legend = Legend();
+    legend['G'] = "ActivateGeate[2x6]";
+    const char* room = R"(
+##################################
+#                                #
+#                                #
+#                                #
+#                                #
+#                                #
+#                                #
+#                                #
+#                                #
+#                                #
+#   P     G             B        #
+##################################
+)";
+    BossWorld w(BossArena(room, legend));
+    GameObject* bars = w.anyObject("PleaceFight");
+    ASSERT_NE(bars, nullptr);
+    EXPECT_FALSE(bars->activeSelf()) << "open at the start";
+    auto x = [&] { return w.s().hero().gameObject().position().x; };
+    w.s().SetInput(1);
+    ASSERT_TRUE(w.Until([&] { return x() > 10.2f; }, 300)) << "into the gate's zone";
+    w.s().SetInput(-1);
+    ASSERT_TRUE(w.Until([&] { return x() < 6.f; }, 300)) << "and back out the way he came";
+    w.s().Steps(3);
+    EXPECT_FALSE(bars->activeSelf()) << "the gate is still open behind him";
+    w.s().SetInput(1);
+    ASSERT_TRUE(w.Until([&] { return x() > 14.f; }, 300)) << "through, into the arena";
+    w.s().Steps(3);
+    EXPECT_TRUE(bars->activeSelf()) << "the bars have fallen";
+    w.s().SetInput(-1);
+    w.Seconds(1.5f);
+    EXPECT_GT(x(), 10.f) << "and hold him in";
+    w.s().SetInput(0);
+}
+
 // "Alive" is the boss's own body, whatever else in the scene is called so.
 TEST(Act1Boss, TheBodyIsTheBossesOwnChild) {
     auto legend = Legend();

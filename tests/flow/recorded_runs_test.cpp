@@ -90,4 +90,61 @@ INSTANTIATE_TEST_SUITE_P(Maps, RecordedRun,
                              return "Map" + n.replace(1, 1, "_");
                          });
 
+// The boss maps' routes fight through the approach and the boss, break the boss chest
+// that opens the sealed wall, and leave by the exit beyond it; the victory is counted.
+struct BossRoute {
+    int scene;
+    const char* map;
+    double seconds;
+    const char* kind;     // the boss
+    const char* killKey;  // its defeats over all play
+    const char* record;   // the map's boss record
+};
+
+class BossRun : public ::testing::TestWithParam<BossRoute> {};
+
+std::string SaveGet(const std::string& data, const std::string& key) {
+    fs::path out = fs::path(data) / ("get-" + key);
+    Sh(std::string(VB_BINARY) + " save get " + key + " --data-dir " + data + " >" + out.string() + " 2>/dev/null");
+    std::string v = Slurp(out);
+    while (!v.empty() && (v.back() == '\n' || v.back() == ' ')) v.pop_back();
+    return v;
+}
+
+TEST_P(BossRun, TheScriptBeatsTheBossOpensItsChestAndFinishesTheMap) {
+    const BossRoute& r = GetParam();
+    fs::path src = VB_SOURCE_DIR;
+    fs::path dir = fs::temp_directory_path() / ("veilbrand-boss-" + std::string(r.map) + "-" + std::to_string(::getpid()));
+    fs::remove_all(dir);
+    fs::create_directories(dir);
+    std::string data = (dir / "data").string();
+    ASSERT_EQ(Sh(std::string(VB_BINARY) + " save set FirstTime 1 --data-dir " + data + " >/dev/null"), 0);
+    std::string cmd = std::string(VB_BINARY) + " --headless --scene " + std::to_string(r.scene) + " --input " +
+                      (src / "data/scripts" / (std::string(r.map) + ".txt")).string() + " --seconds " +
+                      std::to_string(r.seconds) + " --report json --data-dir " + data + " >" + (dir / "out").string() +
+                      " 2>" + (dir / "err").string();
+    ASSERT_EQ(Sh(cmd), 0) << Slurp(dir / "err");
+    json rep = json::parse(Slurp(dir / "out"));
+    EXPECT_EQ(rep["scene"], r.scene) << "the run left its map";
+    ASSERT_TRUE(rep["boss"].is_object()) << rep.dump();
+    EXPECT_EQ(rep["boss"]["kind"], r.kind);
+    EXPECT_EQ(rep["boss"]["dead"], true);
+    EXPECT_EQ(rep["timeScale"], 1.0) << "the slow motion is over";
+    ASSERT_TRUE(rep.contains("completed") && rep["completed"].is_object()) << "the exit beyond the sealed wall";
+    EXPECT_EQ(rep["completed"]["map"], r.map);
+    EXPECT_EQ(rep["completed"]["chests"], "1 / 1");
+    EXPECT_EQ(SaveGet(data, r.killKey), "1") << "one victory counted";
+    EXPECT_EQ(SaveGet(data, r.record), "1") << "the boss chest was opened in the won run";
+    if (r.scene == 36) EXPECT_EQ(SaveGet(data, "collectEndGame"), "1") << "the end of the game";
+}
+
+INSTANTIATE_TEST_SUITE_P(BossMaps, BossRun,
+                         ::testing::Values(BossRoute{14, "1-14", 200, "BossAct1", "killFirstBoss", "yourDeadthBossCount1_14"},
+                                           BossRoute{28, "2-14", 200, "BossAct2", "killSecondBoss", "yourDeadthBossCount2_14"},
+                                           BossRoute{36, "3-8", 200, "BossAct3", "killThirdBoss", "yourDeadthBossCount3_8"}),
+                         [](const auto& info) {
+                             std::string n = info.param.map;
+                             return "Map" + n.replace(1, 1, "_");
+                         });
+
 }  // namespace
