@@ -8,6 +8,7 @@
 #include "flow/register.hpp"
 #include "level/register.hpp"
 #include "player/register.hpp"
+#include "progression/register.hpp"
 #include "player/control_bindings.hpp"
 
 namespace vb {
@@ -17,6 +18,7 @@ void RegisterGameComponents(ComponentRegistry& r) {
     RegisterLevelComponents(r);
     RegisterFlowComponents(r);
     RegisterEnemyComponents(r);
+    RegisterProgressionComponents(r);
 }
 
 void SetupGame(Runtime& rt) {
@@ -57,6 +59,7 @@ nlohmann::json RunReport(Runtime& rt, double clock) {
     AddLevelReport(j, hero);
     AddFlowReport(j, hero);
     AddEnemyReport(j, hero);
+    AddProgressionReport(j);
     j["hero"] = hero;
     return j;
 }

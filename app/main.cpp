@@ -154,7 +154,7 @@ int RunHeadless(const Options& o) {
     SilentAudio audio(DataDir() + "/sounds");
     Runtime rt(*store, audio, o.seed);
     SetupGame(rt);
-    WearStarterEquipment(*store, StarterItems());
+    WearEquipped(*store, Catalogue());
     try {
         StartScene(rt, o);
     } catch (const DataError& e) {
@@ -206,7 +206,7 @@ int RunWindow(const Options& o) {
     auto store = OpenStore(o.dataDir);
     Runtime rt(*store, platform.audio(), o.seed);
     SetupGame(rt);
-    WearStarterEquipment(*store, StarterItems());
+    WearEquipped(*store, Catalogue());
     try {
         StartScene(rt, o);
     } catch (const DataError& e) {

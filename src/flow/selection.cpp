@@ -6,7 +6,6 @@
 #include "platform/log.hpp"
 #include "platform/runtime.hpp"
 #include "player/respawn_hooks.hpp"
-#include "progression/coins_manager.hpp"
 #include "progression/keys.hpp"
 
 namespace vb {
@@ -155,53 +154,6 @@ void LvlMap::Update() {
     SetText(chests, std::to_string(chestCountOld) + " / " + std::to_string(chestInMap));
 }
 
-// --- MapPicker ---------------------------------------------------------------------
-
-MapPicker* MapPicker::MyInstance() { return ActiveScene().Instance<MapPicker>(); }
-
-void MapPicker::Inspect(Inspector& in) {
-    in.Field("mapButtons", buttonPrefix_);
-    in.Field("panels", panelPrefix_);
-    in.Field("startButton", startButton_, RefKind::Widget);
-    in.Field("selectedLabel", selectedLabel_);
-    in.Field("mapCount", mapCount_, 1, keys::kMapCount);
-}
-
-void MapPicker::Awake() {
-    // A player who has never played sees the first-run scene before choosing, as a map
-    // started first would send him there.
-    auto& st = Rt().store();
-    if (keys::Get(st, keys::FirstTime) == 0) {
-        keys::Set(st, keys::FirstTime, 1);
-        Rt().LoadSceneAsync(kFirstRunScene)->allowSceneActivation = true;
-    }
-}
-
-void MapPicker::Start() {
-    auto& ui = ActiveScene().ui();
-    for (int n = 1; n <= mapCount_; ++n)
-        if (Widget* b = ui.Find(buttonPrefix_ + std::to_string(n))) b->onClick = [this, n] { Select(n); };
-    if (Widget* b = ui.Find(startButton_)) b->onClick = [this] { StartSelected(); };
-    // The furthest unlocked map is the one a returning player most likely wants.
-    int A = keys::Get(Rt().store(), keys::lvlAt, 1);
-    Select(A < 1 ? 1 : (A > mapCount_ ? mapCount_ : A));
-}
-
-void MapPicker::Select(int mapNumber) {
-    selected = mapNumber;
-    auto& ui = ActiveScene().ui();
-    for (int n = 1; n <= mapCount_; ++n)
-        if (Widget* p = ui.Find(panelPrefix_ + std::to_string(n))) p->active = n == mapNumber;
-    if (Widget* l = ui.Find(selectedLabel_)) l->text = keys::MapId(mapNumber);
-}
-
-void MapPicker::StartSelected() {
-    // Only an unlocked map can be started, whatever a stale button says.
-    if (selected > keys::Get(Rt().store(), keys::lvlAt, 1)) return;
-    if (auto* loader = ActiveScene().Instance<SceneLoaderHost>()) loader->LoadScreenGame(selected);
-    else Rt().LoadScene(selected);
-}
-
 // --- FirstRunScene -----------------------------------------------------------------
 
 void FirstRunScene::Inspect(Inspector& in) {
@@ -234,10 +186,7 @@ void RegisterSelectionComponents(ComponentRegistry& r) {
     r.Add<LvlManager>();
     r.Add<LvlMap>();
     AddLvlMapVariants(r, std::make_integer_sequence<int, 35>{});
-    r.Add<MapPicker>();
     r.Add<FirstRunScene>();
-    // The wallet keeper belongs to the menu scene, which this screen stands in for.
-    r.Add<CoinsManager>();
 }
 
 void RegisterSelectionAndLoading(ComponentRegistry& r) {

@@ -42,6 +42,24 @@ void Input::TapKey(const std::string& key) {
     tapped_.insert(key);
 }
 
+bool Input::MenuKeyDown(MenuKey k) const {
+    static const std::vector<std::string> up{"up", "pad up"}, down{"down", "pad down"}, left{"left", "pad left"},
+        right{"right", "pad right"}, confirm{"return", "keypad enter", "pad a"},
+        back{"escape", "backspace", "ac back", "pad b", "pad back"};
+    const std::vector<std::string>* names = &up;
+    switch (k) {
+        case MenuKey::Up: names = &up; break;
+        case MenuKey::Down: names = &down; break;
+        case MenuKey::Left: names = &left; break;
+        case MenuKey::Right: names = &right; break;
+        case MenuKey::Confirm: names = &confirm; break;
+        case MenuKey::Back: names = &back; break;
+    }
+    for (const auto& n : *names)
+        if (down_.count(n)) return true;
+    return false;
+}
+
 void Input::EndFrame() {
     down_.clear();
     up_.clear();

@@ -42,6 +42,12 @@ private:
     std::map<std::string, std::vector<std::string>, std::less<>> keys_;
 };
 
+// The keys that drive menus: the arrows and the gamepad's d-pad (or stick) move the
+// focus, Return or the pad's A confirms, Escape, Backspace or the pad's B go back. The
+// backend reports the pad's buttons as keys named "pad a", "pad b", "pad start",
+// "pad back", "pad up", "pad down", "pad left" and "pad right".
+enum class MenuKey { Up, Down, Left, Right, Confirm, Back };
+
 class Input {
 public:
     float GetAxisRaw(std::string_view axis) const;
@@ -55,6 +61,8 @@ public:
     void KeyUp(const std::string& key);
     // A key pressed for exactly one frame (scripted input).
     void TapKey(const std::string& key);
+    // A menu key went down this frame.
+    bool MenuKeyDown(MenuKey k) const;
 
     // Called by the runtime after each frame: "down" and "up" last one frame.
     void EndFrame();

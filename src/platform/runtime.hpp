@@ -9,7 +9,8 @@
 //      at most Time::kMaxStepsPerFrame). Each step: the physics world steps, contacts
 //      are delivered (begin, stay, end), behaviours' FixedUpdate runs, sequences
 //      waiting for the next step resume, removals are carried out;
-//   4. behaviours' Update;
+//   4. menu keys move the interface's focus and confirm clicks it (UiTree::Navigate);
+//      then behaviours' Update;
 //   5. sequences whose wait is over resume (game seconds, real seconds, next frame,
 //      conditions);
 //   6. animators advance, firing events and state callbacks;
@@ -104,6 +105,7 @@ private:
     bool flushFailed_ = false;
     void SwitchTo(const std::string& file, int index);
     void FixedStep();
+    void NavigateMenus(UiTree& ui);
 };
 
 // Shorthands for behaviours.

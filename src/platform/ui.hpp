@@ -36,6 +36,16 @@ public:
     float value = 0, minValue = 0, maxValue = 1;  // sliders
     bool usable = true;        // buttons: interactable
     bool touchControl = false; // an on-screen game control: hidden while a gamepad plays
+    // Opacity of the widget and everything under it, on top of their own colours: the
+    // fade of a whole screen.
+    float alpha = 1.f;
+    // Buttons: reached by the keyboard and gamepad focus. On-screen game controls never
+    // are; a layout leaves out buttons that play rather than choose (the pause button).
+    bool navigable = true;
+    // Buttons: where the focus lands first when a screen opens under keyboard use.
+    bool focusFirst = false;
+    // Pads: report the pointer's place across the pad (-1..1) rather than its half.
+    bool analog = false;
     Vec2 textureOffset;        // scrolling texture of bar images
 
     std::function<void()> onClick, onPress, onRelease;
@@ -54,7 +64,7 @@ public:
 
     // Pointer state (buttons): pressed by how many pointers.
     int pressedBy = 0;
-    // Pads: the value last reported through onAxis (-1, 0 or +1).
+    // Pads: the value last reported through onAxis (-1, 0 or +1; analog pads between).
     float axisValue = 0;
 };
 
@@ -84,6 +94,27 @@ public:
 
     bool showTouchControls = true;
 
+    // Keyboard and gamepad focus. The focus moves between the buttons a pointer could
+    // press right now (shown, usable, not covered by another widget), by direction;
+    // confirming clicks the focused button as a pointer would. The focus is drawn only
+    // while the keyboard or a gamepad is in use: a pointer press hides it.
+    enum class Nav { Up, Down, Left, Right };
+    // Moves the focus; with none yet, takes the screen's first button. False when no
+    // button can take it.
+    bool Navigate(Nav direction);
+    // Clicks the focused button. False when none is focused.
+    bool ActivateFocus();
+    // The focused button, when it can still be pressed; null otherwise.
+    Widget* focused();
+    void SetFocus(Widget* w);
+    // The keyboard or a gamepad drives the interface: the focus is drawn.
+    bool focusVisible() const { return focusVisible_; }
+    // Once per frame: a focus whose button went away (a screen changed) moves to the
+    // first button of what is shown now, so keyboard play never loses its place.
+    void RefreshFocus();
+    // The buttons the focus may take, in reading order (top to bottom, left to right).
+    std::vector<Widget*> FocusCandidates();
+
 private:
     std::unique_ptr<Widget> root_;
     float scale_ = 1;
@@ -95,6 +126,12 @@ private:
     // Controls held by name (keyboard, gamepad, scripts): one virtual pointer each.
     std::map<std::string, PointerState, std::less<>> virtualHeld_;
     long pressOrder_ = 0;
+    Widget* focus_ = nullptr;
+    std::string focusName_;
+    bool focusVisible_ = false;
+    bool Focusable(Widget& w);
+    bool InTree(const Widget* w) const;
+    Widget* FirstCandidate();
     Widget* HitTest(Vec2 screen);
     Widget* HitWidget(Widget& w, Vec2 screen);
     bool Alive(const PointerState& p) const;
@@ -103,7 +140,8 @@ private:
     void UpdatePad(Widget& pad);
     void UpdatePads();
     void LayoutWidget(Widget& w, Vec2 pmin, Vec2 pmax);
-    void DrawWidget(Renderer& r, Widget& w);
+    void DrawWidget(Renderer& r, Widget& w, float alpha);
+    void DrawFocus(Renderer& r);
 };
 
 // Widgets a behaviour refers to by name may appear or vanish with scene changes; the
@@ -118,8 +156,19 @@ public:
     const std::string& name() const { return name_; }
     void SetName(std::string n) { name_ = std::move(n); }
 
+    // Conveniences that do nothing while the widget is absent (a layout without it).
+    void SetActive(bool shown) const;
+    void SetUsable(bool usable) const;
+    void SetText(const std::string& text) const;
+    // Shown itself and under shown parents.
+    bool Shown() const;
+
 private:
     std::string name_;
 };
+
+class Inspector;
+// Declares a widget reference as a tuning value: the level data names the widget.
+void InspectWidget(Inspector& in, const char* field, WidgetRef& ref);
 
 }  // namespace vb

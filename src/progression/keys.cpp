@@ -2,7 +2,10 @@
 
 #include <algorithm>
 #include <charconv>
+#include <set>
 #include <stdexcept>
+
+#include "platform/log.hpp"
 
 namespace vb::keys {
 namespace {
@@ -204,6 +207,27 @@ bool HasMap(int act, int mapInAct) { return act >= 1 && act <= 3 && mapInAct >= 
 
 std::string MapId(int mapNumber) {
     return std::to_string(ActOfMap(mapNumber)) + "-" + std::to_string(MapInAct(mapNumber));
+}
+
+void LogOnce(const std::string& line) {
+    static std::set<std::string> reported;
+    if (reported.insert(line).second) LogLine(line);
+}
+
+void ReportOutOfRange(const std::string& what, int64_t value, int32_t lo, int32_t hi, int32_t fallback) {
+    LogOnce("store: " + what + " is " + std::to_string(value) + ", outside " + std::to_string(lo) + ".." +
+            std::to_string(hi) + "; using " + std::to_string(fallback));
+}
+
+int32_t GetIndex(SettingsStore& s, const IntKey& k, int32_t def, int32_t lo, int32_t hi, int32_t fallback) {
+    int32_t v = s.GetInt(k.name, def);
+    if (v >= lo && v <= hi) return v;
+    ReportOutOfRange("\"" + k.name + "\"", v, lo, hi, fallback);
+    return fallback;
+}
+
+int32_t GetIndex(SettingsStore& s, const IntKey& k, int32_t lo, int32_t hi, int32_t fallback) {
+    return GetIndex(s, k, k.absent, lo, hi, fallback);
 }
 
 }  // namespace vb::keys

@@ -211,6 +211,17 @@ std::optional<KeyInfo> Find(std::string_view name);
 // Every key the game can persist, family members expanded, sorted by name.
 std::vector<KeyInfo> AllKeys();
 
+// A stored value used as an index (an equipped item, a map number), read and checked:
+// a value outside lo..hi reads as `fallback`, with one log line per key and value, so
+// a damaged store never reads past a table and never floods the log once a frame.
+int32_t GetIndex(SettingsStore& s, const IntKey& k, int32_t lo, int32_t hi, int32_t fallback);
+int32_t GetIndex(SettingsStore& s, const IntKey& k, int32_t def, int32_t lo, int32_t hi, int32_t fallback);
+// Says once per what and value that a stored value was out of range (for indexes that
+// are not stored keys, such as a map number carried between scenes).
+void ReportOutOfRange(const std::string& what, int64_t value, int32_t lo, int32_t hi, int32_t fallback);
+// Writes a line about stored progress once per run, however often it is found again.
+void LogOnce(const std::string& line);
+
 // Maps: the play-order number 1..36 and its place in its act.
 inline constexpr int kMapCount = 36;
 int ActOfMap(int mapNumber);         // 1..3
