@@ -399,14 +399,16 @@ def quick_menu():
     items = []
     for k, (name, text, dot_name) in enumerate(entries):
         kids = [dot(dot_name, 236, -6)] if dot_name else []
-        items.append(button(name + "PanelOpen", 20, 70 + k * 74, 250, 62, text, BTN, 26, children=kids,
+        items.append(button(name + "PanelOpen", 20, 60 + k * 64, 250, 56, text, BTN, 24, children=kids,
                             focusFirst=(k == 0)))
-    items.insert(0, label("QuickListTitle", 0, 14, 290, 44, "Quick menu", 28, GOLD))
-    items.append(button("QuickListClose", 20, 70 + len(entries) * 74, 250, 56, "Close", RED, 24))
-    height = 70 + len(entries) * 74 + 76
-    widgets.append(panel("QuickEffectRight", W - 310, 100, 290, height, [0.14, 0.16, 0.22, 0.9], active=False))
-    widgets.append(panel("QuickEffectLeft", W - 310, 100, 290, height, [0.14, 0.16, 0.22, 0.9], active=False))
-    widgets.append(panel("QuickList", W - 310, 100, 290, height, [0.10, 0.12, 0.17, 0.98], items, active=False))
+    items.insert(0, label("QuickListTitle", 0, 10, 290, 44, "Quick menu", 28, GOLD))
+    items.append(button("QuickListClose", 20, 64 + len(entries) * 64, 250, 52, "Close", RED, 24))
+    height = 64 + len(entries) * 64 + 66
+    # Below the menu button, which stays where it is while the list is out.
+    top = 190
+    widgets.append(panel("QuickEffectRight", W - 310, top, 290, height, [0.14, 0.16, 0.22, 0.9], active=False))
+    widgets.append(panel("QuickEffectLeft", W - 310, top, 290, height, [0.14, 0.16, 0.22, 0.9], active=False))
+    widgets.append(panel("QuickList", W - 310, top, 290, height, [0.10, 0.12, 0.17, 0.98], items, active=False))
     widgets.append(button("QuickMenuButton", W - 120, 110, 90, 70, "Menu", BTN, 24, active=False,
                           children=[dot("RedIconMenuStart", 74, -8)]))
     return widgets

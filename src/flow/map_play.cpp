@@ -230,12 +230,27 @@ void Pause::Start() {
     Show(options, false);
     Show(buttonBack, false);
     Show(credits, false);
+    Show(licenses, false);
     Bind(pauseButton, this, [](Pause& p) { p.clickPause(); });
     Bind(WidgetRef("ButtonResume"), this, [](Pause& p) { p.closePause(); });
     Bind(WidgetRef("ButtonOptions"), this, [](Pause& p) { p.openOptions(); });
-    Bind(WidgetRef("ButtonCredits"), this, [](Pause& p) { p.openCredits(); });
-    Bind(buttonBack, this, [](Pause& p) { p.backButton(); });
-    Bind(WidgetRef("ButtonBackCredits"), this, [](Pause& p) { p.backButtonCredits(); });
+    Bind(WidgetRef("ButtonCredits"), this, [](Pause& p) {
+        p.fromOptions_ = false;
+        p.openCredits();
+    });
+    // The options screen's own credits and licences lead back to it.
+    Bind(WidgetRef("OptionsCredits"), this, [](Pause& p) {
+        p.fromOptions_ = true;
+        p.openCredits();
+    });
+    Bind(WidgetRef("OptionsLicenses"), this, [](Pause& p) {
+        p.fromOptions_ = true;
+        p.openLicenses();
+    });
+    Bind(buttonBack, this, [](Pause& p) {
+        if (p.fromOptions_ && (p.credits.Shown() || p.licenses.Shown())) p.backButtonCredits();
+        else p.backButton();
+    });
     Bind(mainMenu, this, [](Pause& p) { p.Click_MainMenu(p.menuScene); });
     Bind(resetMap, this, [](Pause& p) { p.RestartLvl(); });
 }
@@ -243,6 +258,15 @@ void Pause::Start() {
 void Pause::OnDestroy() {
     // A pause that goes away while it holds the game would leave it frozen.
     if (paused && Runtime::HasCurrent() && Clock().timeScale == 0) Clock().timeScale = 1;
+}
+
+void Pause::Update() {
+    // The back key (Escape, Backspace, the pad's B) leaves the options, credits and
+    // licences the way their back button does.
+    if (!Rt().input().MenuKeyDown(MenuKey::Back)) return;
+    if (credits.Shown() || licenses.Shown() || options.Shown()) {
+        if (Widget* b = buttonBack.get(); b && b->onClick) b->onClick();
+    }
 }
 
 void Pause::clickPause() {
@@ -267,6 +291,7 @@ void Pause::openOptions() {
     Show(pasueWindow, false);
     Show(padMove, false);
     Show(credits, false);
+    Show(licenses, false);
     Show(options, true);
     Show(buttonBack, true);
     PlaySoundOf(clickButton);
@@ -275,7 +300,17 @@ void Pause::openOptions() {
 void Pause::openCredits() {
     Show(pasueWindow, false);
     Show(options, false);
+    Show(licenses, false);
     Show(credits, true);
+    Show(buttonBack, true);
+    PlaySoundOf(clickButton);
+}
+
+void Pause::openLicenses() {
+    Show(pasueWindow, false);
+    Show(options, false);
+    Show(credits, false);
+    Show(licenses, true);
     Show(buttonBack, true);
     PlaySoundOf(clickButton);
 }
@@ -285,6 +320,7 @@ void Pause::backButton() {
     Show(options, false);
     Show(buttonBack, false);
     Show(credits, false);
+    Show(licenses, false);
     Show(pasueWindow, true);
     Show(padMove, true);
     PlaySoundOf(backButtons);

@@ -108,6 +108,7 @@ public:
     VB_COMPONENT(Pause)
     void Inspect(Inspector&) override;
     void Start() override;
+    void Update() override;
     void OnDestroy() override;
 
     void clickPause();
@@ -116,11 +117,14 @@ public:
     void openCredits();
     void backButton();
     void backButtonCredits();
+    // The licences, beside the credits on the options screen.
+    void openLicenses();
     void Click_MainMenu(int lvl);
     void RestartLvl();
 
     WidgetRef pauseButton{"ButtonPause"}, pasueWindow{"PauseWindow"}, options{"OptionsPanel"}, credits{"CreditsPanel"},
-        buttonBack{"ButtonBack"}, padMove{"PadMove"}, mainMenu{"ButtonMainMenu"}, resetMap{"ButtonRestart"};
+        licenses{"LicensesPanel"}, buttonBack{"ButtonBack"}, padMove{"PadMove"}, mainMenu{"ButtonMainMenu"},
+        resetMap{"ButtonRestart"};
     Ref<GameObject> clickButton, backButtons;
     // The scene the main-menu button leaves for.
     int menuScene = 0;
@@ -128,6 +132,8 @@ public:
 
 private:
     Ref<GameObject> services_[4];
+    // The credits or licences were opened from the options: back leads there again.
+    bool fromOptions_ = false;
     void Leave();
 };
 

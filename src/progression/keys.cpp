@@ -209,10 +209,18 @@ std::string MapId(int mapNumber) {
     return std::to_string(ActOfMap(mapNumber)) + "-" + std::to_string(MapInAct(mapNumber));
 }
 
-void LogOnce(const std::string& line) {
-    static std::set<std::string> reported;
-    if (reported.insert(line).second) LogLine(line);
+namespace {
+std::set<std::string>& Reported() {
+    static std::set<std::string> lines;
+    return lines;
 }
+}  // namespace
+
+void LogOnce(const std::string& line) {
+    if (Reported().insert(line).second) LogLine(line);
+}
+
+void ForgetLoggedOnce() { Reported().clear(); }
 
 void ReportOutOfRange(const std::string& what, int64_t value, int32_t lo, int32_t hi, int32_t fallback) {
     LogOnce("store: " + what + " is " + std::to_string(value) + ", outside " + std::to_string(lo) + ".." +

@@ -221,6 +221,8 @@ int32_t GetIndex(SettingsStore& s, const IntKey& k, int32_t def, int32_t lo, int
 void ReportOutOfRange(const std::string& what, int64_t value, int32_t lo, int32_t hi, int32_t fallback);
 // Writes a line about stored progress once per run, however often it is found again.
 void LogOnce(const std::string& line);
+// Forgets what was written (a test starting over with a store of its own).
+void ForgetLoggedOnce();
 
 // Maps: the play-order number 1..36 and its place in its act.
 inline constexpr int kMapCount = 36;

@@ -24,8 +24,8 @@ test::MapDrawing HeroMap() {
 test::MapDrawing MenuLikeMap() {
     test::MapDrawing m;
     m.grid = "\n#####\n";
-    m.system = "SelectionScreen LoadingScreen";
-    m.properties = {{"ui", "selection,loading"}};
+    m.system = "MenuSystems LoadingScreen";
+    m.properties = {{"ui", "menu,options,loading"}};
     return m;
 }
 

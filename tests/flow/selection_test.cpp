@@ -1,10 +1,12 @@
-// The selection screen: what "lvlAt" unlocks, and the record panels' copies.
+// The act and map selection of the menu: what "lvlAt" unlocks, and the record panels'
+// copies.
 #include <gtest/gtest.h>
 
 #include <optional>
 
 #include "flow/selection.hpp"
 #include "progression/keys.hpp"
+#include "progression/menu.hpp"
 #include "tests/support/scenario.hpp"
 
 namespace vb {
@@ -13,8 +15,8 @@ namespace {
 test::MapDrawing SelectionMap() {
     test::MapDrawing m;
     m.grid = "\n#####\n";
-    m.system = "SelectionScreen LoadingScreen";
-    m.properties = {{"ui", "selection,loading"}};
+    m.system = "MenuSystems LoadingScreen";
+    m.properties = {{"ui", "menu,options,loading"}};
     return m;
 }
 
@@ -75,44 +77,43 @@ INSTANTIATE_TEST_SUITE_P(Thresholds, SelectionUnlock,
                              Unlock{33, 33, 5, 5, true, true, true},
                              Unlock{36, 36, 5, 6, true, true, true}));
 
-TEST(SelectionRecords, AShownPanelCopiesItsRecordsAndAHiddenOneDoesNot) {
+TEST(SelectionRecords, AShownListCopiesItsRecordsAndAHiddenOneDoesNot) {
     MemoryStore st = Returning(36);
     keys::Set(st, keys::YourChestCount(1, 1), 2);
     keys::Set(st, keys::YourSecretCount(1, 1), 1);
-    keys::Set(st, keys::YourChestCount(1, 2), 3);
+    keys::Set(st, keys::YourChestCount(2, 2), 3);
     keys::Set(st, keys::YourDeadthBossCount(1, 14), 1);
     test::Scenario s(SelectionMap(), 1, &st);
-    auto* picker = MapPicker::MyInstance();
-    ASSERT_NE(picker, nullptr);
-    s.Steps(1);  // the picker starts on the furthest map
-    picker->Select(1);
+    s.Steps(2);
+    auto* menu = StartManager::MyInstance();
+    ASSERT_NE(menu, nullptr);
+    menu->SetAct1();
     s.Steps(2);
     EXPECT_EQ(keys::Get(st, keys::ChestCountOld(1, 1)), 2);
     EXPECT_EQ(keys::Get(st, keys::SecretCountOld(1, 1)), 1);
     EXPECT_EQ(W(s, "MapSecrets1").text, "1 / 1");
     EXPECT_EQ(W(s, "MapChests1").text, "2 / 0");
-    // Map 1-2's panel has not been shown: its copy still holds the old value, so the
-    // end screen of 1-2 compares against what the player last saw.
-    EXPECT_EQ(keys::Get(st, keys::ChestCountOld(1, 2)), 0);
+    EXPECT_EQ(keys::Get(st, keys::DeadthBossCountOld(1, 14)), 1);
+    EXPECT_EQ(W(s, "MapBoss14").text, "1 / 1");
+    // Act 2's list has not been shown: its copies still hold the old values, so the
+    // end screen of 2-2 compares against what the player last saw.
+    EXPECT_EQ(keys::Get(st, keys::ChestCountOld(2, 2)), 0);
     ASSERT_NE(LvlMap::MyInstance(), nullptr);
     EXPECT_EQ(LvlMap::MyInstance()->mapNumber(), 1);
 
-    picker->Select(14);
+    menu->SetAct2();
     s.Steps(1);
-    EXPECT_EQ(keys::Get(st, keys::DeadthBossCountOld(1, 14)), 1);
-    EXPECT_EQ(W(s, "MapBoss14").text, "1 / 1");
-    picker->Select(2);
-    s.Steps(1);
-    EXPECT_EQ(keys::Get(st, keys::ChestCountOld(1, 2)), 3);
+    EXPECT_EQ(keys::Get(st, keys::ChestCountOld(2, 2)), 3);
 }
 
 TEST(SelectionStart, OnlyAnUnlockedMapStartsAndAFirstVisitShowsTheFirstRunScene) {
     {
         MemoryStore st = Returning(2);
         test::Scenario s(SelectionMap(), 1, &st);
-        s.Steps(1);
-        MapPicker::MyInstance()->Select(3);
-        EXPECT_TRUE(s.rt().scene().ui().ClickButton("ButtonStart"));
+        s.Steps(2);
+        EXPECT_FALSE(W(s, "Map3").active) << "map 3 is locked";
+        StartButton::MyInstance()->lvlCountButton(3);
+        EXPECT_FALSE(StartButton::MyInstance()->startLvlButton());
         s.Steps(300);
         EXPECT_EQ(s.rt().activeSceneIndex(), -1) << "map 3 is locked";
     }
