@@ -423,6 +423,7 @@ void UiTree::UpdatePads() {
 void UiTree::PointerDown(long id, Vec2 screen) {
     if (pointers_.count(id)) PointerUp(id, screen);
     focusVisible_ = false;
+    firstsShown_.clear();
     // Widgets may have moved or appeared since the last frame was drawn.
     Layout(w_, h_);
     Widget* target = HitTest(screen);
@@ -560,9 +561,14 @@ bool UiTree::Navigate(Nav direction) {
     if (!from || !focusVisible_) {
         // The first key shows where the focus is (or puts it on the screen's first
         // button) rather than moving it somewhere the player has not seen yet.
+        // A key pressed while nothing can take the focus (a screen fading in) still
+        // puts the interface under the keys: the first button to appear takes it.
         Widget* start = from ? from : FirstCandidate();
         SetFocus(start);
-        focusVisible_ = start != nullptr;
+        focusVisible_ = true;
+        firstsShown_.clear();
+        for (Widget* w : FocusCandidates())
+            if (w->focusFirst) firstsShown_.push_back(w->name);
         return start != nullptr;
     }
     Vec2 dir = direction == Nav::Up ? Vec2{0, -1} : direction == Nav::Down ? Vec2{0, 1} : direction == Nav::Left ? Vec2{-1, 0} : Vec2{1, 0};
@@ -603,10 +609,21 @@ bool UiTree::ActivateFocus() {
 }
 
 void UiTree::RefreshFocus() {
-    // While the keyboard or a gamepad is in use the focus stays on the screen, even
-    // across a moment with nothing to focus (a screen fading in).
-    if (!focusVisible_ || focused()) return;
-    SetFocus(FirstCandidate());
+    if (!focusVisible_) return;
+    // A screen or dialogue that opens puts the focus on its first choice; a focus whose
+    // button went away moves to the first button of what is shown now. While the
+    // keyboard or a gamepad is in use the focus so stays on the screen, even across a
+    // moment with nothing to focus (a screen fading in).
+    std::vector<std::string> firsts;
+    Widget* opened = nullptr;
+    for (Widget* w : FocusCandidates()) {
+        if (!w->focusFirst) continue;
+        firsts.push_back(w->name);
+        if (!opened && std::find(firstsShown_.begin(), firstsShown_.end(), w->name) == firstsShown_.end()) opened = w;
+    }
+    firstsShown_ = std::move(firsts);
+    if (opened) SetFocus(opened);
+    else if (!focused()) SetFocus(FirstCandidate());
 }
 
 // ---------------------------------------------------------------------------------

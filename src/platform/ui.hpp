@@ -129,6 +129,8 @@ private:
     Widget* focus_ = nullptr;
     std::string focusName_;
     bool focusVisible_ = false;
+    // The first choices (focusFirst) on the screen last frame, to see one appear.
+    std::vector<std::string> firstsShown_;
     bool Focusable(Widget& w);
     bool InTree(const Widget* w) const;
     Widget* FirstCandidate();
