@@ -3,6 +3,8 @@
 // quitting, and the start of a map.
 #include <gtest/gtest.h>
 
+#include <map>
+
 #include "progression/equipment_screens.hpp"
 #include "progression/shops.hpp"
 #include "tests/progression/menu_fixture.hpp"
@@ -276,6 +278,20 @@ TEST(MenuStartButton, StartsTheChosenMapAndSaysWhatTheHeroWears) {
     EXPECT_EQ(StartManager::lvlMapCountOpen, 3);
     for (int i = 0; i < 600 && g.rt().activeSceneIndex() != 3; ++i) g.Frames(1);
     EXPECT_EQ(g.rt().activeSceneIndex(), 3) << "through the loading screen";
+}
+
+TEST(MenuLayout, EveryButtonHasANameOfItsOwnSoAScriptReachesIt) {
+    MenuGame g;
+    std::map<std::string, int> buttons;
+    std::vector<const Widget*> stack{&g.ui().root()};
+    while (!stack.empty()) {
+        const Widget* w = stack.back();
+        stack.pop_back();
+        if (w->kind == WidgetKind::Button) ++buttons[w->name];
+        for (auto& c : w->children) stack.push_back(c.get());
+    }
+    EXPECT_GT(buttons.size(), 150u);
+    for (auto& [name, n] : buttons) EXPECT_EQ(n, 1) << "\"" << name << "\" names " << n << " buttons";
 }
 
 TEST(MenuStats, ShowTheLifetimeCounters) {
