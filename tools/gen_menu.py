@@ -490,14 +490,16 @@ def options_layout():
     ])
     credits = panel("CreditsCard", 0, 0, 660, 490, CARD, [
         label("CreditsTitle", 0, 20, 660, 56, "Credits", 40, GOLD),
-        label("CreditsText", 40, 100, 580, 340,
+        label("CreditsText", 40, 90, 580, 300,
               "Veilbrand\n\nDesign, code, art and sound\nmade by the Veilbrand team.\n\n"
               "Every picture is drawn in code and every sound\nsynthesized: thank you for playing.", 24, TEXT),
+        button("ButtonBackCredits", 220, 410, 220, 56, "Options", BTN, 24, focusFirst=True),
     ])
     licences = panel("LicensesCard", 0, 0, 660, 490, CARD, [
         label("LicensesTitle", 0, 20, 660, 56, "Licences", 40, GOLD),
         label("LicensesIntro", 40, 86, 580, 40, "Veilbrand is built on these libraries and fonts:", 22, MUTED),
-        label("LicensesText", 40, 130, 580, 320, LICENCES, 21, TEXT, "left"),
+        label("LicensesText", 40, 126, 580, 270, LICENCES, 21, TEXT, "left"),
+        button("ButtonBackLicenses", 220, 410, 220, 56, "Options", BTN, 24, focusFirst=True),
     ])
     # Centred, clear of the top corners where the screens keep their back buttons.
     def holder(name, child):
@@ -523,9 +525,9 @@ def template():
          "statsScreen": "StatsPanel", "quitButton": "Quit", "quitDialog": "QuitDialog", "quitYes": "QuitYes",
          "quitNo": "QuitNo", "act1Button": "Act1", "act2Button": "Act2", "act3Button": "Act3",
          "optionsCredits": "OptionsCredits", "optionsLicenses": "OptionsLicenses",
+         "creditsBack": "ButtonBackCredits", "licensesBack": "ButtonBackLicenses",
          "mapButtons": "Map", "clickButton": "Audio/Click", "backButton": "Audio/Back", "canQuit": True},
-        {"type": "StartButton", "startButton": "StartLvl", "start": 36, "music": "Music/MenuMusic",
-         "startGame": "Audio/StartGame"},
+        {"type": "StartButton", "startButton": "StartLvl", "start": 36, "startGame": "Audio/StartGame"},
         {"type": "QuickMenu", "effectRightQucikOption": "QuickEffectRight", "effectLeftQucikOption": "QuickEffectLeft",
          "menuStart": "QuickMenuButton", "listOption": "QuickList", "qucikEqu": "QuickEquPanel",
          "qucikAchvi": "QuickAchievPanel", "qucikGift": "QuickGiftPanel", "qucikOption": "QuickOptionsPanel",
@@ -591,7 +593,6 @@ def template():
         {"name": "Audio", "children": [sound("Click", "click"), sound("Back", "back"), sound("Buy", "coin"),
                                        sound("BuyEpic", "victory"), sound("Equip", "quiver"),
                                        sound("StartGame", "checkpoint")]},
-        {"name": "Music", "children": [sound("MenuMusic", "music_act1", 0.4, loop=True, playOnAwake=True)]},
     ]
     return {"name": "MenuSystems", "components": comps, "children": children}
 

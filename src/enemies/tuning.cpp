@@ -7,6 +7,8 @@
 
 #include <nlohmann/json.hpp>
 
+#include "platform/checked_json.hpp"
+
 namespace vb {
 
 using nlohmann::json;
@@ -72,12 +74,7 @@ TuningLibrary& TuningLibrary::Get() {
 }
 
 std::shared_ptr<MeleeKindTuning> TuningLibrary::ParseMelee(const std::string& text, const std::string& file) {
-    json j;
-    try {
-        j = json::parse(text);
-    } catch (const std::exception& e) {
-        throw DataError(file, "", "", std::string("not valid JSON: ") + e.what());
-    }
+    json j = ParseJsonText(text, file);
     if (!j.is_object()) throw DataError(file, "", "", "a tuning file is a JSON object of records");
     auto t = std::make_shared<MeleeKindTuning>();
     t->file = file;
@@ -108,6 +105,7 @@ std::shared_ptr<const MeleeKindTuning> TuningLibrary::Melee(const std::string& n
     if (auto it = melee_.find(name); it != melee_.end()) return it->second;
     std::string dir = directory.empty() ? DataDir() + "/tuning" : directory;
     std::string path = dir + "/" + name + ".json";
+    if (!IsPlainDataName(name)) throw DataError(path, name, "", "\"" + name + "\" is not a tuning file name");
     std::ifstream in(path);
     if (!in) throw DataError(path, name, "", "no tuning file \"" + name + "\"");
     std::stringstream ss;

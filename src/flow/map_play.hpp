@@ -111,6 +111,9 @@ public:
     void Update() override;
     void OnDestroy() override;
 
+    // The keyboard's and gamepad's pause: pauses, steps back out of the options and
+    // credits, and resumes.
+    void Toggle();
     void clickPause();
     void closePause();
     void openOptions();
@@ -132,8 +135,6 @@ public:
 
 private:
     Ref<GameObject> services_[4];
-    // The credits or licences were opened from the options: back leads there again.
-    bool fromOptions_ = false;
     void Leave();
 };
 
@@ -152,7 +153,6 @@ public:
     bool holding = false;  // slowed, waiting for the delay
 
 private:
-    float written_ = 1;  // the scale this hit stop last wrote
     SequenceId delay_;
     void Write(float scale);
     Sequence RestoreAfter(float delay);
@@ -165,6 +165,24 @@ public:
     void Awake() override;
     void Update() override;
     int sfxTrue = 1, musicTrue = 1;
+};
+
+// The music of a scene without the map systems (the menu, the first run): it plays
+// while the music switch is on and follows the switch as the player changes it.
+class SceneMusic : public Behaviour {
+public:
+    VB_COMPONENT(SceneMusic)
+    void Inspect(Inspector&) override;
+    void Update() override;
+    void OnDisable() override;
+    void OnDestroy() override;
+    bool playing() const { return voice_ >= 0; }
+    std::string clip = "music_act1";
+    float volume = 0.5f;
+
+private:
+    int voice_ = -1;
+    void Stop();
 };
 
 void RegisterMapPlayComponents(ComponentRegistry& r);

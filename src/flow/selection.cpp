@@ -1,5 +1,6 @@
 #include "flow/selection.hpp"
 
+#include <algorithm>
 #include <utility>
 
 #include "flow/loading.hpp"
@@ -47,7 +48,7 @@ void Acts::Start() {
     Show(act3Lock, true);
     // Absent reads 0 here (not 1 as for the map buttons): a fresh game leaves act 1 as
     // the layout places it.
-    int L = keys::Get(Rt().store(), keys::lvlAt, 0);
+    int L = keys::LvlAt(Rt().store(), 0);
     if (L > 0) Show(act1, true);
     if (L > 14) {
         Show(act2Lock, false);
@@ -87,7 +88,7 @@ void LvlManager::Start() {
     for (int i = 0; i < kChests; ++i) chests[i] = named(chestPrefix_, i + 1);
     for (int i = 0; i < kTaverns; ++i) taverns[i] = named(tavernPrefix_, i + 1);
 
-    int A = keys::Get(Rt().store(), keys::lvlAt, 1);
+    int A = keys::LvlAt(Rt().store(), 1);
     for (auto& c : chests) Usable(c, false);
     for (auto& t : taverns) Usable(t, false);
     for (int k = 0; k < mapCount_; ++k) {

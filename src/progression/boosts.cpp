@@ -139,11 +139,8 @@ void BoostOffer::buyBoostForAd() {
     });
 }
 
-bool BoostOffer::Rewarded() {
-    if (!Grant()) return false;
-    if (auto* a = Rt().services().analytics) a->LogEvent(event_, parameter_, "");
-    return true;
-}
+// The ads handler logs the reward's analytics event; the boost is this screen's to give.
+bool BoostOffer::Rewarded() { return Grant(); }
 
 LifeBoost* LifeBoost::MyInstance() { return ActiveScene().Instance<LifeBoost>(); }
 void LifeBoost::Inspect(Inspector& in) {

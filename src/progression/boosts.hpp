@@ -61,8 +61,7 @@ public:
     MenuSound clickButton, backButton;
 
 protected:
-    BoostOffer(int index, const char* placement, const char* event, const char* parameter)
-        : index_(index), placement_(placement), event_(event), parameter_(parameter) {}
+    BoostOffer(int index, const char* placement) : index_(index), placement_(placement) {}
     // Writes the boost's keys (without its icon key).
     virtual void WriteKeys(SettingsStore& store) = 0;
     virtual const keys::IntKey& IconKey() const = 0;
@@ -70,15 +69,13 @@ protected:
 private:
     int index_;
     const char* placement_;
-    const char* event_;
-    const char* parameter_;
     bool Grant();
 };
 
 class LifeBoost : public BoostOffer {
 public:
     VB_COMPONENT(LifeBoost)
-    LifeBoost() : BoostOffer(1, "LifeBoostRewarded", "LifeBoost_Rewarded", "User use lifeboostAd") {}
+    LifeBoost() : BoostOffer(1, "LifeBoostRewarded") {}
     static LifeBoost* MyInstance();
     void Inspect(Inspector&) override;
     int boostHealth = 5;
@@ -91,7 +88,7 @@ protected:
 class QuiverBoost : public BoostOffer {
 public:
     VB_COMPONENT(QuiverBoost)
-    QuiverBoost() : BoostOffer(2, "QuiverBoostRewarded", "QuiveryBoost_Rewarded", "User use quiveryboostAd") {}
+    QuiverBoost() : BoostOffer(2, "QuiverBoostRewarded") {}
     static QuiverBoost* MyInstance();
     void Inspect(Inspector&) override;
     int boostQuivers = 5;
@@ -104,7 +101,7 @@ protected:
 class ElixirBoost : public BoostOffer {
 public:
     VB_COMPONENT(ElixirBoost)
-    ElixirBoost() : BoostOffer(3, "ElixirBoostRewarded", "ElixirBoost_Rewarded", "User use elixirboostAd") {}
+    ElixirBoost() : BoostOffer(3, "ElixirBoostRewarded") {}
     static ElixirBoost* MyInstance();
     void Inspect(Inspector&) override;
     float boostElixirCritChange = 0.05f, boostElixirCritDmg = 0.2f;

@@ -1,12 +1,10 @@
 #include "progression/equipment.hpp"
 
-#include <cmath>
-#include <fstream>
 #include <set>
-#include <sstream>
 
 #include <nlohmann/json.hpp>
 
+#include "platform/checked_json.hpp"
 #include "platform/record.hpp"
 
 namespace vb {
@@ -82,12 +80,8 @@ void CheckRange(int lo, int hi, const std::string& path, const std::string& item
 }  // namespace
 
 EquipmentCatalogue LoadCatalogue(const std::string& path) {
-    std::ifstream in(path, std::ios::binary);
-    if (!in) throw DataError(path, "", "", "the equipment file cannot be read");
-    std::stringstream text;
-    text << in.rdbuf();
-    nlohmann::json j = nlohmann::json::parse(text.str(), nullptr, false);
-    if (j.is_discarded() || !j.is_object()) throw DataError(path, "", "", "not a JSON object");
+    nlohmann::json j = ParseJsonFile(path, "the equipment file");
+    if (!j.is_object()) throw DataError(path, "", "", "not a JSON object");
     for (auto& [key, v] : j.items())
         if (key != "comment" && key != "weapons" && key != "armors" && key != "runes")
             throw DataError(path, key, "", "unknown list (weapons, armors and runes are read)");
@@ -112,19 +106,19 @@ Outfit ReadOutfit(SettingsStore& s) {
     // Index-valued keys: the stored value names the item owned; absent reads 0, so
     // item 0 is always owned. A value outside the catalogue names nothing new.
     for (int i = 0; i < keys::kWeaponCount; ++i)
-        o.weaponOwned[keys::GetIndex(s, keys::ItemBuyWeapon(i), 0, keys::kWeaponCount - 1, 0)] = true;
+        o.weaponOwned[keys::GetInRange(s, keys::ItemBuyWeapon(i), 0, 0, keys::kWeaponCount - 1)] = true;
     if (keys::Get(s, keys::GiftBroneSword) == 1) o.weaponOwned[1] = true;
     for (int i = 0; i < keys::kArmorCount; ++i)
-        o.armorOwned[keys::GetIndex(s, keys::ItemBuyArmor(i), 0, keys::kArmorCount - 1, 0)] = true;
+        o.armorOwned[keys::GetInRange(s, keys::ItemBuyArmor(i), 0, 0, keys::kArmorCount - 1)] = true;
     for (int i = 0; i < keys::kRuneCount; ++i) o.runeOwned[i] = keys::Get(s, keys::ItemBuyRuneTrue(i)) == 1;
     if (keys::Get(s, keys::GiftRune) == 1) o.runeOwned[2] = true;
 
-    o.weapon = keys::GetIndex(s, keys::putOnWeapon, 0, keys::kWeaponCount - 1, 0);
+    o.weapon = keys::GetInRange(s, keys::putOnWeapon, 0, 0, keys::kWeaponCount - 1);
     if (!o.weaponOwned[o.weapon]) {
         keys::LogOnce("store: \"putOnWeapon\" names weapon " + std::to_string(o.weapon) + ", which is not owned; wearing weapon 0");
         o.weapon = 0;
     }
-    o.armor = keys::GetIndex(s, keys::putOnArmor, 0, keys::kArmorCount - 1, 0);
+    o.armor = keys::GetInRange(s, keys::putOnArmor, 0, 0, keys::kArmorCount - 1);
     if (!o.armorOwned[o.armor]) {
         keys::LogOnce("store: \"putOnArmor\" names armor " + std::to_string(o.armor) + ", which is not owned; wearing armor 0");
         o.armor = 0;

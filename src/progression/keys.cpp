@@ -205,6 +205,15 @@ bool IsBossMap(int mapNumber) { return MapInAct(mapNumber) == kMapsInAct[ActOfMa
 
 bool HasMap(int act, int mapInAct) { return act >= 1 && act <= 3 && mapInAct >= 1 && mapInAct <= kMapsInAct[act]; }
 
+int32_t GetInRange(SettingsStore& s, const IntKey& k, int32_t def, int32_t lo, int32_t hi) {
+    int32_t v = s.GetInt(k.name, def);
+    if (v >= lo && v <= hi) return v;
+    LogOnce("store: \"" + k.name + "\" holds " + std::to_string(v) + ", outside " + std::to_string(lo) + ".." +
+                std::to_string(hi) + "; reading " + std::to_string(def),
+            k.name + "=" + std::to_string(v));
+    return def;
+}
+
 std::string MapId(int mapNumber) {
     return std::to_string(ActOfMap(mapNumber)) + "-" + std::to_string(MapInAct(mapNumber));
 }
@@ -216,26 +225,10 @@ std::set<std::string>& Reported() {
 }
 }  // namespace
 
-void LogOnce(const std::string& line) {
-    if (Reported().insert(line).second) LogLine(line);
+void LogOnce(const std::string& line, const std::string& id) {
+    if (Reported().insert(id.empty() ? line : id).second) LogLine(line);
 }
 
 void ForgetLoggedOnce() { Reported().clear(); }
-
-void ReportOutOfRange(const std::string& what, int64_t value, int32_t lo, int32_t hi, int32_t fallback) {
-    LogOnce("store: " + what + " is " + std::to_string(value) + ", outside " + std::to_string(lo) + ".." +
-            std::to_string(hi) + "; using " + std::to_string(fallback));
-}
-
-int32_t GetIndex(SettingsStore& s, const IntKey& k, int32_t def, int32_t lo, int32_t hi, int32_t fallback) {
-    int32_t v = s.GetInt(k.name, def);
-    if (v >= lo && v <= hi) return v;
-    ReportOutOfRange("\"" + k.name + "\"", v, lo, hi, fallback);
-    return fallback;
-}
-
-int32_t GetIndex(SettingsStore& s, const IntKey& k, int32_t lo, int32_t hi, int32_t fallback) {
-    return GetIndex(s, k, k.absent, lo, hi, fallback);
-}
 
 }  // namespace vb::keys

@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "flow/loading.hpp"
+#include "flow/map_play.hpp"
 #include "platform/log.hpp"
 #include "platform/runtime.hpp"
 #include "progression/coins_manager.hpp"
@@ -80,7 +81,9 @@ void StartManager::Inspect(Inspector& in) {
                    {"act2Button", act2Button},
                    {"act3Button", act3Button},
                    {"optionsCredits", optionsCredits},
-                   {"optionsLicenses", optionsLicenses}};
+                   {"optionsLicenses", optionsLicenses},
+                   {"creditsBack", creditsBack},
+                   {"licensesBack", licensesBack}};
     for (auto& w : widgets) InspectWidget(in, w.field, w.ref);
     in.Field("mapButtons", mapButtonPrefix);
     clickButton.Inspect(in, "clickButton");
@@ -134,6 +137,9 @@ void StartManager::Start() {
     bind(quitNo, &StartManager::CancelQuit);
     bind(optionsCredits, &StartManager::CreditsOption);
     bind(optionsLicenses, &StartManager::LiceniciesOption);
+    // The credits' and licences' own way back, as the back button takes from them.
+    bind(creditsBack, &StartManager::Back);
+    bind(licensesBack, &StartManager::Back);
     MapButtons();
     quitDialog.SetActive(false);
     if (!canQuit) quitButton.SetActive(false);
@@ -494,7 +500,6 @@ StartButton* StartButton::MyInstance() { return ActiveScene().Instance<StartButt
 void StartButton::Inspect(Inspector& in) {
     InspectWidget(in, "startButton", startButton);
     in.Field("start", start, 1, keys::kMapCount);
-    music.Inspect(in, "music");
     startGame.Inspect(in, "startGame");
 }
 
@@ -505,25 +510,31 @@ void StartButton::Start() {
 
 void StartButton::lvlCountButton(int lvl) {
     LvlMap = lvl;
+    // A map the player has not reached, or one the game does not have yet, is shown but
+    // cannot be started.
+    startButton.SetUsable(Playable(lvl));
     if (auto* q = QuickMenu::MyInstance()) {
         q->listOption.SetActive(false);
         q->menuStart.SetActive(false);
     }
 }
 
+bool StartButton::Playable(int lvl) const {
+    return lvl >= 1 && lvl <= start && lvl <= keys::LvlAt(Rt().store(), 1) && !Rt().SceneFile(lvl).empty();
+}
+
 bool StartButton::startLvlButton() {
     // The chosen map is checked before anything is disabled or saved: a map that is
     // locked, out of range or missing from the scene table leaves the menu as it was.
-    auto& st = Rt().store();
-    int unlocked = keys::GetIndex(st, keys::lvlAt, 1, 1, keys::kMapCount, 1);
-    if (LvlMap < 1 || LvlMap > start || LvlMap > unlocked || Rt().SceneFile(LvlMap).empty()) {
-        LogLine("menu: map " + std::to_string(LvlMap) + " cannot be started (unlocked up to " + std::to_string(unlocked) + ")");
+    if (!Playable(LvlMap)) {
+        LogLine("menu: map " + std::to_string(LvlMap) + " cannot be started (unlocked up to " +
+                std::to_string(keys::LvlAt(Rt().store(), 1)) + ")");
         return false;
     }
     startButton.SetUsable(false);
     RequestCloudSave();
     if (auto* m = StartManager::MyInstance()) m->lvlMapCountOpen = LvlMap;
-    music.Stop();
+    if (auto* music = ActiveScene().FindObjectOfType<SceneMusic>()) music->gameObject().SetActive(false);
     startGame.Play();
     const std::string stage = keys::MapId(LvlMap);
     LogEvent("start_stage", "stage_id", stage);
@@ -820,7 +831,7 @@ std::string MenuStats::Figures(SettingsStore& st) {
     auto n = [&](const keys::IntKey& k) { return std::to_string(keys::Get(st, k)); };
     int bosses = keys::Get(st, keys::killFirstBoss) + keys::Get(st, keys::killSecondBoss) + keys::Get(st, keys::killThirdBoss);
     const std::pair<const char*, std::string> rows[] = {
-        {"Furthest map", keys::MapId(keys::GetIndex(st, keys::lvlAt, 1, 1, keys::kMapCount, 1))},
+        {"Furthest map", keys::MapId(keys::LvlAt(st, 1))},
         {"Gold won in maps", n(keys::collectGoldLvl)},
         {"Slimes slain", n(keys::killSlimes)},
         {"Frogs slain", n(keys::killFrogs)},

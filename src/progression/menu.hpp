@@ -84,7 +84,7 @@ public:
     WidgetRef heroLook, heroLookPicture, heroLookName, statsScreen, quitButton, quitDialog, quitYes, quitNo;
     // The act buttons of the act selection, the credits and licences buttons of the
     // options screen, and the map buttons ("Map" + n).
-    WidgetRef act1Button, act2Button, act3Button, optionsCredits, optionsLicenses;
+    WidgetRef act1Button, act2Button, act3Button, optionsCredits, optionsLicenses, creditsBack, licensesBack;
     std::string mapButtonPrefix = "Map";
     MenuSound clickButton, backButton;
     // Desktop builds offer Quit; a phone's build leaves it out.
@@ -125,11 +125,14 @@ public:
     void lvlCountButton(int lvl);
     // Starts the chosen map; false (and nothing changed) when it cannot be started.
     bool startLvlButton();
+    // Unlocked, within the maps a button can choose, and the game has its scene.
+    bool Playable(int lvl) const;
 
     WidgetRef startButton;
     // The highest map number a map button can choose (the Part's `start` list).
     int start = keys::kMapCount;
-    MenuSound music, startGame;
+    // The menu's music is the scene's (SceneMusic), stopped as the map starts.
+    MenuSound startGame;
     int LvlMap = 0;
 };
 

@@ -36,7 +36,7 @@ void AddToWallet(int32_t delta) {
 }
 
 std::string StageOfProgress() {
-    return keys::MapId(keys::GetIndex(Rt().store(), keys::lvlAt, 1, 1, keys::kMapCount, 1));
+    return keys::MapId(keys::LvlAt(Rt().store(), 1));
 }
 
 }  // namespace vb

@@ -22,4 +22,20 @@ inline void RequestCloudSave() {
     if (auto* c = ActiveScene().Instance<CloudSaveHost>()) c->SaveToCloud();
 }
 
+// The in-app review flow, asked for by the level-end screen after map 8.
+class ReviewHost : public Behaviour {
+public:
+    virtual void StartReview() = 0;
+};
+
+// The menu's daily gift as the services reach it: a closed video resets its timer
+// fields, and a sign-in refreshes its button. Only the menu has one, so a video closed
+// in a map or a sign-in there touches nothing of the menu.
+class DailyGiftHost : public Behaviour {
+public:
+    virtual void OnRewardedVideoClosed() = 0;
+    // `giftCoins`: a gift-gold video may be watched now (AdsManager.giftCoins).
+    virtual void AfterSignIn(bool giftCoins) = 0;
+};
+
 }  // namespace vb

@@ -65,7 +65,6 @@ TEST(Boosts, OneBoostAVisitWhetherPaidOrWatched) {
     ASSERT_EQ(g.ads.shown.size(), 1u);
     g.ads.shown[0].second();
     EXPECT_EQ(keys::Get(g.store, keys::BoostQuivers), 0);
-    EXPECT_EQ(g.events.Count("QuiveryBoost_Rewarded"), 0);
 }
 
 TEST(Boosts, AWatchedVideoGivesTheBoostWithoutGoldOnceAndOnlyWhileTheMenuStands) {
@@ -80,8 +79,6 @@ TEST(Boosts, AWatchedVideoGivesTheBoostWithoutGoldOnceAndOnlyWhileTheMenuStands)
     EXPECT_EQ(keys::Get(g.store, keys::BoostHealth), LifeBoost::MyInstance()->boostHealth);
     EXPECT_EQ(keys::Get(g.store, keys::BoostHealthIcon), 1);
     EXPECT_EQ(keys::Get(g.store, keys::MyGold), 0);
-    EXPECT_EQ(g.events.Count("LifeBoost_Rewarded"), 1);
-    EXPECT_EQ(g.events.events.back(), (RecordingAnalytics::Event{"LifeBoost_Rewarded", "User use lifeboostAd", ""}));
     EXPECT_TRUE(g.W("Boost1Agree").active);
     EXPECT_FALSE(g.W("Boost1Window").active);
 

@@ -73,7 +73,6 @@ MapDrawing OptionsMap() {
 ##################
 )");
     m.system += " Options";
-    m.properties = {{"ui", "hud,combat_hud,flow_hud,options"}};
     return m;
 }
 
@@ -95,7 +94,7 @@ TEST(Options, AMapShowsTheControlsOfTheChosenSchemeAndThePauseMenuChangesThem) {
     ASSERT_TRUE(g.Click("OptionsCredits"));
     EXPECT_TRUE(g.widget("CreditsPanel").active);
     EXPECT_FALSE(g.widget("OptionsPanel").active);
-    ASSERT_TRUE(g.Click("ButtonBack"));
+    ASSERT_TRUE(g.Click("ButtonBackCredits"));
     EXPECT_TRUE(g.widget("OptionsPanel").active);
     ASSERT_TRUE(g.Click("OptionsLicenses"));
     EXPECT_TRUE(g.widget("LicensesPanel").active);

@@ -100,12 +100,12 @@ TEST(Outfit, StoredIndexesOutsideTheCatalogueFallBackWithOneLogLine) {
         int weapon, armor;
         const char* logged;
     } cases[] = {
-        {"an equipped weapon past the list", [](MemoryStore& s) { keys::Set(s, keys::putOnWeapon, 9); }, 0, 0, "\"putOnWeapon\" is 9"},
-        {"a negative armor", [](MemoryStore& s) { keys::Set(s, keys::putOnArmor, -2); }, 0, 0, "\"putOnArmor\" is -2"},
+        {"an equipped weapon past the list", [](MemoryStore& s) { keys::Set(s, keys::putOnWeapon, 9); }, 0, 0, "\"putOnWeapon\" holds 9"},
+        {"a negative armor", [](MemoryStore& s) { keys::Set(s, keys::putOnArmor, -2); }, 0, 0, "\"putOnArmor\" holds -2"},
         {"an ownership key naming no weapon", [](MemoryStore& s) {
              keys::Set(s, keys::ItemBuyWeapon(3), 77);
              keys::Set(s, keys::putOnWeapon, 3);
-         }, 0, 0, "\"itemBuyWeapon[3]\" is 77"},
+         }, 0, 0, "\"itemBuyWeapon[3]\" holds 77"},
         {"an equipped armor not owned", [](MemoryStore& s) { keys::Set(s, keys::putOnArmor, 5); }, 0, 0, "names armor 5, which is not owned"},
         {"an owned weapon worn", [](MemoryStore& s) {
              keys::Set(s, keys::ItemBuyWeapon(4), 4);
