@@ -191,10 +191,12 @@ int RunHeadless(const Options& o) {
     // depend on how fast a server happens to answer. The client outlives the runtime,
     // whose objects may cancel their requests as they go.
     CurlHttpClient http(true);
+    // The services outlive the runtime too: its scene's objects let go of them as the
+    // scene is torn down.
+    DesktopServices services(*store, o.dataDir.empty() ? DefaultDataDir() : o.dataDir, http, false);
     Runtime rt(*store, audio, o.seed);
     rt.services().http = &http;
     SetupGame(rt);
-    DesktopServices services(*store, o.dataDir.empty() ? DefaultDataDir() : o.dataDir, http, false);
     services.Install(rt);
     try {
         StartGame(rt, *store, o);
@@ -202,17 +204,20 @@ int RunHeadless(const Options& o) {
         std::cerr << "veilbrand: " << e.what() << "\n";
         return 3;
     }
+    double clock = 0;
     if (trace) {
+        // `t` is the game's clock, which a hit stop or a slow motion holds back; `clock`
+        // is the run's own, the one input scripts are timed by.
         rt.onFixedStep = [&] {
             nlohmann::json line{{"step", rt.time().fixedStepCount}, {"t", std::round(rt.time().fixedTime * 10000) / 10000},
-                                {"scene", rt.activeSceneIndex()}, {"hero", HeroReport()}};
+                                {"clock", std::round(clock * 10000) / 10000}, {"scene", rt.activeSceneIndex()},
+                                {"hero", HeroReport()}};
             trace << line.dump() << "\n";
         };
     }
     InputScriptPlayer script(std::move(events));
     const double dt = 1.0 / 60.0;
     const long long frames = std::llround(o.seconds / dt);
-    double clock = 0;
     for (long long f = 0; f < frames && !rt.quitRequested(); ++f) {
         for (auto& miss : script.Apply(clock, rt.input(), rt.scene().ui())) LogLine("input script: " + miss);
         rt.Frame(static_cast<float>(dt));
@@ -246,10 +251,12 @@ int RunWindow(const Options& o) {
     }
     auto store = OpenStore(o.dataDir);
     CurlHttpClient http;
+    // The services outlive the runtime too: its scene's objects let go of them as the
+    // scene is torn down.
+    DesktopServices services(*store, o.dataDir.empty() ? DefaultDataDir() : o.dataDir, http, true);
     Runtime rt(*store, platform.audio(), o.seed);
     rt.services().http = &http;
     SetupGame(rt);
-    DesktopServices services(*store, o.dataDir.empty() ? DefaultDataDir() : o.dataDir, http, true);
     services.Install(rt);
     try {
         StartGame(rt, *store, o);

@@ -1,13 +1,14 @@
 #!/usr/bin/env python3
 """Writes the menu scene's interface and the template that carries its behaviours:
-data/ui/menu.json, data/ui/options.json (shared with the maps' pause menu) and
-data/templates/MenuSystems.json.
+data/ui/menu.json, data/ui/menu_top.json, data/ui/options.json (shared with the maps'
+pause menu) and data/templates/MenuSystems.json.
 
 The menu's screens: the main menu, the act selection, a map list per act (with the
 per-map records, the treasure and tavern buttons), the pre-map panel with the outfit
 and the boosts, the equipment screen with its three tabs of the catalogue, options,
-credits and licences, the stats screen, the gift and achievement screens, the quick
-menu with its panels, and the question before quitting.
+credits and licences, the stats screen, the quick menu with its panels, and the
+question before quitting (data/ui/menu_top.json, with the gold and the back button, is
+drawn over the reward screens of tools/gen_rewards.py, which come between the two).
 
 Item names, prices and figures come from data/equipment.json; the counts of secrets
 and chests placed in each map are kept here, next to the maps they describe: run this
@@ -22,7 +23,7 @@ ACT_MAPS = [14, 14, 8]
 BOSS_MAPS = {14, 28, 36}
 ACT_NAMES = ["The Ashen Wood", "The Drowned Halls", "The Veil's Edge"]
 # Secrets and chests placed in each map, by map number.
-PLACED = {1: (1, 0), 2: (1, 0), 3: (1, 0)}
+PLACED = {1: (1, 1), 2: (1, 1), 3: (1, 0)}
 # Where the treasure chests and taverns unlock ("lvlAt"), so each sits in its act's list.
 CHEST_AT = [3, 7, 17, 21, 33]
 TAVERN_AT = [5, 10, 19, 24, 32, 35]
@@ -134,15 +135,13 @@ def main_menu():
         title,
         button("StartGame", col_x, 240, col_w, 96, "Play", GREEN, 48, active=False, focusFirst=True),
         button("Equ", col_x, 352, col_w, 72, "Equipment", BTN, 32, active=False),
-        button("Stats", col_x, 440, 165, 64, "Stats", BTN, 28, active=False),
-        button("Like", col_x + 175, 440, 165, 64, "Rate", BTN, 28, active=False),
+        button("Stats", col_x, 440, col_w, 64, "Stats", BTN, 28, active=False),
         button("Quit", col_x + 85, 530, 170, 60, "Quit", RED, 28, active=False),
         button("Gift", 40, 40, 120, 120, "", [0.35, 0.18, 0.24, 1], 26, active=False, sprite="icon_gift",
                children=[{"name": "!", "kind": "label", **at(84, -6, 40, 40), "text": "!", "fontSize": 34,
                           "color": [1, 0.3, 0.3, 1]}]),
-        button("privacyPolicy", 30, 664, 230, 40, "Privacy policy", [0.12, 0.13, 0.18, 0.9], 22, active=False),
         # The hero in what he wears, beside the menu.
-        panel("HeroLook", 930, 230, 260, 380, [0.08, 0.09, 0.13, 0.8], active=False, children=[
+        panel("HeroLook", 60, 200, 260, 380, [0.08, 0.09, 0.13, 0.8], active=False, children=[
             image("HeroLookPicture", 20, 20, 220, 300, "hero1_idle_0"),
             label("HeroLookName", 0, 324, 260, 40, "", 22, MUTED),
         ]),
@@ -370,35 +369,23 @@ def stats_screen():
     ])])
 
 
-def reward_screens():
-    # Containers the reward screens fill: the gift, the achievements, the taverns and
-    # the treasures (their own behaviours lay out what goes inside).
-    return [
-        shade("GiftInfo", [panel("GiftCard", 290, 110, 700, 520, CARD, [
-            label("GiftTitle", 0, 20, 700, 50, "Daily gift", 40, GOLD),
-            image("GiftPicture", 290, 110, 120, 120, "icon_gift")])]),
-        shade("Achiev", [panel("AchievCard", 140, 100, 1000, 560, CARD, [
-            label("AchievTitle", 0, 20, 1000, 50, "Achievements", 40, GOLD)])]),
-        shade("Taverns", [panel("TavernsCard", 140, 100, 1000, 560, CARD, [
-            label("TavernsTitle", 0, 20, 1000, 50, "Taverns", 40, GOLD)])]),
-        shade("Treasures", [panel("TreasuresCard", 140, 100, 1000, 560, CARD, [
-            label("TreasuresTitle", 0, 20, 1000, 50, "Treasures", 40, GOLD)])]),
-    ]
-
-
 def quick_menu():
     entries = [("QuickEqu", "Equipment", "RedIconWeapon"), ("QuickAchiev", "Achievements", "RedIconAchiv"),
-               ("QuickGift", "Daily gift", "RedIconGift"), ("QuickTaverns", "Taverns", None),
-               ("QuickTreasures", "Treasures", None), ("QuickOptions", "Options", None)]
+               ("QuickGift", "Daily gift", "RedIconGift"), ("QuickOptions", "Options", None)]
+    # The contents that bring their own back button (the reward screens).
+    own_back = {"QuickAchiev", "QuickGift"}
     widgets = []
-    # Each panel holds its own back button (its name and "Back"); its content is drawn
-    # beneath it, so the button sits clear of the content's card.
+    # Each panel holds its own back button (its name and "Back") unless its content has
+    # one; its content is drawn beneath it, so the button sits clear of the content's card.
     for panel_name, _, _ in entries:
-        widgets.append(panel(panel_name + "Panel", 0, 0, 0, 0, [0, 0, 0, 0], active=False, shape="rect", children=[
-            button(panel_name + "PanelBack", 30, 30, 160, 64, "Back", AMBER, 28)]))
+        kids = [] if panel_name in own_back else [button(panel_name + "PanelBack", 30, 30, 160, 64, "Back", AMBER, 28)]
+        widgets.append(panel(panel_name + "Panel", 0, 0, 0, 0, [0, 0, 0, 0], active=False, shape="rect",
+                             children=kids))
     items = []
     for k, (name, text, dot_name) in enumerate(entries):
         kids = [dot(dot_name, 236, -6)] if dot_name else []
+        if name == "QuickGift":
+            kids.append(dot("GiftRedDot", -8, -6))  # the daily gift is ready
         items.append(button(name + "PanelOpen", 20, 60 + k * 64, 250, 56, text, BTN, 24, children=kids,
                             focusFirst=(k == 0)))
     items.insert(0, label("QuickListTitle", 0, 10, 290, 44, "Quick menu", 28, GOLD))
@@ -443,11 +430,14 @@ def menu_layout(cat):
     widgets.append(pre_map(cat))
     widgets.append(equipment_screen(cat))
     widgets.append(stats_screen())
-    widgets += reward_screens()
     widgets += quick_menu()
-    widgets += top_bar()
-    widgets.append(quit_dialog())
     return {"widgets": widgets}
+
+
+def menu_top_layout():
+    """Drawn over the reward screens (their layouts come after the menu's): the gold,
+    the options button, the back button and the question before quitting."""
+    return {"widgets": top_bar() + [quit_dialog()]}
 
 
 # ---- options, shared with the pause menu of the maps ----------------------------------
@@ -519,6 +509,7 @@ def template():
         {"type": "StartManager", "GameName": "GameName", "StartGame": "StartGame", "ButtonsOptions": "ButtonsOptions",
          "Options": "OptionsPanel", "Credits": "CreditsPanel", "Licenses": "LicensesPanel", "Coins": "Coins",
          "Equ": "Equ", "Equipments": "Equipments", "Like": "Like", "privacyPolicy": "privacyPolicy", "Stat": "Stats",
+         "servicesCorner": "ServicesPanel", "giftBack": "GiftBack", "achievBack": "AchievBack",
          "Acts": "Acts", "lvl1": "Lvl1", "lvl2": "Lvl2", "lvl3": "Lvl3", "equMenu": "EquMenu", "back": "Back",
          "gift": "Gift", "giftInfo": "GiftInfo", "achiev": "Achiev", "heroLook": "HeroLook",
          "heroLookPicture": "HeroLookPicture", "heroLookName": "HeroLookName",
@@ -532,8 +523,7 @@ def template():
          "menuStart": "QuickMenuButton", "listOption": "QuickList", "qucikEqu": "QuickEquPanel",
          "qucikAchvi": "QuickAchievPanel", "qucikGift": "QuickGiftPanel", "qucikOption": "QuickOptionsPanel",
          "Equipment": "Equipments", "Achiev": "Achiev", "giftInfo": "GiftInfo", "Options": "OptionsPanel",
-         "backManager": "Back", "quickTaverns": "QuickTavernsPanel", "quickTreasures": "QuickTreasuresPanel",
-         "Taverns": "Taverns", "Treasures": "Treasures", "clickButtonSound": "Audio/Click",
+         "backManager": "Back", "achievBack": "AchievBack", "giftBack": "GiftBack", "clickButtonSound": "Audio/Click",
          "backButtonSound": "Audio/Back", "slideTime": 0.2},
         {"type": "RedIconWeapons", "redIconWeapon": "RedIconWeapon"},
         {"type": "RedIconRunes", "redIconRune": "RedIconRune"},
@@ -608,5 +598,6 @@ if __name__ == "__main__":
     with open(os.path.join(data, "equipment.json")) as f:
         catalogue = json.load(f)
     write(os.path.join(data, "ui", "menu.json"), menu_layout(catalogue))
+    write(os.path.join(data, "ui", "menu_top.json"), menu_top_layout())
     write(os.path.join(data, "ui", "options.json"), options_layout())
     write(os.path.join(data, "templates", "MenuSystems.json"), template())

@@ -320,6 +320,30 @@ def back():
     return finish(seq(envelope(tone(0.05, 620, "triangle"), 0.002, curve=2), envelope(tone(0.07, 410, "triangle"), 0.002, curve=2)), 0.6)
 
 
+def fortune():
+    """The wheel's ratchet: four ticks a quarter second, looped while it turns."""
+    tick = envelope(mix(tone(0.03, 2200, "triangle"), gain(bandpass(noise(0.03), 1500, 5000), 0.5)), 0.001, curve=4)
+    buf = silence(0.25)
+    for k in range(4):
+        buf = mix(buf, at(0.0625 * k, tick))[: n_of(0.25)]
+    return finish(buf, 0.5)
+
+
+def prize():
+    sparkle = arpeggio(["E5", "G5", "C6", "E6"], 0.07, 0.45, "triangle", rate=4)
+    return finish(mix(sparkle, gain(bell(0.6, note("C5"), rate=3), 0.6)), 0.8)
+
+
+def achievement():
+    return finish(mix(arpeggio(["G4", "C5", "E5", "G5"], 0.08, 0.5, "sine", rate=4), gain(bell(0.7, note("G5"), rate=2.5), 0.5)), 0.75)
+
+
+def chest_open():
+    creak = envelope(lowpass(tone(0.25, lambda t: 180 + 240 * t, "saw"), 900), 0.01, curve=2)
+    shine = at(0.18, arpeggio(["C6", "G6"], 0.06, 0.3, "sine", rate=6))
+    return finish(mix(gain(creak, 0.6), shine), 0.75)
+
+
 # ---- Loops. ----
 
 def music_act1():
@@ -390,6 +414,11 @@ SOUNDS = {
     "music_act1": music_act1,
     "ambient_fire": ambient_fire,
     "ambient_acid": ambient_acid,
+    # Last, so the noise they draw leaves every sound above as it was.
+    "fortune": fortune,
+    "prize": prize,
+    "achievement": achievement,
+    "chest_open": chest_open,
 }
 
 

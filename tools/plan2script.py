@@ -9,7 +9,8 @@ the route exactly; it only has to be made again when the map or the hero changes
 
 Conditions (all must hold): x>=N x<=N y>=N y<=N vy>=N vy<=N vx>=N vx<=N, grounded, air,
 wall (sliding on a wall), after S (seconds since the previous step), start (at once).
-Actions: right, left, stop, jump, dash, click NAME, wait (nothing; marks a time).
+Actions: right, left, stop, jump, dash, attack, bow, click NAME, wait (nothing; marks a time).
+SCENE is a scene number of the table, or a map file (a draft, or a test arena).
 Usage: plan2script.py VEILBRAND SCENE PLAN OUT [SECONDS]
 """
 import json
@@ -76,7 +77,7 @@ def emit(t, acts):
             out.append((t, "horizontal -1"))
         elif a == "stop":
             out.append((t, "horizontal 0"))
-        elif a in ("jump", "dash"):
+        elif a in ("jump", "dash", "attack", "bow"):
             out.append((t, f"{a} press"))
             # Released a frame later: the jump happens on the release, by then the
             # controller has read a new direction set with it (a wall jump needs that).
@@ -98,7 +99,8 @@ def run(exe, scene, events, seconds, datadir):
             f.write(f"{t:.4f} {e}\n")
         script = f.name
     trace = script + ".jsonl"
-    subprocess.run([exe, "--headless", "--scene", str(scene), "--seconds", str(seconds), "--input", script,
+    where = ["--map", scene] if not scene.lstrip("-").isdigit() else ["--scene", scene]
+    subprocess.run([exe, "--headless", *where, "--seconds", str(seconds), "--input", script,
                     "--trace", trace, "--data-dir", datadir], check=True, stdout=subprocess.DEVNULL)
     with open(trace) as f:
         lines = [json.loads(l) for l in f]
@@ -126,8 +128,11 @@ def main():
         horizon = min(limit, since + 20)
         trace = run(exe, scene, events, horizon, datadir)
         for line in trace:
-            t, hero = line["t"], line["hero"]
-            if hero is None or line["scene"] != int(scene):
+            # Scripts are timed by the run's clock, which a hit stop does not hold back;
+            # a step's `clock` is that of the frame it ran in, so what it saw is acted on
+            # from the next frame, as a game-clock time would be.
+            t, hero = (line["clock"] + FRAME if "clock" in line else line["t"]), line["hero"]
+            if hero is None or (scene.lstrip("-").isdigit() and line["scene"] != int(scene)):
                 continue
             if t <= since + 1e-9 and "start" not in cond:
                 continue

@@ -119,7 +119,7 @@ bool BoostOffer::buyBoostForGold() {
     auto& st = Rt().store();
     // The gold and the boost in one transaction.
     st.Transaction([&] {
-        keys::Set(st, keys::MyGold, wallet - boostPrice);
+        keys::SetWallet(st, static_cast<long long>(wallet) - boostPrice);
         Grant();
     });
     if (auto* c = CoinsManager::MyInstance()) c->scoreGold = keys::Get(st, keys::MyGold);

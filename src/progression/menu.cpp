@@ -72,6 +72,9 @@ void StartManager::Inspect(Inspector& in) {
                    {"heroLook", heroLook},
                    {"heroLookPicture", heroLookPicture},
                    {"heroLookName", heroLookName},
+                   {"servicesCorner", servicesCorner},
+                   {"giftBack", giftBack},
+                   {"achievBack", achievBack},
                    {"statsScreen", statsScreen},
                    {"quitButton", quitButton},
                    {"quitDialog", quitDialog},
@@ -95,7 +98,7 @@ std::vector<WidgetRef*> StartManager::Elements() {
     return {&GameName, &StartGame, &ButtonsOptions, &Options, &Credits,    &Licenses, &Coins,
             &Equ,      &Equipments, &Like,          &privacyPolicy, &Stat, &Acts,     &lvl1,
             &lvl2,     &lvl3,       &equMenu,       &back,     &gift,      &giftInfo, &achiev,
-            &heroLook, &statsScreen, &quitButton};
+            &heroLook, &servicesCorner, &statsScreen, &quitButton};
 }
 
 void StartManager::ShowOnly(std::initializer_list<WidgetRef*> shown, std::initializer_list<WidgetRef*> untouched) {
@@ -135,6 +138,15 @@ void StartManager::Start() {
     bind(quitButton, &StartManager::QuitGame);
     bind(quitYes, &StartManager::QuitGame);
     bind(quitNo, &StartManager::CancelQuit);
+    // The reward screens' own back buttons: out of the quick menu's panel when they were
+    // opened there, else the menu's way back.
+    for (const WidgetRef* own : {&giftBack, &achievBack})
+        BindClick(*own, this, [](StartManager& m) {
+            auto* q = QuickMenu::MyInstance();
+            std::string open = q ? q->OpenPanel() : "";
+            if (open == "gift" || open == "achievements") q->Close(open);
+            else m.Back();
+        });
     bind(optionsCredits, &StartManager::CreditsOption);
     bind(optionsLicenses, &StartManager::LiceniciesOption);
     // The credits' and licences' own way back, as the back button takes from them.
@@ -195,7 +207,7 @@ void StartManager::HideQuickMenu() {
 
 void StartManager::MainMenu() {
     ShowOnly({&GameName, &StartGame, &ButtonsOptions, &Coins, &Equ, &Like, &Stat, &privacyPolicy, &gift, &heroLook,
-              &quitButton});
+              &servicesCorner, &quitButton});
     if (!canQuit) quitButton.SetActive(false);
     MainMenuTrue = true;
     giftInfoTrue = false;
@@ -326,16 +338,18 @@ void StartManager::RuneEqu() {
     lvlBack = false;
 }
 
+// The gift and achievement screens bring their own back button (giftBack, achievBack),
+// which stands for the menu's `back` there.
 void StartManager::GiftInfo() {
     Click();
-    ShowOnly({&ButtonsOptions, &Coins, &back, &giftInfo});
+    ShowOnly({&ButtonsOptions, &Coins, &giftInfo});
     giftInfoTrue = true;
     LogEvent("gift_info", "User opens gift", "");
 }
 
 void StartManager::AchievOpen() {
     Click();
-    ShowOnly({&back, &achiev});
+    ShowOnly({&achiev});
 }
 
 void StartManager::StatsOpen() {
@@ -401,7 +415,16 @@ void StartManager::BackKey() {
         if (back->usable) Back();
         return;
     }
-    if (StartGame.Shown()) AskQuit();
+    if (giftInfo.Shown() || achiev.Shown()) return Back();
+    if (StartGame.Shown()) return AskQuit();
+    // A window of its own over the screen (a tavern, a treasure): its back button.
+    for (auto* w : ActiveScene().ui().FocusCandidates()) {
+        const std::string& n = w->name;
+        if (n.size() >= 4 && n.compare(n.size() - 4, 4, "Back") == 0) {
+            ActiveScene().ui().ClickButton(n);
+            return;
+        }
+    }
 }
 
 void StartManager::Update() {
@@ -443,6 +466,7 @@ void StartManager::Fades(float dt) {
         }
         SetAlpha(Coins, opacityMainMenu);
         SetAlpha(heroLook, opacityMainMenu);
+        SetAlpha(servicesCorner, opacityMainMenu);
         if (opacityMainMenu > 1) MainMenuTrue = false;
     } else {
         opacityGameName = opacityMainMenu = 0;
@@ -573,10 +597,8 @@ void QuickMenu::Inspect(Inspector& in) {
                    {"giftInfo", giftInfo},
                    {"Options", Options},
                    {"backManager", backManager},
-                   {"quickTaverns", quickTaverns},
-                   {"quickTreasures", quickTreasures},
-                   {"Taverns", Taverns},
-                   {"Treasures", Treasures}};
+                   {"achievBack", achievBack},
+                   {"giftBack", giftBack}};
     for (auto& w : widgets) InspectWidget(in, w.field, w.ref);
     clickButtonSound.Inspect(in, "clickButtonSound");
     backButtonSound.Inspect(in, "backButtonSound");
@@ -586,8 +608,8 @@ void QuickMenu::Inspect(Inspector& in) {
 void QuickMenu::Start() {
     entries_.clear();
     // Each entry: its button in the list, its panel (which holds its own back button,
-    // named as the panel with "Back" added), the content it shows, and the extra work
-    // of the Part's operation.
+    // named as the panel with "Back" added, unless the content brings one), the content
+    // it shows, and the extra work of the Part's operation.
     auto entry = [&](const char* name, const WidgetRef& panel, const WidgetRef& content, std::function<void()> onOpen,
                      std::function<void()> onClose = {}) {
         Entry e;
@@ -596,6 +618,8 @@ void QuickMenu::Start() {
         e.content = content;
         e.button = WidgetRef(panel.name() + "Open");
         e.close = WidgetRef(panel.name() + "Back");
+        if (name == std::string("achievements") && achievBack.get()) e.close = WidgetRef();
+        if (name == std::string("gift") && giftBack.get()) e.close = WidgetRef();
         e.onOpen = std::move(onOpen);
         e.onClose = std::move(onClose);
         entries_.push_back(std::move(e));
@@ -624,8 +648,6 @@ void QuickMenu::Start() {
             m->Licenses.SetActive(false);
         }
     });
-    entry("taverns", quickTaverns, Taverns, {});
-    entry("treasures", quickTreasures, Treasures, {});
     for (auto& e : entries_) {
         std::string name = e.name;
         BindClick(e.button, this, [name](QuickMenu& q) { q.Open(name); });
@@ -746,8 +768,6 @@ void QuickMenu::startQucikEqu() { Open("equipment"); }
 void QuickMenu::startQucikAchvi() { Open("achievements"); }
 void QuickMenu::startQucikGift() { Open("gift"); }
 void QuickMenu::startQucikOption() { Open("options"); }
-void QuickMenu::startQuickTaverns() { Open("taverns"); }
-void QuickMenu::startQuickTreasures() { Open("treasures"); }
 void QuickMenu::backQucikEqu() { Close("equipment"); }
 void QuickMenu::backQucikAchvi() { Close("achievements"); }
 void QuickMenu::backQucikGift() { Close("gift"); }

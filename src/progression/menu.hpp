@@ -16,9 +16,9 @@
 //     button, its panel (with its own back button) and the content in gen_menu.py,
 //     then add a row to QuickMenu::entries_ in QuickMenu::Start. Opening shows the
 //     panel and the content, hides the menu's back button; closing undoes it.
-//   The gift, achievement, tavern and treasure screens are such containers already
-//     (giftInfo / achiev, and the quick menu's "Taverns" and "Treasures" contents):
-//     their own behaviours fill them.
+//   The gift and achievement screens (tools/gen_rewards.py) hang both ways: the main
+//     menu's gift button and the quick menu's entries open them, their own back
+//     buttons close them. The taverns and treasures open from their map-list buttons.
 #include <array>
 #include <functional>
 #include <string>
@@ -80,8 +80,11 @@ public:
     WidgetRef GameName, StartGame, ButtonsOptions, Options, Credits, Licenses, Coins, Equ, Equipments, Like,
         privacyPolicy, Stat, Acts, lvl1, lvl2, lvl3, equMenu, back, gift, giftInfo, achiev;
     // Elements of this build beyond the table: the hero in his outfit beside the main
-    // menu, the stats screen, the Quit button and the question before quitting.
-    WidgetRef heroLook, heroLookPicture, heroLookName, statsScreen, quitButton, quitDialog, quitYes, quitNo;
+    // menu, the outside services' corner (cloud, rating and privacy links), the stats
+    // screen, the Quit button and the question before quitting.
+    WidgetRef heroLook, heroLookPicture, heroLookName, servicesCorner, statsScreen, quitButton, quitDialog, quitYes, quitNo;
+    // The gift's and the achievements' own back buttons: those screens bring theirs.
+    WidgetRef giftBack, achievBack;
     // The act buttons of the act selection, the credits and licences buttons of the
     // options screen, and the map buttons ("Map" + n).
     WidgetRef act1Button, act2Button, act3Button, optionsCredits, optionsLicenses, creditsBack, licensesBack;
@@ -159,12 +162,9 @@ public:
     void StartEquWeaponQuickMenu();
     void StartEquArmorQuickMenu();
     void StartEquRuneQuicMenu();
-    // Entries of this build beyond the four: the taverns and the treasures.
-    void startQuickTaverns();
-    void startQuickTreasures();
 
-    // The open panel's entry name ("equipment", "achievements", "gift", "options",
-    // "taverns", "treasures"), or empty.
+    // The open panel's entry name ("equipment", "achievements", "gift", "options"), or
+    // empty.
     std::string OpenPanel() const;
     bool listOpen() const;
     // Closes whatever the quick menu has open (the back key); false when nothing was.
@@ -172,8 +172,8 @@ public:
 
     WidgetRef effectRightQucikOption, effectLeftQucikOption, menuStart, listOption, qucikEqu, qucikAchvi, qucikGift,
         qucikOption, Equipment, Achiev, giftInfo, Options, backManager;
-    // This build's two further panels and their contents.
-    WidgetRef quickTaverns, quickTreasures, Taverns, Treasures;
+    // The back buttons of the contents that bring their own (achievements, gift).
+    WidgetRef achievBack, giftBack;
     bool equMenuQickWeapon = false, equMenuQickSkin = false, equMenuQickRunes = false;
     MenuSound clickButtonSound, backButtonSound;
     int openGiftInfoAtLvl = 0, blockGiftInfoAtLvl = 0;
@@ -192,8 +192,13 @@ private:
     bool sliding_ = false;
     bool coinsWereShown_ = false;
     Entry* Find(const std::string& name);
+
+public:
+    // Opens or closes an entry's panel by its name (the operations above).
     void Open(const std::string& name);
     void Close(const std::string& name);
+
+private:
     Sequence Slide(bool opening);
 };
 

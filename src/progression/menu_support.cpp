@@ -29,12 +29,6 @@ int32_t Wallet() {
     return keys::Get(Rt().store(), keys::MyGold);
 }
 
-void AddToWallet(int32_t delta) {
-    int32_t gold = Wallet() + delta;
-    if (auto* c = CoinsManager::MyInstance()) c->scoreGold = gold;
-    keys::Set(Rt().store(), keys::MyGold, gold);
-}
-
 std::string StageOfProgress() {
     return keys::MapId(keys::LvlAt(Rt().store(), 1));
 }

@@ -33,10 +33,9 @@ private:
     Ref<GameObject> holder_;
 };
 
-// The wallet of the menu: the wallet keeper's gold while one runs, else the stored gold.
+// The wallet of the menu: the wallet keeper's gold while one runs, else the stored gold
+// (AddToWallet of coins_manager.hpp changes it).
 int32_t Wallet();
-// Changes the wallet by `delta` (negative to spend), in the keeper and in "MyGold".
-void AddToWallet(int32_t delta);
 
 // The map id of "lvlAt" as the shops and rewarded videos name it in analytics: read
 // with default 1, an out-of-range value taken as 1 (with one log line).

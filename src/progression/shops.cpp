@@ -98,7 +98,7 @@ Purchase BuyFromShop(SettingsStore& st, ShopKind kind, int i, int32_t wallet, in
     }
     if (wallet < price) return Purchase::NotEnoughGold;
     bool saved = st.Transaction([&] {
-        keys::Set(st, keys::MyGold, wallet - price);
+        keys::SetWallet(st, static_cast<long long>(wallet) - price);
         switch (kind) {
         case ShopKind::Weapon:
             keys::Set(st, keys::collectAllWeapon, keys::Get(st, keys::collectAllWeapon) + 1);

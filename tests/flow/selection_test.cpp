@@ -17,7 +17,7 @@ test::MapDrawing SelectionMap() {
     test::MapDrawing m;
     m.grid = "\n#####\n";
     m.system = "MenuSystems LoadingScreen";
-    m.properties = {{"ui", "menu,options,loading"}};
+    m.properties = {{"ui", "menu,achievements,gift,taverns,treasures,services,menu_top,options,loading"}};
     return m;
 }
 
@@ -110,7 +110,7 @@ TEST(SelectionRecords, AShownListCopiesItsRecordsAndAHiddenOneDoesNot) {
     EXPECT_EQ(keys::Get(st, keys::ChestCountOld(1, 1)), 2);
     EXPECT_EQ(keys::Get(st, keys::SecretCountOld(1, 1)), 1);
     EXPECT_EQ(W(s, "MapSecrets1").text, "1 / 1");
-    EXPECT_EQ(W(s, "MapChests1").text, "2 / 0");
+    EXPECT_EQ(W(s, "MapChests1").text, "2 / 1");
     EXPECT_EQ(keys::Get(st, keys::DeadthBossCountOld(1, 14)), 1);
     EXPECT_EQ(W(s, "MapBoss14").text, "1 / 1");
     // Act 2's list has not been shown: its copies still hold the old values, so the

@@ -13,8 +13,8 @@ namespace vb::test {
 namespace {
 
 // The menu on the pre-map panel of map 1-1.
-struct PreMap : MenuGame {
-    explicit PreMap(int gold) : MenuGame(gold) {
+struct PreMap : MenuPlay {
+    explicit PreMap(int gold) : MenuPlay(gold) {
         StartManager::MyInstance()->SetAct1();
         Frames(1);
         Click("Map1");

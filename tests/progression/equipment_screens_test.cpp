@@ -9,7 +9,7 @@ namespace vb::test {
 namespace {
 
 TEST(PreMapRunes, SlotsFillFromTheLeftAndCloseUpWhenOneComesOff) {
-    MenuGame g(0, [](MemoryStore& s) {
+    MenuPlay g(0, [](MemoryStore& s) {
         for (int r : {2, 6, 9, 11}) keys::Set(s, keys::ItemBuyRuneTrue(r), 1);
     });
     auto slots = [&] { return EquMenuRunes::MyInstance()->Slots(); };
@@ -31,7 +31,7 @@ TEST(PreMapRunes, SlotsFillFromTheLeftAndCloseUpWhenOneComesOff) {
 }
 
 TEST(PreMapOutfit, ShowsWhatIsWornAndItsPicturesOpenTheirTabWithTheWornItemSelected) {
-    MenuGame g(0, [](MemoryStore& s) {
+    MenuPlay g(0, [](MemoryStore& s) {
         keys::Set(s, keys::lvlAt, 2);
         keys::Set(s, keys::ItemBuyWeapon(1), 1);
         keys::Set(s, keys::ItemBuyWeapon(2), 2);
@@ -73,7 +73,7 @@ TEST(PreMapOutfit, ShowsWhatIsWornAndItsPicturesOpenTheirTabWithTheWornItemSelec
 }
 
 TEST(EquipmentTabs, EachTabPanelShowsExactlyWithItsMarker) {
-    MenuGame g;
+    MenuPlay g;
     StartManager::MyInstance()->Equimpent();
     g.Frames(1);
     auto shown = [&] {
@@ -89,7 +89,7 @@ TEST(EquipmentTabs, EachTabPanelShowsExactlyWithItsMarker) {
 }
 
 TEST(EquipmentScreen, BuyingAndWearingByClicksChangesTheHerosLookAndFigures) {
-    MenuGame g(5000);
+    MenuPlay g(5000);
     StartManager::MyInstance()->Equimpent();
     g.Frames(1);
     const EquipmentCatalogue& c = Catalogue();

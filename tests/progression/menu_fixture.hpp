@@ -18,7 +18,7 @@ inline MapDrawing MenuScene() {
     MapDrawing m;
     m.grid = "\n.\n";
     m.system = "MenuSystems LoadingScreen";
-    m.properties = {{"ui", "menu,options,loading"}};
+    m.properties = {{"ui", "menu,achievements,gift,taverns,treasures,services,menu_top,options,loading"}};
     return m;
 }
 
@@ -33,9 +33,9 @@ public:
     }
 };
 
-struct MenuGame {
+struct MenuPlay {
     // A returning player (the first-run scene behind him) with this much gold.
-    explicit MenuGame(int gold = 0, std::function<void(MemoryStore&)> prepare = {}) {
+    explicit MenuPlay(int gold = 0, std::function<void(MemoryStore&)> prepare = {}) {
         StartManager::lvlMapCountOpen = 0;
         keys::Set(store, keys::FirstTime, 1);
         keys::Set(store, keys::MyGold, gold);
@@ -45,7 +45,7 @@ struct MenuGame {
         game->rt().services().ads = &ads;
         Frames(2);
     }
-    ~MenuGame() { StartManager::lvlMapCountOpen = 0; }
+    ~MenuPlay() { StartManager::lvlMapCountOpen = 0; }
 
     MemoryStore store;
     RecordingAnalytics events;

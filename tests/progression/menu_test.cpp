@@ -19,7 +19,7 @@ TEST(MenuStart, OpensTheMapListOfTheActLastPreparedOrTheMainMenu) {
     } cases[] = {{0, "main"},   {-4, "main"},  {1, "maps1"},  {13, "maps1"}, {14, "maps2"},
                  {27, "maps2"}, {28, "maps3"}, {36, "maps3"}, {37, "main"}};
     for (auto c : cases) {
-        MenuGame g(0, [&](MemoryStore& s) { keys::Set(s, keys::lvlAt, 36); });
+        MenuPlay g(0, [&](MemoryStore& s) { keys::Set(s, keys::lvlAt, 36); });
         StartManager::lvlMapCountOpen = c.lastOpen;
         // The menu of the next visit: the value survives the scene change.
         g.rt().LoadSceneNow(0);
@@ -29,7 +29,7 @@ TEST(MenuStart, OpensTheMapListOfTheActLastPreparedOrTheMainMenu) {
 }
 
 TEST(MenuStart, ClearsTheBoostsOfAVisitBefore) {
-    MenuGame g(0, [](MemoryStore& s) {
+    MenuPlay g(0, [](MemoryStore& s) {
         keys::Set(s, keys::BoostHealth, 5);
         keys::Set(s, keys::BoostQuivers, 5);
         keys::Set(s, keys::BoostElixirCritChange, 0.05f);
@@ -45,7 +45,7 @@ TEST(MenuStart, ClearsTheBoostsOfAVisitBefore) {
 }
 
 TEST(MenuFade, TheMainMenusButtonsWorkOnlyOnceTheyCanBeSeen) {
-    MenuGame g;
+    MenuPlay g;
     EXPECT_FALSE(g.W("StartGame").usable);
     EXPECT_FALSE(g.Click("StartGame")) << "pressed during the title's fade";
     EXPECT_LT(g.W("StartGame").alpha, 0.8f);
@@ -62,7 +62,7 @@ TEST(MenuFade, TheMainMenusButtonsWorkOnlyOnceTheyCanBeSeen) {
 
 // One walk through the screens: each click and the screen it leads to.
 TEST(MenuBack, EveryScreenLeadsBackTheWayItCame) {
-    MenuGame g(0, [](MemoryStore& s) { keys::Set(s, keys::lvlAt, 3); });
+    MenuPlay g(0, [](MemoryStore& s) { keys::Set(s, keys::lvlAt, 3); });
     ASSERT_TRUE(g.MainMenuReady());
     const std::pair<const char*, const char*> walk[] = {
         {"StartGame", "acts"},
@@ -96,20 +96,20 @@ TEST(MenuBack, EveryScreenLeadsBackTheWayItCame) {
 }
 
 TEST(MenuGift, OpensByItselfOnceWhenMap4HasJustOpened) {
-    MenuGame g(0, [](MemoryStore& s) { keys::Set(s, keys::lvlAt, 4); });
+    MenuPlay g(0, [](MemoryStore& s) { keys::Set(s, keys::lvlAt, 4); });
     EXPECT_EQ(g.Screen(), "quick-gift");
     EXPECT_EQ(keys::Get(g.store, keys::blockGiftAtLvl), 1);
     EXPECT_EQ(keys::Get(g.store, keys::redIconStartGift), 2) << "the gift section counts as visited";
-    ASSERT_TRUE(g.Click("QuickGiftPanelBack"));
+    ASSERT_TRUE(g.Click("GiftBack")) << "the gift screen's own back button";
     g.rt().LoadSceneNow(0);
     g.Frames(2);
     EXPECT_EQ(g.Screen(), "main") << "never again";
-    MenuGame other(0, [](MemoryStore& s) { keys::Set(s, keys::lvlAt, 5); });
+    MenuPlay other(0, [](MemoryStore& s) { keys::Set(s, keys::lvlAt, 5); });
     EXPECT_NE(other.Screen(), "quick-gift");
 }
 
 TEST(MenuRedDots, ShowThroughTheFirstVisitAndTheEquipmentEntryClearsBothItemDots) {
-    MenuGame g(0, [](MemoryStore& s) {
+    MenuPlay g(0, [](MemoryStore& s) {
         keys::Set(s, keys::redIconWeapon, 1);  // treasures gave a weapon and a rune
         keys::Set(s, keys::redIconRune, 1);
     });
@@ -147,7 +147,7 @@ TEST(MenuRedDots, ShowThroughTheFirstVisitAndTheEquipmentEntryClearsBothItemDots
 }
 
 TEST(MenuKeys, TheKeyboardMovesTheFocusConfirmsAndGoesBack) {
-    MenuGame g(0, [](MemoryStore& s) { keys::Set(s, keys::lvlAt, 2); });
+    MenuPlay g(0, [](MemoryStore& s) { keys::Set(s, keys::lvlAt, 2); });
     ASSERT_TRUE(g.MainMenuReady());
     EXPECT_EQ(g.Focused(), "") << "no focus drawn before a key is used";
     g.Key("down");
@@ -179,7 +179,7 @@ TEST(MenuKeys, TheKeyboardMovesTheFocusConfirmsAndGoesBack) {
 }
 
 TEST(MenuKeys, TheGamepadDrivesTheSameMenusAndTheQuickMenu) {
-    MenuGame g(1000, [](MemoryStore& s) { keys::Set(s, keys::lvlAt, 2); });
+    MenuPlay g(1000, [](MemoryStore& s) { keys::Set(s, keys::lvlAt, 2); });
     StartManager::MyInstance()->SetAct1();
     g.Key("pad up");  // during the scene's fade from black: nothing to focus yet
     EXPECT_EQ(g.Focused(), "");
@@ -201,7 +201,7 @@ TEST(MenuKeys, TheGamepadDrivesTheSameMenusAndTheQuickMenu) {
 }
 
 TEST(MenuQuit, EscapeOnTheMainMenuAsksAndTheAnswerIsKept) {
-    MenuGame g;
+    MenuPlay g;
     ASSERT_TRUE(g.MainMenuReady());
     g.Key("escape");
     EXPECT_EQ(g.Screen(), "quit");
@@ -216,7 +216,7 @@ TEST(MenuQuit, EscapeOnTheMainMenuAsksAndTheAnswerIsKept) {
     EXPECT_EQ(g.Screen(), "quit");
     ASSERT_TRUE(g.Click("QuitYes"));
     EXPECT_TRUE(g.rt().quitRequested());
-    MenuGame direct;
+    MenuPlay direct;
     ASSERT_TRUE(direct.MainMenuReady());
     ASSERT_TRUE(direct.Click("Quit"));
     EXPECT_TRUE(direct.rt().quitRequested());
@@ -234,7 +234,7 @@ TEST(MenuStartButton, AMapThatCannotStartChangesNothingBeforeItIsChecked) {
         {"a map not built yet", 36, 20},
     };
     for (auto& c : cases) {
-        MenuGame g(0, [&](MemoryStore& s) { keys::Set(s, keys::lvlAt, c.lvlAt); });
+        MenuPlay g(0, [&](MemoryStore& s) { keys::Set(s, keys::lvlAt, c.lvlAt); });
         auto* b = StartButton::MyInstance();
         b->LvlMap = c.chosen;
         EXPECT_FALSE(b->startLvlButton()) << c.what;
@@ -246,7 +246,7 @@ TEST(MenuStartButton, AMapThatCannotStartChangesNothingBeforeItIsChecked) {
 }
 
 TEST(MenuStartButton, StartsTheChosenMapAndSaysWhatTheHeroWears) {
-    MenuGame g(0, [](MemoryStore& s) {
+    MenuPlay g(0, [](MemoryStore& s) {
         keys::Set(s, keys::lvlAt, 3);
         keys::Set(s, keys::ItemBuyWeapon(1), 1);
         keys::Set(s, keys::putOnWeapon, 1);
@@ -281,7 +281,7 @@ TEST(MenuStartButton, StartsTheChosenMapAndSaysWhatTheHeroWears) {
 }
 
 TEST(MenuLayout, EveryButtonHasANameOfItsOwnSoAScriptReachesIt) {
-    MenuGame g;
+    MenuPlay g;
     std::map<std::string, int> buttons;
     std::vector<const Widget*> stack{&g.ui().root()};
     while (!stack.empty()) {
@@ -295,7 +295,7 @@ TEST(MenuLayout, EveryButtonHasANameOfItsOwnSoAScriptReachesIt) {
 }
 
 TEST(MenuStats, ShowTheLifetimeCounters) {
-    MenuGame g(0, [](MemoryStore& s) {
+    MenuPlay g(0, [](MemoryStore& s) {
         keys::Set(s, keys::lvlAt, 16);
         keys::Set(s, keys::killSlimes, 42);
         keys::Set(s, keys::collectSecrets, 3);

@@ -10,7 +10,7 @@ namespace vb::test {
 namespace {
 
 TEST(Options, AFreshInstallWritesMusicAndSoundOnAndTheJoystick) {
-    MenuGame g;
+    MenuPlay g;
     EXPECT_EQ(keys::Get(g.store, keys::musicBit), 1);
     EXPECT_EQ(keys::Get(g.store, keys::sfxBit), 1);
     EXPECT_EQ(keys::Get(g.store, keys::joysticBit), 1);
