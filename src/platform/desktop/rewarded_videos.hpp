@@ -9,6 +9,7 @@
 // video itself is reported as clicked. All of them reach the game on the main loop.
 #include <functional>
 #include <memory>
+#include <set>
 #include <string>
 
 #include "platform/overlay.hpp"
@@ -22,6 +23,8 @@ public:
     DesktopRewardedVideos(MainLoopQueue& loop, OverlayScreens& screens, std::function<bool()> enabled = {},
                           float videoSeconds = 5.f);
     bool IsAvailable(const std::string& placement) override;
+    // The buttons of the video's screen, which input scripts may click.
+    static std::set<std::string> ButtonNames() { return {"AdVideo", "AdClose"}; }
     float videoSeconds() const { return seconds_; }
 
 protected:

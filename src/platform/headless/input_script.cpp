@@ -81,8 +81,10 @@ std::vector<ScriptEvent> ParseInputScript(const std::string& text) {
     return out;
 }
 
-void CheckScriptButtons(const std::vector<ScriptEvent>& events, const std::string& layoutDir) {
-    std::set<std::string> buttons;
+void CheckScriptButtons(const std::vector<ScriptEvent>& events, const std::string& layoutDir,
+                        const std::set<std::string>& builtInCode) {
+    // Besides the layouts' buttons, those that screens of outside services build.
+    std::set<std::string> buttons = builtInCode;
     std::error_code ec;
     for (auto& e : std::filesystem::directory_iterator(layoutDir, ec)) {
         if (e.path().extension() != ".json") continue;
