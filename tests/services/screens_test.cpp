@@ -71,12 +71,15 @@ TEST(ServiceScreens, AScriptedRunWatchesTheVideoAndDoublesTheGold) {
     fs::path dir = FreshDir("x2");
     Device d(dir, "d");
     d.Set("FirstTime", "1");
-    std::ofstream(dir / "s.txt") << Slurp(fs::path(VB_SOURCE_DIR) / "data/scripts/1-1.txt")
-                                 << "21 click X2Button\n27 click AdClose\n";
-    ASSERT_EQ(d.Run("--headless --scene 1 --seconds 29 --input " + (dir / "s.txt").string()), 0) << d.lastErr;
+    // The route's last line, and the end screen's count-up after it, come first.
+    std::string route = Slurp(fs::path(VB_SOURCE_DIR) / "data/scripts/1-1.txt");
+    double end = std::atof(route.substr(route.rfind('\n', route.size() - 2) + 1).c_str()) + 5;
+    std::ofstream(dir / "s.txt") << route << end << " click X2Button\n" << end + 6 << " click AdClose\n";
+    std::string seconds = std::to_string(end + 8);
+    ASSERT_EQ(d.Run("--headless --scene 1 --seconds " + seconds + " --input " + (dir / "s.txt").string()), 0) << d.lastErr;
     Device plain(dir, "p");
     plain.Set("FirstTime", "1");
-    ASSERT_EQ(plain.Run(std::string("--headless --scene 1 --seconds 29 --input ") + VB_SOURCE_DIR + "/data/scripts/1-1.txt"), 0);
+    ASSERT_EQ(plain.Run("--headless --scene 1 --seconds " + seconds + " --input " + VB_SOURCE_DIR + "/data/scripts/1-1.txt"), 0);
     EXPECT_GT(plain.Gold(), 0);
     EXPECT_EQ(d.Gold(), 2 * plain.Gold()) << d.lastErr;
 }
