@@ -16,7 +16,6 @@
 #include "app/game_setup.hpp"
 #include "app/save_command.hpp"
 #include "platform/desktop/curl_http.hpp"
-#include "platform/desktop/rewarded_videos.hpp"
 #include "platform/headless/input_script.hpp"
 #include "platform/log.hpp"
 #include "platform/sdl/sdl_platform.hpp"
@@ -167,7 +166,7 @@ bool LoadInputScript(const Options& o, std::vector<ScriptEvent>& events) {
     }
     try {
         events = ParseInputScript(text);
-        CheckScriptButtons(events, DataDir() + "/ui", DesktopRewardedVideos::ButtonNames());
+        CheckScriptButtons(events, DataDir() + "/ui", DesktopServices::ScreenButtons());
     } catch (const ScriptError& e) {
         std::cerr << "veilbrand: " << o.input << ": " << e.what() << "\n";
         return false;

@@ -23,9 +23,9 @@ public:
     DesktopRewardedVideos(MainLoopQueue& loop, OverlayScreens& screens, std::function<bool()> enabled = {},
                           float videoSeconds = 5.f);
     bool IsAvailable(const std::string& placement) override;
-    // The buttons of the video's screen, which input scripts may click.
-    static std::set<std::string> ButtonNames() { return {"AdVideo", "AdClose"}; }
     float videoSeconds() const { return seconds_; }
+    // The buttons of its screen (input scripts may press them).
+    static std::set<std::string> ButtonNames() { return {"AdVideo", "AdClose"}; }
 
 protected:
     bool StartVideo(uint64_t video, const std::string& placement, std::string& whyNot) override;

@@ -82,9 +82,8 @@ std::vector<ScriptEvent> ParseInputScript(const std::string& text) {
 }
 
 void CheckScriptButtons(const std::vector<ScriptEvent>& events, const std::string& layoutDir,
-                        const std::set<std::string>& builtInCode) {
-    // Besides the layouts' buttons, those that screens of outside services build.
-    std::set<std::string> buttons = builtInCode;
+                        const std::set<std::string>& alsoKnown) {
+    std::set<std::string> buttons = alsoKnown;
     std::error_code ec;
     for (auto& e : std::filesystem::directory_iterator(layoutDir, ec)) {
         if (e.path().extension() != ".json") continue;

@@ -40,8 +40,10 @@ std::vector<ScriptEvent> ParseInputScript(const std::string& text);
 // Refuses a script whose presses and clicks name a button that no interface layout of
 // the folder has (a typo that would otherwise be found only when its line comes up, or
 // never): ScriptError naming the first such line. Throws DataError for a broken layout.
+// `alsoKnown`: buttons made in code rather than by a layout (the screens of outside
+// services: a video's close button, the review dialog's stars).
 void CheckScriptButtons(const std::vector<ScriptEvent>& events, const std::string& layoutDir,
-                        const std::set<std::string>& builtInCode = {});
+                        const std::set<std::string>& alsoKnown = {});
 
 // The button each scripted control presses.
 const char* ButtonForControl(const std::string& control);
