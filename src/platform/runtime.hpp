@@ -18,7 +18,8 @@
 //   5. sequences whose wait is over resume (game seconds, real seconds, next frame,
 //      conditions);
 //   6. animators advance, firing events and state callbacks;
-//   7. LateUpdate (the camera);
+//   7. LateUpdate (the camera), then what the camera sees is worked out
+//      (UpdateVisibility), the same in a window and headless;
 //   8. removals are carried out; the store is flushed when something changed.
 // A change of scene that fails (a missing or broken file) leaves for the menu instead,
 // with a one-line notice; only when the menu cannot be built either does the old scene
