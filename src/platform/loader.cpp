@@ -11,6 +11,7 @@
 #include "platform/audio.hpp"
 #include "platform/follow_camera.hpp"
 #include "platform/log.hpp"
+#include "platform/pathfinding.hpp"
 #include "platform/render.hpp"
 #include "platform/runtime.hpp"
 #include "platform/scene.hpp"
@@ -52,6 +53,7 @@ void RegisterPlatformComponents(ComponentRegistry& r) {
     r.Add<Animator>();
     r.Add<Camera>();
     r.Add<FollowCamera>();
+    r.Add<Seeker>();
 }
 
 // --- layers -----------------------------------------------------------------------
@@ -675,6 +677,8 @@ void LoadTiledMap(Scene& scene, const std::string& path) {
     }
     std::string palette = scene.properties.count("palette") ? scene.properties["palette"] : "act1";
     int order = 0;
+    // The ground of every solid layer together: what the path finder flies around.
+    std::vector<uint8_t> ground(static_cast<size_t>(W) * static_cast<size_t>(H), 0);
     for (auto& layer : m.value("layers", json::array())) {
         std::string type = layer.value("type", "");
         std::string lname = layer.value("name", "");
@@ -712,6 +716,7 @@ void LoadTiledMap(Scene& scene, const std::string& path) {
             if (solid) {
                 auto& ch = g.AddComponent<ChainCollider2D>();
                 ch.chains = MergeTilesIntoChains(mask, W, H, topLeft, tile);
+                for (size_t i = 0; i < ground.size(); ++i) ground[i] |= mask[i];
             }
             ++order;
         } else if (type == "objectgroup") {
@@ -752,6 +757,8 @@ void LoadTiledMap(Scene& scene, const std::string& path) {
         }
     }
     for (auto& f : ctx.late) f();
+    scene.paths().BuildGrid(ground, W, H, topLeft, tile);
+    scene.extent = {{topLeft.x, topLeft.y - static_cast<float>(H) * tile}, {topLeft.x + static_cast<float>(W) * tile, topLeft.y}, true};
 }
 
 }  // namespace vb

@@ -10,11 +10,12 @@
 //      are delivered (begin, stay, end), behaviours' FixedUpdate runs, sequences
 //      waiting for the next step resume, removals are carried out;
 //   4. behaviours' Update;
-//   5. sequences whose wait is over resume (game seconds, real seconds, next frame,
+//   5. path-finding answers (a bounded number of requests, see pathfinding.hpp);
+//   6. sequences whose wait is over resume (game seconds, real seconds, next frame,
 //      conditions);
-//   6. animators advance, firing events and state callbacks;
-//   7. LateUpdate (the camera);
-//   8. removals are carried out; the store is flushed when something changed.
+//   7. animators advance, firing events and state callbacks;
+//   8. LateUpdate (the camera);
+//   9. removals are carried out; the store is flushed when something changed.
 // Drawing (DrawScene) follows, done by the host.
 #include <cstdint>
 #include <functional>
