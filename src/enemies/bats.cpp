@@ -259,7 +259,11 @@ void Bat_AB_Move::FixedUpdate() {
     float step = speed * Clock().deltaTime;
     Vec3 next = (dist <= step || dist == 0.f) ? nextPosition : pos + d * (step / dist);
     gameObject().SetPosition(next);
-    if (auto* body = gameObject().GetComponent<Rigidbody2D>()) body->PushTransform();
+    if (auto* body = gameObject().GetComponent<Rigidbody2D>()) {
+        // The flight is this straight line alone: whatever the body met gives it no drift.
+        body->SetVelocity({0, 0});
+        body->PushTransform();
+    }
     if (GameObject* g = gfx.get(); g && std::fabs(d.x) > 1e-4f) {
         float face = d.x > 0 ? 1.f : -1.f;
         if (face != g->transform.localScale.x) {
