@@ -334,7 +334,7 @@ void ShadeArt(Sprite& s, const Pose& p, Color accent) {
     float sway = 0.04f * Swing(p.step + p.bob * 6);
     std::vector<Vec2> robe{{-0.3f + sway, -h / 2 + 0.15f}, {0.3f + sway, -h / 2 + 0.15f}, {0.2f, 0.35f}, {-0.22f, 0.35f}};
     AddPoly(s, robe, kBody);
-    for (int i = 0; i < 4; ++i) {
+    for (int i = 0; i < 3; ++i) {
         float x = -0.3f + sway + i * 0.2f;
         AddPoly(s, {{x, -h / 2 + 0.16f}, {x + 0.2f, -h / 2 + 0.16f}, {x + 0.08f + 0.03f * Swing(p.step + i * 0.3f), -h / 2}}, kBody);
     }
@@ -509,7 +509,11 @@ void Draw(Sprite& s, const std::string& kind, const Pose& p) {
     if (kind == "Shade") return ShadeArt(s, p, Rgb(0.7f, 0.4f, 1));
     if (kind == "Skeleton_Aim") return SkeletonArcher(s, p, Rgb(1, 0.35f, 0.55f));
     if (kind == "Enemy_StandAim") return IdolArt(s, p, Rgb(0.6f, 1, 0.2f));
-    if (kind == "Enemy_StandAimNoBroken") return ThornFlower(s, p, Rgb(1, 0.3f, 0.8f));
+    if (kind == "Enemy_StandAimNoBroken") {
+        // Drawn a metre tall and grown to stand out beside the hero.
+        ThornFlower(s, p, Rgb(1, 0.3f, 0.8f));
+        return TransformShapes(s, [](Vec2 q) { return q * 1.25f; }, 1.25f);
+    }
 
     if (kind == "Enemy1") Slime(s, p, 0.35f, Rgb(0.45f, 1, 0.4f));
     else if (kind == "SlimeRed") Slime(s, p, 0.45f, Rgb(1, 0.25f, 0.2f));
@@ -647,6 +651,8 @@ void RegisterEnemyArt() {
         Sprite s, burst;
         DrawShot(s, shot.name, shot.accent);
         DrawBurst(burst, shot.accent);
+        // Shots fly small and fast: drawn larger than their probe, so the eye finds them.
+        TransformShapes(s, [](Vec2 q) { return q * 1.35f; }, 1.35f);
         s.ComputeBounds();
         burst.ComputeBounds();
         lib.Register(shot.name, std::move(s));
