@@ -161,10 +161,16 @@ int RunHeadless(const Options& o) {
         std::cerr << "veilbrand: " << e.what() << "\n";
         return 3;
     }
+    // The clock of the input script (frames of 1/60 s) where the frame holding a step
+    // ends: where an input meant for just after that step goes, whatever the time
+    // scale did to the game's own clock meanwhile.
+    double frameEnd = 0;
     if (trace) {
         rt.onFixedStep = [&] {
             nlohmann::json line{{"step", rt.time().fixedStepCount}, {"t", std::round(rt.time().fixedTime * 10000) / 10000},
-                                {"scene", rt.activeSceneIndex()}, {"hero", HeroReport()}};
+                                // Rounded down, so that a script event at this time meets this frame.
+                                {"clock", std::floor(frameEnd * 10000 + 1e-7) / 10000}, {"scene", rt.activeSceneIndex()},
+                                {"hero", HeroReport()}};
             trace << line.dump() << "\n";
         };
     }
@@ -173,6 +179,7 @@ int RunHeadless(const Options& o) {
     long frames = static_cast<long>(std::llround(o.seconds / dt));
     double clock = 0;
     for (long f = 0; f < frames && !rt.quitRequested(); ++f) {
+        frameEnd = (f + 1) * dt;
         for (auto& miss : script.Apply(clock, rt.input(), rt.scene().ui())) LogLine("input script: " + miss);
         rt.Frame(static_cast<float>(dt));
         clock = (f + 1) * dt;

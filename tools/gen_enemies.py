@@ -211,7 +211,7 @@ STANDERS = {
     "Enemy_StandAim":         dict(size=(0.9, 1.1), hp=30, idle=(1.6, 2.2), shot="StoneSpit", speed=8.0, travel=7.0,
                                    shotDmg=(7, 11), muzzle=(0.22, 0), aim=0.6, voice="stone_spit", death="stone_break",
                                    touch=5, coins=(0.1, 0.3, 0.6, 3), hearts=(0.08, 0.2)),
-    "Enemy_StandAimNoBroken": dict(size=(0.8, 1.25), hp=26, idle=(1.3, 1.8), shot="ThornSeed", speed=7.5, travel=4.0,
+    "Enemy_StandAimNoBroken": dict(size=(0.8, 1.25), hp=20, idle=(1.3, 1.8), shot="ThornSeed", speed=7.5, travel=4.0,
                                    shotDmg=(6, 9), muzzle=(0.38, 12), aim=0.5, voice="spit", death="enemy_death",
                                    touch=6, coins=(0.08, 0.3, 0.6, 2), hearts=(0.06, 0.15)),
 }

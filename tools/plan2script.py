@@ -9,10 +9,12 @@ the route exactly; it only has to be made again when the map or the hero changes
 
 Conditions (all must hold): x>=N x<=N y>=N y<=N vy>=N vy<=N vx>=N vx<=N, grounded, air,
 wall (sliding on a wall), after S (seconds since the previous step), start (at once).
-Actions: right, left, stop, jump, dash, click NAME, wait (nothing; marks a time).
+Actions: right, left, stop, jump, dash, attack (a sword swing), bow (a shot), click NAME,
+wait (nothing; marks a time).
 Usage: plan2script.py VEILBRAND SCENE PLAN OUT [SECONDS]
 """
 import json
+import math
 import os
 import re
 import subprocess
@@ -76,7 +78,7 @@ def emit(t, acts):
             out.append((t, "horizontal -1"))
         elif a == "stop":
             out.append((t, "horizontal 0"))
-        elif a in ("jump", "dash"):
+        elif a in ("jump", "dash", "attack", "bow"):
             out.append((t, f"{a} press"))
             # Released a frame later: the jump happens on the release, by then the
             # controller has read a new direction set with it (a wall jump needs that).
@@ -126,7 +128,9 @@ def main():
         horizon = min(limit, since + 20)
         trace = run(exe, scene, events, horizon, datadir)
         for line in trace:
-            t, hero = line["t"], line["hero"]
+            # The script's own clock where the step's frame ends: a hit stop slows the
+            # game's clock ("t") but not the script's.
+            t, hero = line.get("clock", line["t"]), line["hero"]
             if hero is None or line["scene"] != int(scene):
                 continue
             if t <= since + 1e-9 and "start" not in cond:
@@ -138,8 +142,9 @@ def main():
             last = next((l["hero"] for l in reversed(trace) if l["hero"]), None)
             write(out + ".partial", plan, events)
             raise SystemExit(f"plan line {n}: '{' '.join(cond)}' never held (hero last at {last})")
-        # Events take effect at the first frame at or after their time.
-        t = round(found, 4)
+        # Events take effect at the first frame at or after their time; written down to
+        # the tenth of a millisecond, never past the frame meant.
+        t = math.floor(found * 10000 + 1e-6) / 10000
         events += emit(t, acts)
         since = t
     write(out, plan, events)
