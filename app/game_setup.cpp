@@ -9,6 +9,8 @@
 #include "level/register.hpp"
 #include "player/register.hpp"
 #include "player/control_bindings.hpp"
+#include "progression/keys.hpp"
+#include "services/register.hpp"
 
 namespace vb {
 
@@ -17,12 +19,22 @@ void RegisterGameComponents(ComponentRegistry& r) {
     RegisterLevelComponents(r);
     RegisterFlowComponents(r);
     RegisterEnemyComponents(r);
+    RegisterServiceComponents(r);
 }
 
 void SetupGame(Runtime& rt) {
     RegisterGameComponents(rt.components());
     RegisterArt();
     rt.input().bindings = LoadKeyBindings(rt.store());
+    // Absent switches read on: a fresh game has music and sound.
+    rt.soundOn = [&rt](SoundGroup g) {
+        return keys::Get(rt.store(), g == SoundGroup::Music ? keys::musicBit : keys::sfxBit) == 1;
+    };
+    rt.sceneLabel = [](int index) {
+        if (index >= 1 && index <= keys::kMapCount) return "Map " + keys::MapId(index);
+        if (index == 0) return std::string("The menu");
+        return "Scene " + std::to_string(index);
+    };
 }
 
 namespace {
@@ -52,6 +64,8 @@ nlohmann::json RunReport(Runtime& rt, double clock) {
     j["sceneFile"] = rt.scene().file;
     j["time"] = R4(clock);
     j["gameTime"] = R4(rt.time().time);
+    j["draft"] = rt.draft();
+    j["notice"] = rt.notice().empty() ? nlohmann::json(nullptr) : nlohmann::json(rt.notice());
     nlohmann::json hero = HeroReport();
     AddPlayerReport(j, hero);
     AddLevelReport(j, hero);

@@ -1,6 +1,9 @@
 // veilbrand: the game in a window, or headless with scripted input, or `save` over
 // the player's progress. Exit codes: 0 done, 2 bad usage, 3 bad data.
+#include <charconv>
+#include <cmath>
 #include <cstdio>
+#include <filesystem>
 #include <cstdlib>
 #include <fstream>
 #include <iostream>
@@ -8,8 +11,11 @@
 #include <string>
 #include <vector>
 
+#include "app/cloud_command.hpp"
+#include "app/desktop_services.hpp"
 #include "app/game_setup.hpp"
 #include "app/save_command.hpp"
+#include "platform/desktop/curl_http.hpp"
 #include "platform/headless/input_script.hpp"
 #include "platform/log.hpp"
 #include "platform/sdl/sdl_platform.hpp"
@@ -24,6 +30,7 @@ const char* kUsage =
     "usage: veilbrand [options]            play in a window\n"
     "       veilbrand --headless [options] run with no window and no sound\n"
     "       veilbrand save COMMAND ...      read or change saved progress (veilbrand save help)\n"
+    "       veilbrand cloud status|push|pull [--data-dir DIR]   the cloud saved game\n"
     "options:\n"
     "  --scene N        start scene (default 0, the menu)\n"
     "  --map FILE       start a map file directly\n"
@@ -53,14 +60,23 @@ int Usage(const std::string& why) {
     return 2;
 }
 
-bool ParseNumber(const std::string& s, double& out) {
-    try {
-        size_t used = 0;
-        out = std::stod(s, &used);
-        return used == s.size();
-    } catch (...) {
-        return false;
-    }
+// The longest run asked for: some hundred days of game time, far past any soak, and
+// still a frame count a long holds.
+constexpr double kMaxSeconds = 1e7;
+
+// Whole numbers are read as whole numbers, in plain decimal: "1.5", "1e3", "0x1", "nan"
+// and anything out of the type's range are refused rather than cast.
+template <class T>
+bool ParseWhole(const std::string& s, T& out) {
+    if (s.empty() || s[0] == '+') return false;
+    auto [end, ec] = std::from_chars(s.data(), s.data() + s.size(), out);
+    return ec == std::errc{} && end == s.data() + s.size();
+}
+
+bool ParseSeconds(const std::string& s, double& out) {
+    if (s.empty()) return false;
+    auto [end, ec] = std::from_chars(s.data(), s.data() + s.size(), out);
+    return ec == std::errc{} && end == s.data() + s.size() && std::isfinite(out) && out >= 0 && out <= kMaxSeconds;
 }
 
 // Returns -1 when parsing succeeded, else the exit code.
@@ -73,24 +89,25 @@ int ParseOptions(const std::vector<std::string>& a, Options& o) {
             return true;
         };
         std::string v;
-        double d;
         if (k == "--headless") o.headless = true;
         else if (k == "--help" || k == "-h") {
             std::cout << kUsage;
             return 0;
         } else if (k == "--scene") {
-            if (!value(v) || !ParseNumber(v, d) || d < 0 || d != static_cast<int>(d)) return Usage("--scene takes a scene number");
-            o.scene = static_cast<int>(d);
+            if (!value(v) || !ParseWhole(v, o.scene) || o.scene < 0)
+                return Usage("--scene takes a scene number (a whole number from 0), not \"" + v + "\"");
         } else if (k == "--map") {
             if (!value(o.map)) return Usage("--map takes a file");
         } else if (k == "--seed") {
-            if (!value(v) || !ParseNumber(v, d) || d < 0) return Usage("--seed takes a non-negative number");
-            o.seed = static_cast<uint64_t>(d);
+            if (!value(v) || !ParseWhole(v, o.seed))
+                return Usage("--seed takes a whole number from 0 to 18446744073709551615, not \"" + v + "\"");
         } else if (k == "--seconds") {
-            if (!value(v) || !ParseNumber(v, d) || d < 0) return Usage("--seconds takes a number of seconds");
-            o.seconds = d;
+            if (!value(v) || !ParseSeconds(v, o.seconds))
+                return Usage("--seconds takes a number of seconds from 0 to 10000000, not \"" + v + "\"");
         } else if (k == "--input") {
             if (!value(o.input)) return Usage("--input takes a file");
+            std::error_code ec;
+            if (std::filesystem::is_directory(o.input, ec)) return Usage("--input takes a file; " + o.input + " is a folder");
         } else if (k == "--data-dir") {
             if (!value(o.dataDir)) return Usage("--data-dir takes a folder");
         } else if (k == "--report") {
@@ -105,6 +122,13 @@ int ParseOptions(const std::vector<std::string>& a, Options& o) {
         }
     }
     if (o.headless && o.seconds < 0) return Usage("--headless needs --seconds T");
+    if (!o.dataDir.empty()) {
+        // Only a folder that is not one is a mistake of the command line; a store file
+        // that cannot be used is reported by the store, and play goes on in memory.
+        std::string problem = StoreLocationProblem(o.dataDir);
+        std::error_code ec;
+        if (!problem.empty() && !std::filesystem::is_directory(o.dataDir, ec)) return Usage("--data-dir: " + problem);
+    }
     return -1;
 }
 
@@ -117,9 +141,19 @@ bool ReadFile(const std::string& path, std::string& out) {
     return true;
 }
 
-void StartScene(Runtime& rt, const Options& o) {
-    if (!o.map.empty()) rt.LoadSceneFileNow(o.map, -1);
-    else rt.LoadSceneNow(o.scene);
+// Opens the first scene. The starter equipment is written only once a scene has been
+// built, so a run that refuses its map changes nothing in the store.
+void StartGame(Runtime& rt, SettingsStore& store, const Options& o) {
+    rt.onSceneBuilt = [&store](Scene&) { WearStarterEquipment(store, StarterItems()); };
+    if (o.map.empty()) {
+        rt.LoadSceneNow(o.scene);
+        return;
+    }
+    // A file of the play order is that map; any other file is a draft, which plays but
+    // leaves the saved progress as it was.
+    int index = rt.SceneIndexOfFile(o.map);
+    if (index >= 0) rt.LoadSceneFileNow(o.map, index);
+    else rt.LoadDraftFileNow(o.map);
 }
 
 // Reads the --input script, if any; false (with the message given) when it cannot.
@@ -132,6 +166,7 @@ bool LoadInputScript(const Options& o, std::vector<ScriptEvent>& events) {
     }
     try {
         events = ParseInputScript(text);
+        CheckScriptButtons(events, DataDir() + "/ui");
     } catch (const ScriptError& e) {
         std::cerr << "veilbrand: " << o.input << ": " << e.what() << "\n";
         return false;
@@ -152,11 +187,17 @@ int RunHeadless(const Options& o) {
     }
     auto store = OpenStore(o.dataDir);
     SilentAudio audio(DataDir() + "/sounds");
+    // Headless waits for each answer in the next frame, so a scripted run does not
+    // depend on how fast a server happens to answer. The client outlives the runtime,
+    // whose objects may cancel their requests as they go.
+    CurlHttpClient http(true);
     Runtime rt(*store, audio, o.seed);
+    rt.services().http = &http;
     SetupGame(rt);
-    WearStarterEquipment(*store, StarterItems());
+    DesktopServices services(*store, o.dataDir.empty() ? DefaultDataDir() : o.dataDir, http, false);
+    services.Install(rt);
     try {
-        StartScene(rt, o);
+        StartGame(rt, *store, o);
     } catch (const DataError& e) {
         std::cerr << "veilbrand: " << e.what() << "\n";
         return 3;
@@ -176,10 +217,10 @@ int RunHeadless(const Options& o) {
     }
     InputScriptPlayer script(std::move(events));
     const double dt = 1.0 / 60.0;
-    long frames = static_cast<long>(std::llround(o.seconds / dt));
+    const long long frames = std::llround(o.seconds / dt);
     double clock = 0;
-    for (long f = 0; f < frames && !rt.quitRequested(); ++f) {
-        frameEnd = (f + 1) * dt;
+    for (long long f = 0; f < frames && !rt.quitRequested(); ++f) {
+        frameEnd = static_cast<double>(f + 1) * dt;
         for (auto& miss : script.Apply(clock, rt.input(), rt.scene().ui())) LogLine("input script: " + miss);
         rt.Frame(static_cast<float>(dt));
         clock = (f + 1) * dt;
@@ -211,11 +252,14 @@ int RunWindow(const Options& o) {
         return 1;
     }
     auto store = OpenStore(o.dataDir);
+    CurlHttpClient http;
     Runtime rt(*store, platform.audio(), o.seed);
+    rt.services().http = &http;
     SetupGame(rt);
-    WearStarterEquipment(*store, StarterItems());
+    DesktopServices services(*store, o.dataDir.empty() ? DefaultDataDir() : o.dataDir, http, true);
+    services.Install(rt);
     try {
-        StartScene(rt, o);
+        StartGame(rt, *store, o);
     } catch (const DataError& e) {
         std::cerr << "veilbrand: " << e.what() << "\n";
         return 3;
@@ -255,12 +299,20 @@ int main(int argc, char** argv) {
         std::vector<std::string> rest(args.begin() + 1, args.end());
         return RunSaveCommand(rest, "", std::cout, std::cerr);
     }
+    if (!args.empty() && args[0] == "cloud") {
+        std::vector<std::string> rest(args.begin() + 1, args.end());
+        return RunCloudCommand(rest, std::cout, std::cerr);
+    }
     Options o;
     if (int code = ParseOptions(args, o); code >= 0) return code;
     try {
         return o.headless ? RunHeadless(o) : RunWindow(o);
     } catch (const DataError& e) {
         std::cerr << "veilbrand: " << e.what() << "\n";
+        return 3;
+    } catch (const ScriptError& e) {
+        // A script naming a button the scene does not have, found as it plays.
+        std::cerr << "veilbrand: " << o.input << ": " << e.what() << "\n";
         return 3;
     }
 }

@@ -11,6 +11,7 @@
 #include <unordered_set>
 
 #include "app/game_setup.hpp"
+#include "flow/level_end.hpp"
 #include "platform/audio.hpp"
 #include "platform/physics.hpp"
 #include "platform/render.hpp"
@@ -495,9 +496,27 @@ void CheckMap(Scene& scene, const std::string& path, const std::string& label, b
     }
 }
 
+// A map of the play order leads on to a map the game has, unless it is the last one
+// built so far: its end screen offers no next map then.
+void CheckNextMap(Runtime& rt, int index, const std::string& label, MapReport& rep) {
+    auto* end = rt.scene().FindObjectOfType<EndMap>();
+    auto row = EndMapFor(index);
+    if (!end || !row) return;
+    int next = end->nextScenaLoadSet > 0 ? end->nextScenaLoadSet : row->nextScenaLoad;
+    if (next == 0 || !rt.SceneFile(next).empty()) return;
+    bool last = true;
+    for (int n = index + 1; n <= keys::kMapCount; ++n) last = last && rt.SceneFile(n).empty();
+    std::string id = next >= 1 && next <= keys::kMapCount ? keys::MapId(next) : std::to_string(next);
+    if (end->nextScenaLoadSet > 0)
+        rep.problems.push_back({label, 0, 0, "the end screen leads on to map " + id + ", which is not in the scene table"});
+    else if (!last)
+        rep.problems.push_back({label, 0, 0, "the next map " + id + " is not in the scene table, and " + label +
+                                                 " is not the last map there"});
+}
+
 }  // namespace
 
-MapReport CheckScene(const std::string& path, const std::string& label, bool isMap, bool withSystems) {
+MapReport CheckScene(const std::string& path, const std::string& label, bool isMap, bool withSystems, int sceneIndex) {
     MapReport rep;
     MemoryStore store;
     // A returning player: no first-run redirect while the scene wakes.
@@ -506,12 +525,13 @@ MapReport CheckScene(const std::string& path, const std::string& label, bool isM
     Runtime rt(store, audio, 1);
     SetupGame(rt);
     try {
-        rt.LoadSceneFileNow(path, -1);
+        rt.LoadSceneFileNow(path, sceneIndex);
     } catch (const DataError& e) {
         rep.problems.push_back({label, 0, 0, e.what()});
         return rep;
     }
     if (isMap) CheckMap(rt.scene(), path, label, withSystems, rep);
+    if (isMap && sceneIndex >= 1) CheckNextMap(rt, sceneIndex, label, rep);
     return rep;
 }
 
@@ -528,7 +548,7 @@ MapReport CheckAllScenes() {
     for (auto& [index, file] : scenes) {
         bool isMap = index >= 1 && index <= keys::kMapCount;
         std::string label = isMap ? keys::MapId(index) : "scene " + std::to_string(index);
-        MapReport r = CheckScene(file, label, isMap);
+        MapReport r = CheckScene(file, label, isMap, true, index);
         all.problems.insert(all.problems.end(), r.problems.begin(), r.problems.end());
         all.statesSearched += r.statesSearched;
     }

@@ -43,8 +43,10 @@ struct HeroReach {
 // Checks one scene file. `label` names it in the lines ("1-2"); `isMap` asks for the
 // objects of a playable map and the route to its exit. `withSystems` also asks for the
 // objects placed once per map (camera, controls, map systems); sketches of a route
-// leave them out.
-MapReport CheckScene(const std::string& path, const std::string& label, bool isMap, bool withSystems = true);
+// leave them out. `sceneIndex`, the map's place in the scene table, also has its end
+// screen's next map checked: it must be in the table unless this is the last map there.
+MapReport CheckScene(const std::string& path, const std::string& label, bool isMap, bool withSystems = true,
+                     int sceneIndex = -1);
 
 // Checks every scene of the scene table; the maps (indices 1 to 36) also for objects
 // and route.

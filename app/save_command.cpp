@@ -1,9 +1,11 @@
 #include "save_command.hpp"
 
 #include <charconv>
+#include <filesystem>
 #include <cmath>
 #include <cstdio>
 #include <fstream>
+#include <iostream>
 #include <optional>
 #include <string>
 
@@ -18,7 +20,8 @@ constexpr const char* kUsage =
     "usage: veilbrand save [--data-dir DIR] COMMAND\n"
     "  show               every stored key and value\n"
     "  get KEY            the value of KEY\n"
-    "  set KEY VALUE      store VALUE under KEY (typed by the key)\n"
+    "  set KEY VALUE      store VALUE under KEY (typed by the key); for cloudToken,\n"
+    "                     VALUE - reads the token from standard input\n"
     "  export             print the progress snapshot\n"
     "  import FILE        apply the progress snapshot in FILE\n"
     "  check              check the store file\n"
@@ -73,14 +76,22 @@ std::optional<keys::KeyInfo> KnownKey(const std::string& name, std::ostream& err
     return info;
 }
 
+// The cloud token is a secret: it is stored, never shown.
+bool Secret(const std::string& key) { return key == keys::cloudToken.name; }
+
 int Show(SettingsStore& store, std::ostream& out) {
-    for (auto& [key, value] : store.All()) out << key << " = " << ShowValue(value) << "\n";
+    for (auto& [key, value] : store.All())
+        out << key << " = " << (Secret(key) ? std::string("(hidden)") : ShowValue(value)) << "\n";
     return 0;
 }
 
 int Get(SettingsStore& store, const std::string& name, std::ostream& out, std::ostream& err) {
     auto info = KnownKey(name, err);
     if (!info) return 2;
+    if (Secret(name)) {
+        out << (store.GetString(name).empty() ? "(not set)" : "(hidden)") << "\n";
+        return 0;
+    }
     switch (info->type) {
     case keys::KeyType::Int: out << store.GetInt(name, std::get<int32_t>(info->absent)) << "\n"; break;
     case keys::KeyType::Float: out << FormatFloat(store.GetFloat(name, std::get<float>(info->absent))) << "\n"; break;
@@ -102,6 +113,11 @@ int Set(SettingsStore& store, const std::string& name, const std::string& text, 
             err << "veilbrand save: \"" << name << "\" holds a 32-bit integer; \"" << text << "\" is not one\n";
             return 2;
         }
+        if (name == keys::MyGold.name && v < keys::kWalletMin) {
+            err << "veilbrand save: \"" << name << "\" is the wallet, which never holds less than "
+                << keys::kWalletMin << " gold; " << v << " is refused\n";
+            return 2;
+        }
         store.SetInt(name, v);
         break;
     }
@@ -116,7 +132,16 @@ int Set(SettingsStore& store, const std::string& name, const std::string& text, 
         break;
     }
     case keys::KeyType::Text:
-        store.SetString(name, text);
+        if (Secret(name) && text == "-") {
+            // Read from standard input, so the secret stays out of the shell's history
+            // and of the process list.
+            std::string line;
+            std::getline(std::cin, line);
+            if (!line.empty() && line.back() == '\r') line.pop_back();
+            store.SetString(name, line);
+        } else {
+            store.SetString(name, text);
+        }
         break;
     }
     if (!store.Flush()) {
@@ -202,15 +227,22 @@ int RunSaveCommand(const std::vector<std::string>& args, const std::string& data
     }
     auto wants = [&](size_t n) { return words.size() == n + 1; };
 
-    if (cmd == "check") {
-        if (!wants(0)) return Usage(err, "check takes no arguments");
-        return Check(dir.empty() ? DefaultDataDir() : dir, out, err);
-    }
-    if (cmd != "show" && cmd != "get" && cmd != "set" && cmd != "export" && cmd != "import")
+    if (cmd != "show" && cmd != "get" && cmd != "set" && cmd != "export" && cmd != "import" && cmd != "check")
         return Usage(err, "unknown command \"" + cmd + "\"");
-    if ((cmd == "show" || cmd == "export") && !wants(0)) return Usage(err, cmd + " takes no arguments");
+    if ((cmd == "show" || cmd == "export" || cmd == "check") && !wants(0)) return Usage(err, cmd + " takes no arguments");
     if ((cmd == "get" || cmd == "import") && !wants(1)) return Usage(err, cmd + " takes one argument");
     if (cmd == "set" && !wants(2)) return Usage(err, "set takes a key and a value");
+
+    // A folder that cannot hold a store would otherwise read as an empty one: `show`
+    // would print nothing and succeed.
+    std::string folder = dir.empty() ? DefaultDataDir() : dir;
+    if (std::string problem = StoreLocationProblem(folder); !problem.empty()) {
+        std::error_code ec;
+        bool folderIsFine = std::filesystem::is_directory(folder, ec);
+        err << "veilbrand save: " << problem << "\n";
+        return folderIsFine ? 1 : 2;
+    }
+    if (cmd == "check") return Check(folder, out, err);
 
     auto store = OpenStore(dir);
     if (cmd == "show") return Show(*store, out);

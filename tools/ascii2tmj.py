@@ -9,7 +9,8 @@ tile; templates listed in "system:" are placed once at the world's origin (the m
 
 A legend entry "X=ExitZone[2x3]" places a rectangle of 2 by 3 tiles whose bottom-left
 tile is the character's cell (zones and triggers take their size from it). An entry
-"X=@ExitZone[2x3]" places a bare object of that name (no template). An entry
+"X=@ExitZone[2x3]" places a bare object of that name (no template), and
+"W=ArenaGate@WallBoss" a template under that name (objects that others find by it). An entry
 "H=-" keeps a character in the drawing that places nothing yet, for objects whose
 template is still to come. Both legend entries and "system:" templates may carry
 properties after a colon: "MapSystems:EndMap.mapNumber~1,EndMap.nextScenaLoad~2";
@@ -86,6 +87,8 @@ def convert(text):
             name = ""
             if tmpl.startswith("@"):
                 name, tmpl = tmpl[1:], ""
+            elif "@" in tmpl:
+                tmpl, name = tmpl.split("@", 1)
             lift = STANDING.get(tmpl, 0.5)
             if size:
                 obj = {"id": oid, "name": "", "type": tmpl, "x": c * TILE, "y": (r + 1 - size[1]) * TILE,

@@ -453,6 +453,148 @@ SOUNDS = {
 }
 
 
+# ---- Chests, traps, platforms and hazards. Each draws from its own seeded generator
+# (see `seeded`), so adding sounds never changes the ones before them. ----
+
+def seeded(make, seed):
+    def run():
+        state = rng.getstate()
+        rng.seed(seed)
+        try:
+            return make()
+        finally:
+            rng.setstate(state)
+    return run
+
+
+def chest_hit():
+    knock = expdecay(bandpass(noise(0.18), 300, 1800), 35)
+    body = expdecay(tone(0.18, lambda t: 210 - 250 * t, "triangle"), 25)
+    return finish(mix(knock, gain(body, 0.8)), 0.75)
+
+
+def chest_break():
+    crash = expdecay(bandpass(noise(0.5), 250, 4000), 9)
+    cracks = [at(t0, expdecay(highpass(noise(0.05), 1500), 70)) for t0 in (0.0, 0.04, 0.11, 0.19)]
+    jingle = at(0.12, gain(bell(0.4, note("A6"), rate=10), 0.35))
+    return finish(mix(crash, *cracks, jingle))
+
+
+def crate_break():
+    snaps = [at(t0, expdecay(bandpass(noise(0.08), 900 + 500 * k, 6000), 55)) for k, t0 in enumerate((0.0, 0.05, 0.09, 0.16, 0.24))]
+    thud = expdecay(tone(0.35, lambda t: 120 - 120 * t, "sine"), 14)
+    return finish(mix(*snaps, gain(thud, 0.7)))
+
+
+def acid_burst():
+    hiss = envelope(bandpass(noise(0.45), 1800, 7000), 0.005, curve=2)
+    blips = []
+    for k in range(6):
+        base = rng.uniform(500, 900)
+        blips.append(at(rng.uniform(0, 0.25), gain(envelope(tone(0.05, lambda t, b=base: b * (1 + 4 * t), "sine"), 0.003), 0.5)))
+    splash = expdecay(lowpass(noise(0.3), 900), 16)
+    return finish(mix(gain(hiss, 0.6), splash, *blips))
+
+
+def rock_burst():
+    crack = expdecay(bandpass(noise(0.12), 600, 5000), 45)
+    rumble = expdecay(lowpass(noise(0.5), 220), 9)
+    thump = expdecay(tone(0.3, lambda t: 90 - 100 * t, "sine"), 15)
+    return finish(mix(crack, gain(rumble, 1.4), thump))
+
+
+def iron_clang():
+    ring = bell(0.8, 310, partials=((1, 1.0), (2.76, 0.6), (5.4, 0.35), (8.9, 0.2)), rate=5)
+    hit = expdecay(highpass(noise(0.06), 2000), 90)
+    return finish(mix(ring, gain(hit, 0.6)))
+
+
+def wood_shatter():
+    snaps = [at(t0, expdecay(bandpass(noise(0.07), 700, 5000), 60)) for t0 in (0.0, 0.03, 0.07, 0.12, 0.2, 0.27)]
+    thud = expdecay(tone(0.4, lambda t: 140 - 160 * t, "triangle"), 12)
+    return finish(mix(*snaps, gain(thud, 0.8)))
+
+
+def log_swing():
+    air = lowpass(highpass(noise(0.5), 150), lambda t: 400 + 1600 * math.sin(math.pi * t / 0.5))
+    creak = gain(envelope(tone(0.35, lambda t: 180 + 40 * math.sin(TAU * 7 * t), "saw"), 0.05, curve=1.5), 0.12)
+    return finish(envelope(mix(air, lowpass(creak, 900)), 0.15, curve=1.8), 0.6)
+
+
+def platform_crack():
+    grind = lowpass(noise(0.9), lambda t: 250 + 500 * t)
+    cracks = [at(t0, expdecay(bandpass(noise(0.06), 1200, 6000), 60)) for t0 in (0.05, 0.3, 0.45, 0.62, 0.78)]
+    return finish(envelope(mix(gain(grind, 0.8), *cracks), 0.04, curve=0.8))
+
+
+def mushroom_bounce():
+    boing = tone(0.45, lambda t: 180 + 520 * (1 - math.exp(-9 * t)), "sine", vibrato=0.06, vib_rate=18)
+    return finish(envelope(boing, 0.004, curve=1.6), 0.7)
+
+
+def fire_jet():
+    roar = lowpass(noise(1.3), lambda t: 500 + 2200 * min(1.0, t * 4))
+    rumble = lowpass(noise(1.3), 120)
+    whoosh = envelope(mix(roar, gain(rumble, 1.5)), 0.15, hold=0.7, curve=1.2)
+    return finish(whoosh, 0.6)
+
+
+def poison_puff():
+    puff = envelope(bandpass(noise(0.5), 600, 3500), 0.06, curve=1.8)
+    gurgle = gain(envelope(tone(0.5, lambda t: 120 + 30 * math.sin(TAU * 14 * t), "triangle"), 0.02, curve=1.5), 0.3)
+    return finish(mix(puff, gurgle), 0.6)
+
+
+def explosion():
+    boom = expdecay(lowpass(noise(1.2), lambda t: 2500 * math.exp(-3 * t) + 80), 3.5)
+    thump = expdecay(tone(0.6, lambda t: 70 - 60 * t, "sine"), 6)
+    crackle = []
+    for k in range(10):
+        crackle.append(at(rng.uniform(0.05, 0.8), gain(expdecay(highpass(noise(0.03), 2500), 120), rng.uniform(0.1, 0.35))))
+    return finish(mix(gain(boom, 1.2), thump, *crackle), 0.9)
+
+
+def barrel_hit():
+    thunk = expdecay(tone(0.25, lambda t: 150 - 80 * t, "triangle"), 16)
+    ring = gain(bell(0.3, 620, partials=((1, 1.0), (2.3, 0.4)), rate=12), 0.3)
+    tap = expdecay(bandpass(noise(0.06), 500, 3000), 60)
+    return finish(mix(thunk, ring, tap), 0.75)
+
+
+def splash():
+    body = expdecay(lowpass(noise(0.6), lambda t: 3000 * math.exp(-4 * t) + 200), 6)
+    drops = [at(rng.uniform(0.1, 0.45), gain(envelope(tone(0.04, rng.uniform(900, 1500), "sine"), 0.002), 0.3)) for _ in range(6)]
+    return finish(mix(body, *drops), 0.75)
+
+
+def blade():
+    whir = tone(0.3, lambda t: 900 + 200 * math.sin(TAU * 30 * t), "saw")
+    grit = bandpass(noise(0.3), 2000, 8000)
+    return finish(envelope(mix(lowpass(whir, 4000), gain(grit, 0.6)), 0.005, curve=1.5), 0.6)
+
+
+TRAP_SOUNDS = {
+    "chest_hit": chest_hit,
+    "chest_break": chest_break,
+    "crate_break": crate_break,
+    "acid_burst": acid_burst,
+    "rock_burst": rock_burst,
+    "iron_clang": iron_clang,
+    "wood_shatter": wood_shatter,
+    "log_swing": log_swing,
+    "platform_crack": platform_crack,
+    "mushroom_bounce": mushroom_bounce,
+    "fire_jet": fire_jet,
+    "poison_puff": poison_puff,
+    "explosion": explosion,
+    "barrel_hit": barrel_hit,
+    "splash": splash,
+    "blade": blade,
+}
+for _k, (_name, _make) in enumerate(TRAP_SOUNDS.items()):
+    SOUNDS[_name] = seeded(_make, 4200 + _k)
+
+
 def write(path, samples):
     with wave.open(path, "wb") as w:
         w.setnchannels(1)

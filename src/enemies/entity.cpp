@@ -5,6 +5,7 @@
 
 #include "enemies/states.hpp"
 #include "enemies/support.hpp"
+#include "platform/audio.hpp"
 #include "platform/runtime.hpp"
 #include "player/feedback.hpp"
 #include "player/player_controller.hpp"
@@ -296,12 +297,12 @@ void Entity::HealthBarActive() {
 }
 
 void Entity::PlayClip(const std::string& clip) {
-    if (!clip.empty()) Rt().audio().Play(clip, 1.f, 1.f, false);
+    vb::PlaySound(clip);
 }
 
 void Entity::PlayDetected() {
     if (detectedDisabled || detected.empty()) return;
-    detectedVoice_ = Rt().audio().Play(detected, 1.f, 1.f, false);
+    detectedVoice_ = vb::PlaySound(detected);
 }
 
 void Entity::StopDetected() {

@@ -2,6 +2,7 @@
 
 #include "enemies/enemy_analytics.hpp"
 #include "enemies/entity.hpp"
+#include "platform/audio.hpp"
 #include "platform/runtime.hpp"
 #include "player/feedback.hpp"
 #include "player/player_stat.hpp"
@@ -233,7 +234,7 @@ bool DeathSlimeRed::OnAnimationEvent(std::string_view fn) {
 }
 
 void DeathSlimeRed::StartSound() {
-    if (!activateTrap.empty()) voice = Rt().audio().Play(activateTrap, 1.f, 1.f, false);
+    voice = vb::PlaySound(activateTrap);
 }
 
 void DeathSlimeRed::EndSound() {

@@ -6,6 +6,8 @@
 
 #include <nlohmann/json.hpp>
 
+#include "platform/checked_json.hpp"
+
 namespace vb {
 
 using nlohmann::json;
@@ -86,12 +88,7 @@ struct Slot {
 };
 
 json ParseObject(const std::string& text, const std::string& file) {
-    json j;
-    try {
-        j = json::parse(text);
-    } catch (const std::exception& e) {
-        throw DataError(file, "", "", std::string("not valid JSON: ") + e.what());
-    }
+    json j = ParseJsonText(text, file);
     if (!j.is_object()) throw DataError(file, "", "", "a tuning file is a JSON object of records");
     return j;
 }
@@ -201,6 +198,7 @@ std::shared_ptr<BatTuning> TuningLibrary::ParseBat(const std::string& text, cons
 std::string TuningLibrary::Read(const std::string& name, std::string& path) const {
     std::string dir = directory.empty() ? DataDir() + "/tuning" : directory;
     path = dir + "/" + name + ".json";
+    if (!IsPlainDataName(name)) throw DataError(path, name, "", "\"" + name + "\" is not a tuning file name");
     std::ifstream in(path);
     if (!in) throw DataError(path, name, "", "no tuning file \"" + name + "\"");
     std::stringstream ss;

@@ -8,6 +8,7 @@
 #include "platform/runtime.hpp"
 #include "player/player_controller.hpp"
 #include "progression/keys.hpp"
+#include "progression/service_hooks.hpp"
 
 namespace vb {
 
@@ -93,7 +94,7 @@ void PopupMap::Controls(bool shown) {
 void PopupMap::Awake() {
     opacityEndMap = 0;
     opacityEndMapIsTrue = false;
-    Clock().timeScale = 1;
+    Clock().ReleaseAll();
     Controls(true);
     scoreGold = keys::Get(Rt().store(), keys::MyGold);
 }
@@ -109,7 +110,8 @@ void PopupMap::OnTriggerEnter(Collider2D& other) {
     int mapGold = tally ? tally->scoreGold : 0;
     keys::Set(store, keys::collectGoldLvl, keys::Get(store, keys::collectGoldLvl) + mapGold);
     int next = end ? end->nextScenaLoad() : 0;
-    if (keys::Get(store, keys::lvlAt) < next) keys::Set(store, keys::lvlAt, next);
+    // A damaged value reads as none, so the win repairs it.
+    if (next > 0 && keys::LvlAt(store, 0) < next) keys::Set(store, keys::lvlAt, next);
     opacityEndMapIsTrue = true;
     Controls(false);
     if (end) end->Show();
@@ -120,9 +122,9 @@ void PopupMap::OnTriggerEnter(Collider2D& other) {
 
 void PopupMap::WriteWallet() {
     auto* tally = Manager::MyInstance();
-    int wallet = (tally ? tally->scoreGold : 0) + scoreGold;
+    int wallet = keys::WalletGold(static_cast<long long>(tally ? tally->scoreGold : 0) + scoreGold);
     if (wallet == written_) return;
-    keys::Set(Rt().store(), keys::MyGold, wallet);
+    keys::SetWallet(Rt().store(), wallet);
     written_ = wallet;
 }
 
@@ -165,6 +167,10 @@ void EndMap::Inspect(Inspector& in) {
                          &nextMap, &mainMenu, &resetMap, &x2Button, &NoInternet};
     const char* names[] = {"screen", "gold", "secretPleace", "chests", "doubleGold", "bonusGoldText",
                            "nextMap", "mainMenu", "resetMap", "x2Button", "NoInternet"};
+    // The draft caption is optional: older layouts have none.
+    std::string note = draftNote.name();
+    in.Field("draftNote", note);
+    draftNote.SetName(note);
     for (int i = 0; i < 11; ++i) {
         std::string n = refs[i]->name();
         in.Field(names[i], n, RefKind::Widget);
@@ -176,6 +182,8 @@ EndMapVariant EndMap::variant() const {
     int n = mapNumber > 0 ? mapNumber : ActiveScene().index();
     EndMapVariant v = EndMapFor(n).value_or(*EndMapFor(1));
     if (nextScenaLoadSet > 0) v.nextScenaLoad = nextScenaLoadSet;
+    // Only a map the game has can be unlocked and offered next; a draft has no next.
+    if (Rt().draft() || (v.nextScenaLoad > 0 && Rt().SceneFile(v.nextScenaLoad).empty())) v.nextScenaLoad = 0;
     return v;
 }
 
@@ -207,6 +215,9 @@ void EndMap::Show() {
     Usable(mainMenu, true);
     Usable(resetMap, true);
     Display(NoInternet, false);
+    Display(nextMap, variant().nextScenaLoad > 0);
+    if (Rt().draft()) SetText(draftNote, "A draft map: nothing is saved");
+    Display(draftNote, Rt().draft());
     PlaySoundOf(VictorySound);
     x2True = false;
     auto* tally = Manager::MyInstance();
@@ -295,7 +306,11 @@ void EndMap::Update() {
         SetText(gold, std::to_string(tally->scoreGold));
         shownGold = tally->scoreGold;
     }
-    if (v.noInternetToggle) {
+    if (v.nextScenaLoad == 0) {
+        // The last map there is: nothing to go on to, online or not.
+        Display(nextMap, false);
+        Display(NoInternet, false);
+    } else if (v.noInternetToggle) {
         bool online = Online();
         Display(NoInternet, !online);
         Display(nextMap, online);
@@ -343,14 +358,12 @@ void EndMap::WriteRecords() {
 
 void EndMap::x2Coins() {
     Usable(x2Button, false);
-    auto* ads = Rt().services().ads;
-    if (ads && ads->IsAvailable("CoinsX2Rewarded")) {
-        ads->Show("CoinsX2Rewarded", [ref = Ref<EndMap>(this)] {
-            if (!ref) return;
-            if (auto* tally = Manager::MyInstance()) tally->scoreGold *= 2;
-            Usable(ref->x2Button, false);
-        });
-    }
+    // The gold doubles only when the video paid out, and once: the button stays off.
+    ShowRewardedVideo(Rt().services().ads, "CoinsX2Rewarded", [ref = Ref<EndMap>(this)] {
+        if (!ref) return;
+        if (auto* tally = Manager::MyInstance()) tally->scoreGold *= 2;
+        Usable(ref->x2Button, false);
+    });
     PlaySoundOf(ButtonSound);
 }
 
@@ -361,17 +374,19 @@ void EndMap::Prelude() {
         if (auto* o = ActiveScene().FindByName(name)) ActiveScene().Destroy(o);
     auto& store = Rt().store();
     keys::Set(store, keys::isLoading, 1);
-    Clock().timeScale = 1;
+    // The way out runs at normal speed, whatever still slowed the map.
+    Clock().ReleaseAll();
     EndMapVariant v = variant();
     if (auto* a = Rt().services().analytics) {
-        std::string label = gold ? gold->text : std::string();
+        // The gold as a number: the label may still show a count-up with separators.
+        auto* tally = Manager::MyInstance();
         a->LogEvent("gold_gain", "stage_id", keys::MapId(v.map));
-        a->LogEvent("gold_gain", "gold_gain_value", label);
+        a->LogEvent("gold_gain", "gold_gain_value", std::to_string(tally ? tally->scoreGold : 0));
         a->LogEvent("gold_gain", "gold_gain_source", "gameplay");
     }
     if (v.map == 8 && !reviewAsked_) {
         reviewAsked_ = true;
-        if (auto* r = Rt().services().review) r->RequestReview();
+        if (auto* r = ActiveScene().Instance<ReviewHost>()) r->StartReview();
     }
     PlaySoundOf(ButtonSound);
     Rt().FlushStore();

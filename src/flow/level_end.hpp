@@ -75,7 +75,8 @@ public:
     void RestartLvl();
 
     // The map this screen ends; 0 takes it from the scene's index. The next map comes
-    // from the table unless the placement names one.
+    // from the table unless the placement names one, and is 0 (none) when the game has
+    // no such map or the map is a draft.
     int mapNumber = 0;
     int nextScenaLoadSet = 0;
     EndMapVariant variant() const;
@@ -86,6 +87,8 @@ public:
         doubleGold{"TextDoubleGold"}, bonusGoldText{"TextBonusGold"};
     WidgetRef nextMap{"NextMap"}, mainMenu{"MainMenu"}, resetMap{"ResetMap"}, x2Button{"X2Button"},
         NoInternet{"NoInternet"};
+    // Shown on a draft's end screen: what it earned is not kept.
+    WidgetRef draftNote{"TextDraftNote"};
     int menuScene = 0;
 
     bool x2True = false;

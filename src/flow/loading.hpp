@@ -50,6 +50,7 @@ public:
     float progress = 0;
     Phase phase() const { return phase_; }
     bool busy() const { return phase_ != Phase::Idle; }
+    bool Busy() const override { return busy(); }
     int target() const { return target_; }
     // The value the bar shows (what a test reads off the slider).
     float shown() const;

@@ -242,22 +242,45 @@ void Pause::Start() {
 
 void Pause::OnDestroy() {
     // A pause that goes away while it holds the game would leave it frozen.
-    if (paused && Runtime::HasCurrent() && Clock().timeScale == 0) Clock().timeScale = 1;
+    if (paused && Runtime::HasCurrent()) Clock().Release(TimeHold::Pause);
+}
+
+void Pause::Update() {
+    if (Rt().input().GetKeyDown(kPauseControl)) Toggle();
+}
+
+void Pause::Toggle() {
+    auto shown = [](const WidgetRef& w) { return w && w->activeInHierarchy(); };
+    if (!paused) {
+        // Only where the pause button itself would work: not on the end screen, not
+        // while leaving.
+        if (shown(pauseButton) && pauseButton->usable) clickPause();
+        return;
+    }
+    if (shown(credits)) backButtonCredits();
+    else if (shown(options)) backButton();
+    else closePause();
 }
 
 void Pause::clickPause() {
+    // The game is already on its way to another scene: the hero is stopped and the
+    // screen going dark; a pause now would only stand over the loading screen.
+    if (auto* loader = ActiveScene().Instance<SceneLoaderHost>(); loader && loader->Busy()) return;
     Show(pauseButton, false);
     Show(credits, false);
     Show(pasueWindow, true);
     PlaySoundOf(clickButton);
-    Clock().timeScale = 0;
+    Clock().Hold(TimeHold::Pause, 0);
     paused = true;
 }
 
 void Pause::closePause() {
     Show(pauseButton, true);
     Show(pasueWindow, false);
-    Clock().timeScale = 1;
+    // Closing the pause ends a hit stop that was under way, as the return of the speed
+    // would have; a boss's slow motion goes on where it was.
+    Clock().Release(TimeHold::Pause);
+    Clock().Release(TimeHold::HitStop);
     paused = false;
     PlaySoundOf(clickButton);
 }
@@ -301,7 +324,7 @@ void Pause::Leave() {
         if (s) ActiveScene().Destroy(s.get());
     Usable(mainMenu, false);
     Usable(resetMap, false);
-    Clock().timeScale = 1;
+    Clock().ReleaseAll();
     paused = false;
     PlaySoundOf(clickButton);
 }
@@ -319,8 +342,8 @@ void Pause::RestartLvl() {
 // --- hit stop -----------------------------------------------------------------------
 
 void StopTime::Write(float scale) {
-    Clock().timeScale = scale;
-    written_ = scale;
+    if (scale >= 1) Clock().Release(TimeHold::HitStop);
+    else Clock().Hold(TimeHold::HitStop, scale);
 }
 
 void StopTime::TimeStop(float ChangeTime, float RestoreSpeed, float Delay) {
@@ -348,9 +371,11 @@ Sequence StopTime::RestoreAfter(float delay) {
 
 void StopTime::FixedUpdate() {
     if (!RestoreTime) return;
-    float scale = Clock().timeScale;
+    // The hit stop climbs back from its own scale: a slow motion or a pause that holds the
+    // game lower is not this one's to undo.
+    float scale = Clock().HeldScale(TimeHold::HitStop);
     if (scale < 1) {
-        Write(scale + Clock().deltaTime * Speed);
+        Write(std::min(1.f, scale + Clock().deltaTime * Speed));
     } else {
         Write(1);
         RestoreTime = false;
@@ -358,10 +383,9 @@ void StopTime::FixedUpdate() {
 }
 
 void StopTime::OnDestroy() {
-    // The hero may die inside his own hit stop; the speed he took is given back unless
-    // someone else has set it since.
+    // The hero may die inside his own hit stop; the speed he took is given back.
     if (!(holding || RestoreTime) || !Runtime::HasCurrent()) return;
-    if (Clock().timeScale == written_) Clock().timeScale = 1;
+    Clock().Release(TimeHold::HitStop);
     holding = RestoreTime = false;
 }
 
@@ -388,7 +412,30 @@ void AudioManager::Update() {
     }
 }
 
+// --- scene music --------------------------------------------------------------------
+
+void SceneMusic::Inspect(Inspector& in) {
+    in.Field("clip", clip, RefKind::Sound);
+    in.Field("volume", volume, 0.f, 1.f);
+}
+
+void SceneMusic::Update() {
+    auto& rt = Rt();
+    bool on = !rt.soundOn || rt.soundOn(SoundGroup::Music);
+    if (on && voice_ < 0) voice_ = PlaySound(clip, SoundGroup::Music, volume, 1.f, true);
+    else if (!on && voice_ >= 0) Stop();
+}
+
+void SceneMusic::Stop() {
+    if (voice_ >= 0 && Runtime::HasCurrent()) Rt().audio().Stop(voice_);
+    voice_ = -1;
+}
+
+void SceneMusic::OnDisable() { Stop(); }
+void SceneMusic::OnDestroy() { Stop(); }
+
 void RegisterMapPlayComponents(ComponentRegistry& r) {
+    r.Add<SceneMusic>();
     r.Add<GameManager>();
     r.Add<Manager>();
     r.Add<RespawnInfo>();

@@ -108,8 +108,12 @@ public:
     VB_COMPONENT(Pause)
     void Inspect(Inspector&) override;
     void Start() override;
+    void Update() override;
     void OnDestroy() override;
 
+    // The keyboard's and gamepad's pause: pauses, steps back out of the options and
+    // credits, and resumes.
+    void Toggle();
     void clickPause();
     void closePause();
     void openOptions();
@@ -146,7 +150,6 @@ public:
     bool holding = false;  // slowed, waiting for the delay
 
 private:
-    float written_ = 1;  // the scale this hit stop last wrote
     SequenceId delay_;
     void Write(float scale);
     Sequence RestoreAfter(float delay);
@@ -159,6 +162,24 @@ public:
     void Awake() override;
     void Update() override;
     int sfxTrue = 1, musicTrue = 1;
+};
+
+// The music of a scene without the map systems (the menu, the first run): it plays
+// while the music switch is on and follows the switch as the player changes it.
+class SceneMusic : public Behaviour {
+public:
+    VB_COMPONENT(SceneMusic)
+    void Inspect(Inspector&) override;
+    void Update() override;
+    void OnDisable() override;
+    void OnDestroy() override;
+    bool playing() const { return voice_ >= 0; }
+    std::string clip = "music_act1";
+    float volume = 0.5f;
+
+private:
+    int voice_ = -1;
+    void Stop();
 };
 
 void RegisterMapPlayComponents(ComponentRegistry& r);

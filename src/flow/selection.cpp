@@ -1,5 +1,6 @@
 #include "flow/selection.hpp"
 
+#include <algorithm>
 #include <utility>
 
 #include "flow/loading.hpp"
@@ -48,7 +49,7 @@ void Acts::Start() {
     Show(act3Lock, true);
     // Absent reads 0 here (not 1 as for the map buttons): a fresh game leaves act 1 as
     // the layout places it.
-    int L = keys::Get(Rt().store(), keys::lvlAt, 0);
+    int L = keys::LvlAt(Rt().store(), 0);
     if (L > 0) Show(act1, true);
     if (L > 14) {
         Show(act2Lock, false);
@@ -88,7 +89,7 @@ void LvlManager::Start() {
     for (int i = 0; i < kChests; ++i) chests[i] = named(chestPrefix_, i + 1);
     for (int i = 0; i < kTaverns; ++i) taverns[i] = named(tavernPrefix_, i + 1);
 
-    int A = keys::Get(Rt().store(), keys::lvlAt, 1);
+    int A = keys::LvlAt(Rt().store(), 1);
     for (auto& c : chests) Usable(c, false);
     for (auto& t : taverns) Usable(t, false);
     for (int k = 0; k < mapCount_; ++k) {
@@ -182,9 +183,11 @@ void MapPicker::Start() {
     for (int n = 1; n <= mapCount_; ++n)
         if (Widget* b = ui.Find(buttonPrefix_ + std::to_string(n))) b->onClick = [this, n] { Select(n); };
     if (Widget* b = ui.Find(startButton_)) b->onClick = [this] { StartSelected(); };
-    // The furthest unlocked map is the one a returning player most likely wants.
-    int A = keys::Get(Rt().store(), keys::lvlAt, 1);
-    Select(A < 1 ? 1 : (A > mapCount_ ? mapCount_ : A));
+    // The furthest unlocked map the game has is the one a returning player most likely
+    // wants (a save may be ahead of the maps built so far).
+    int A = std::min(keys::LvlAt(Rt().store(), 1), mapCount_);
+    while (A > 1 && Rt().SceneFile(A).empty()) --A;
+    Select(std::max(A, 1));
 }
 
 void MapPicker::Select(int mapNumber) {
@@ -193,11 +196,16 @@ void MapPicker::Select(int mapNumber) {
     for (int n = 1; n <= mapCount_; ++n)
         if (Widget* p = ui.Find(panelPrefix_ + std::to_string(n))) p->active = n == mapNumber;
     if (Widget* l = ui.Find(selectedLabel_)) l->text = keys::MapId(mapNumber);
+    if (Widget* b = ui.Find(startButton_)) b->usable = Playable(mapNumber);
+}
+
+bool MapPicker::Playable(int mapNumber) const {
+    return mapNumber >= 1 && mapNumber <= keys::LvlAt(Rt().store(), 1) && !Rt().SceneFile(mapNumber).empty();
 }
 
 void MapPicker::StartSelected() {
-    // Only an unlocked map can be started, whatever a stale button says.
-    if (selected > keys::Get(Rt().store(), keys::lvlAt, 1)) return;
+    // Only an unlocked map the game has can be started, whatever a stale button says.
+    if (!Playable(selected)) return;
     if (auto* loader = ActiveScene().Instance<SceneLoaderHost>()) loader->LoadScreenGame(selected);
     else Rt().LoadScene(selected);
 }

@@ -109,6 +109,8 @@ public:
     void Start() override;
     void Select(int mapNumber);
     void StartSelected();
+    // Unlocked, and the game has its scene.
+    bool Playable(int mapNumber) const;
 
     int selected = 1;
 

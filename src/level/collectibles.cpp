@@ -1,6 +1,7 @@
 #include "level/collectibles.hpp"
 
 #include <cmath>
+#include <vector>
 
 #include "platform/render.hpp"
 #include "platform/runtime.hpp"
@@ -174,6 +175,11 @@ void HealthPointDrop::OnTriggerEnter(Collider2D& other) {
     auto* sound = SourceOf(bubble);
     if (sound) sound->Play();
     stat->IncreaseHealth(HPPercent);
+    // Taken, it keeps no trigger while its sound plays out: nothing can take it again.
+    std::vector<Collider2D*> colliders;
+    gameObject().GetComponents(colliders);
+    for (auto* c : colliders)
+        if (c->isTrigger) c->SetEnabled(false);
     if (auto* sprite = gameObject().GetComponent<SpriteRenderer>()) sprite->enabled = false;
     for (auto* c : gameObject().children())
         if (auto* sprite = c->GetComponent<SpriteRenderer>()) sprite->enabled = false;

@@ -1,8 +1,10 @@
 #include "platform/animator.hpp"
 
 #include <fstream>
+#include <type_traits>
 #include <nlohmann/json.hpp>
 
+#include "platform/checked_json.hpp"
 #include "platform/errors.hpp"
 #include "platform/loader.hpp"
 #include "platform/log.hpp"
@@ -24,36 +26,39 @@ const AnimParam* AnimatorController::FindParam(std::string_view n) const {
 namespace {
 using nlohmann::json;
 
+// Checked reads (see platform/checked_json.hpp): a wrong type, a missing key or a
+// number out of range names the file, the object and the key.
 template <class T>
-T Need(const json& j, const char* key, const std::string& file, const std::string& obj) {
-    if (!j.contains(key)) throw DataError(file, obj, key, "missing");
-    try {
-        return j.at(key).get<T>();
-    } catch (const std::exception&) {
-        throw DataError(file, obj, key, "has the wrong type");
-    }
+T Read(const JsonValue& v) {
+    if constexpr (std::is_same_v<T, float>) return v.Number();
+    else if constexpr (std::is_same_v<T, bool>) return v.Bool();
+    else return v.Text();
 }
 
-// An optional value: a wrong type is reported like a missing required one, not as a
-// bare JSON library error without the file.
+template <class T>
+T Need(const json& j, const char* key, const std::string& file, const std::string& obj) {
+    if (!j.is_object()) throw DataError(file, obj, "", "must be an object");
+    return Read<T>(JsonObject(j, {file, obj}).Value(key));
+}
+
 template <class T>
 T Opt(const json& j, const char* key, T fallback, const std::string& file, const std::string& obj) {
     if (!j.is_object() || !j.contains(key)) return fallback;
     return Need<T>(j, key, file, obj);
 }
+
+const json& List(const json& j, const char* key, const std::string& file, const std::string& obj) {
+    if (!j.is_object()) throw DataError(file, obj, "", "must be an object");
+    return JsonObject(j, {file, obj}).ArrayOr(key);
+}
 }  // namespace
 
 std::shared_ptr<const AnimatorController> ParseAnimatorController(const std::string& text, const std::string& file) {
-    json j;
-    try {
-        j = json::parse(text);
-    } catch (const std::exception& e) {
-        throw DataError(file, "", "", std::string("not valid JSON: ") + e.what());
-    }
+    json j = ParseJsonText(text, file);
     auto c = std::make_shared<AnimatorController>();
     if (!j.is_object()) throw DataError(file, "", "", "an animator controller is a JSON object");
     c->name = Opt<std::string>(j, "name", file, file, "");
-    for (auto& p : j.value("parameters", json::array())) {
+    for (auto& p : List(j, "parameters", file, "")) {
         AnimParam ap;
         ap.name = Need<std::string>(p, "name", file, "parameter");
         std::string type = Need<std::string>(p, "type", file, ap.name);
@@ -64,8 +69,8 @@ std::shared_ptr<const AnimatorController> ParseAnimatorController(const std::str
         else throw DataError(file, ap.name, "type", "must be bool, float, int or trigger, not \"" + type + "\"");
         if (p.contains("default")) {
             if (p["default"].is_boolean()) ap.defaultValue = p["default"].get<bool>() ? 1.f : 0.f;
-            else if (p["default"].is_number()) ap.defaultValue = p["default"].get<float>();
-            else throw DataError(file, ap.name, "default", "has the wrong type");
+            else if (p["default"].is_number()) ap.defaultValue = JsonValue(p["default"], {file, ap.name}, "default").Number();
+            else throw DataError(file, ap.name, "default", "must be true, false or a number");
         }
         c->params.push_back(ap);
     }
@@ -78,14 +83,14 @@ std::shared_ptr<const AnimatorController> ParseAnimatorController(const std::str
         if (!(st.length > 0)) throw DataError(file, st.name, "length", "must be above 0");
         st.loop = Opt<bool>(s, "loop", true, file, st.name);
         st.speed = Opt<float>(s, "speed", 1.f, file, st.name);
-        for (auto& f : s.value("frames", json::array())) {
+        for (auto& f : List(s, "frames", file, st.name)) {
             AnimFrame fr;
             fr.time = Need<float>(f, "t", file, st.name);
             fr.sprite = Need<std::string>(f, "sprite", file, st.name);
             st.frames.push_back(fr);
         }
         if (s.contains("sprite")) st.frames.insert(st.frames.begin(), AnimFrame{0, Need<std::string>(s, "sprite", file, st.name)});
-        for (auto& e : s.value("events", json::array())) {
+        for (auto& e : List(s, "events", file, st.name)) {
             AnimEvent ev;
             ev.time = Need<float>(e, "t", file, st.name);
             ev.function = Need<std::string>(e, "function", file, st.name);
@@ -96,7 +101,7 @@ std::shared_ptr<const AnimatorController> ParseAnimatorController(const std::str
     }
     c->defaultState = Opt<std::string>(j, "default", c->states.front().name, file, "");
     if (!c->FindState(c->defaultState)) throw DataError(file, "", "default", "no state \"" + c->defaultState + "\"");
-    for (auto& t : j.value("transitions", json::array())) {
+    for (auto& t : List(j, "transitions", file, "")) {
         AnimTransition tr;
         tr.from = Need<std::string>(t, "from", file, "transition");
         tr.to = Need<std::string>(t, "to", file, "transition");
@@ -107,7 +112,7 @@ std::shared_ptr<const AnimatorController> ParseAnimatorController(const std::str
             tr.hasExitTime = true;
             tr.exitTime = Need<float>(t, "exitTime", file, label);
         }
-        for (auto& cond : t.value("when", json::array())) {
+        for (auto& cond : List(t, "when", file, label)) {
             AnimCondition ac;
             ac.param = Need<std::string>(cond, "param", file, label);
             const AnimParam* p = c->FindParam(ac.param);
@@ -138,6 +143,7 @@ std::shared_ptr<const AnimatorController> AnimatorLibrary::Load(const std::strin
     if (it != cache_.end()) return it->second;
     std::string dir = directory.empty() ? DataDir() + "/animators" : directory;
     std::string path = dir + "/" + name + ".json";
+    if (!IsPlainDataName(name)) throw DataError(path, "", "", "\"" + name + "\" is not an animator controller name");
     std::ifstream in(path);
     if (!in) throw DataError(path, "", "", "animator controller \"" + name + "\" not found");
     std::string text((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());

@@ -1,5 +1,7 @@
 #include "platform/audio.hpp"
 
+#include <algorithm>
+#include <cmath>
 #include <cstring>
 #include <filesystem>
 #include <fstream>
@@ -64,12 +66,45 @@ int SilentAudio::PlayCount(const std::string& clip) const {
     return n;
 }
 
+int PlaySound(const std::string& clip, SoundGroup group, float volume, float pitch, bool loop) {
+    if (clip.empty() || !Runtime::HasCurrent()) return -1;
+    Runtime& rt = Rt();
+    if (rt.soundOn && !rt.soundOn(group)) return -1;
+    return rt.audio().Play(clip, volume, pitch, loop);
+}
+
+PeakLimiter::PeakLimiter(float makeup, float ceiling, float releaseSeconds, int sampleRate)
+    : makeup_(makeup), ceiling_(ceiling) {
+    // Per frame, the gain closes this share of its distance back to 1.
+    float frames = std::max(1.f, releaseSeconds * static_cast<float>(std::max(1, sampleRate)));
+    recovery_ = 1.f - std::exp(-1.f / frames);
+}
+
+void PeakLimiter::Process(int16_t* samples, int frames, int channels) {
+    const float full = 32767.f;
+    for (int f = 0; f < frames; ++f) {
+        int16_t* frame = samples + static_cast<size_t>(f) * channels;
+        float peak = 0;
+        for (int c = 0; c < channels; ++c) peak = std::max(peak, std::fabs(frame[c] * makeup_ / full));
+        gain_ += (1.f - gain_) * recovery_;
+        // The attack is immediate, so no sample ever passes the ceiling.
+        if (peak * gain_ > ceiling_) gain_ = ceiling_ / peak;
+        for (int c = 0; c < channels; ++c) {
+            float v = frame[c] * makeup_ * gain_;
+            frame[c] = static_cast<int16_t>(std::lround(std::clamp(v, -full, full)));
+        }
+    }
+}
+
 void AudioSource::Inspect(Inspector& in) {
     in.Field("clip", clip, RefKind::Sound);
     in.Field("volume", volume, 0.f, 1.f);
     in.Field("pitch", pitch, 0.f);
     in.Field("loop", loop);
     in.Field("playOnAwake", playOnAwake);
+    int g = static_cast<int>(group);
+    in.Choice("group", g, {"effects", "music"});
+    group = static_cast<SoundGroup>(g);
 }
 
 void AudioSource::Start() {
@@ -78,9 +113,8 @@ void AudioSource::Start() {
 
 void AudioSource::Play() {
     if (clip.empty() || !isActiveAndEnabled()) return;
-    auto& a = Rt().audio();
-    if (voice_ >= 0 && loop) a.Stop(voice_);
-    voice_ = a.Play(clip, volume, pitch, loop);
+    if (voice_ >= 0 && loop) Rt().audio().Stop(voice_);
+    voice_ = PlaySound(clip, group, volume, pitch, loop);
 }
 
 void AudioSource::Stop() {

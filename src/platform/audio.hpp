@@ -2,6 +2,7 @@
 // Sound. Clips are named files under data/sounds (WAV). The backend plays them (SDL
 // mixer in the window) or stays silent (headless), but both know clip lengths, since
 // the game waits for sounds to finish before removing their objects.
+#include <cstdint>
 #include <string>
 #include <vector>
 
@@ -47,6 +48,31 @@ private:
 // Reads the length of a PCM WAV file; 0 when it is not one.
 float WavLength(const std::string& path);
 
+// The two switches a player has: every sound the game plays is an effect or music, and
+// plays only while its switch is on (the game tells the runtime how to ask, see
+// Runtime::soundOn).
+enum class SoundGroup { Effects, Music };
+
+// Plays a clip through the runtime's backend unless its group is switched off; the
+// voice, or -1 when nothing plays.
+int PlaySound(const std::string& clip, SoundGroup group = SoundGroup::Effects, float volume = 1.f, float pitch = 1.f,
+              bool loop = false);
+
+// The last stage of the mix: voices are mixed with room to spare (each at a fraction of
+// full scale), then brought back up by `makeup`; where stacked sounds would pass
+// `ceiling` the gain drops at once and recovers over `releaseSeconds`, so the output
+// never clips. Interleaved 16-bit samples.
+class PeakLimiter {
+public:
+    PeakLimiter(float makeup, float ceiling, float releaseSeconds, int sampleRate);
+    void Process(int16_t* samples, int frames, int channels);
+    float gain() const { return gain_; }
+
+private:
+    float makeup_, ceiling_, recovery_;
+    float gain_ = 1.f;
+};
+
 class AudioSource : public Behaviour {
 public:
     VB_COMPONENT(AudioSource)
@@ -59,6 +85,7 @@ public:
     float pitch = 1.f;
     bool loop = false;
     bool playOnAwake = false;
+    SoundGroup group = SoundGroup::Effects;
 
     void Play();
     void Stop();

@@ -2,6 +2,8 @@
 
 #include <algorithm>
 #include <cmath>
+#include <set>
+#include <string>
 
 namespace vb {
 
@@ -33,6 +35,25 @@ void Input::KeyUp(const std::string& key) {
     if (held_.erase(key) == 0) return;
     up_.insert(key);
     tapped_.erase(key);
+}
+
+bool IsKeyName(std::string_view name) {
+    if (name.size() == 1) {
+        char c = name[0];
+        return (c >= 'a' && c <= 'z') || (c >= '0' && c <= '9') || std::string_view(",.-=;'/\\[]`").find(c) != std::string_view::npos;
+    }
+    // The backend's names of the other keys, lower-cased.
+    static const std::set<std::string, std::less<>> named = [] {
+        std::set<std::string, std::less<>> n = {
+            "space", "return", "escape", "backspace", "tab", "delete", "insert", "home", "end", "pageup", "pagedown",
+            "left", "right", "up", "down", "left shift", "right shift", "left ctrl", "right ctrl", "left alt",
+            "right alt", "left gui", "right gui", "capslock", "menu", "keypad enter", "keypad +", "keypad -",
+            "keypad *", "keypad /", "keypad ."};
+        for (int i = 1; i <= 12; ++i) n.insert("f" + std::to_string(i));
+        for (int i = 0; i <= 9; ++i) n.insert("keypad " + std::to_string(i));
+        return n;
+    }();
+    return named.count(name) != 0;
 }
 
 void Input::TapKey(const std::string& key) {

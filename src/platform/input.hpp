@@ -12,9 +12,21 @@
 
 namespace vb {
 
-// Which keyboard keys drive which control: the two movement directions and the
-// on-screen buttons (jump holds its button while a key is down, so a release cuts the
-// rise; the others click theirs on the key's press). Kept as text, one action a part:
+// The keyboard's and the gamepad's own game controls, whatever keys or pad buttons
+// serve them: they read as keys of these names, held while any of their keys or
+// buttons is (a script holds them as `key jump press`). Jump acts on its press and its
+// release cuts the rise; pause toggles the pause menu. The on-screen jump button keeps
+// the touch way round (see ButtonJump).
+inline constexpr const char* kJumpControl = "jump";
+inline constexpr const char* kPauseControl = "pause";
+
+// What the player last played with: the on-screen controls show for touch (and the
+// mouse) and stand aside for the keyboard and the gamepad.
+enum class InputDevice { Touch, Keyboard, Gamepad };
+
+// Which keyboard keys drive which control: the two movement directions, the jump and
+// pause controls above, and the on-screen buttons (the others click theirs on the
+// key's press). Kept as text, one action a part:
 //   "left=left,a;right=right,d;jump=space;dash=left shift,k;attack=j;bow=l;pause=escape"
 // Key names are the lower-case names the backend reports. A key serves one action; the
 // keys the game polls itself ("m", "o", "p", "i") cannot be bound, or they would act twice.
@@ -42,6 +54,11 @@ private:
     std::map<std::string, std::vector<std::string>, std::less<>> keys_;
 };
 
+// Whether a keyboard could report this key name (lower case, as Input uses them):
+// letters, digits, the arrows, "space", "escape", "left shift", "f1" ... For scripts and
+// settings, whose typos would otherwise name a key that no keyboard ever presses.
+bool IsKeyName(std::string_view name);
+
 class Input {
 public:
     float GetAxisRaw(std::string_view axis) const;
@@ -60,8 +77,8 @@ public:
     void EndFrame();
     void ClearAll();
 
-    // The last input came from a gamepad (the on-screen controls hide meanwhile).
-    bool gamepadInUse = false;
+    InputDevice lastDevice = InputDevice::Touch;
+    bool touchControlsWanted() const { return lastDevice == InputDevice::Touch; }
     // The keyboard's controls, read by the backend as it translates key events.
     KeyBindings bindings = KeyBindings::Defaults();
 

@@ -1,5 +1,8 @@
 #include "platform/loader.hpp"
 
+#include <algorithm>
+#include <cctype>
+#include <cmath>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
@@ -8,6 +11,7 @@
 #include <sstream>
 
 #include "platform/animator.hpp"
+#include "platform/checked_json.hpp"
 #include "platform/audio.hpp"
 #include "platform/follow_camera.hpp"
 #include "platform/log.hpp"
@@ -71,21 +75,25 @@ LayerTable& LayerTable::Get() {
 }
 
 void LayerTable::LoadFile(const std::string& path) {
-    std::ifstream in(path);
-    json j;
-    try {
-        j = json::parse(in);
-    } catch (const std::exception& e) {
-        throw DataError(path, "", "", std::string("not valid JSON: ") + e.what());
+    json doc = ParseJsonFile(path, "the layer table");
+    JsonObject j(doc, {path, ""});
+    std::vector<std::string> read;
+    for (auto& n : j.Array("layers")) read.push_back(JsonValue(n, j.place(), "layers").Text());
+    if (read.size() > 16) j.Fail("layers", "at most 16 layers");
+    std::vector<std::pair<int, int>> pairs;
+    for (auto& p : j.ArrayOr("ignore")) {
+        if (!p.is_array() || p.size() != 2 || !p[0].is_string() || !p[1].is_string())
+            j.Fail("ignore", "each entry is a pair of layer names, not " + p.dump());
+        auto at = [&](const json& n) {
+            auto it = std::find(read.begin(), read.end(), n.get<std::string>());
+            if (it == read.end()) j.Fail("ignore", "unknown layer in " + p.dump());
+            return static_cast<int>(it - read.begin());
+        };
+        pairs.push_back({at(p[0]), at(p[1])});
     }
-    names = j.at("layers").get<std::vector<std::string>>();
-    if (names.size() > 16) throw DataError(path, "", "layers", "at most 16 layers");
-    ignoredPairs.clear();
-    for (auto& p : j.value("ignore", json::array())) {
-        int a = Index(p.at(0).get<std::string>()), b = Index(p.at(1).get<std::string>());
-        if (a < 0 || b < 0) throw DataError(path, "", "ignore", "unknown layer in " + p.dump());
-        ignoredPairs.push_back({a, b});
-    }
+    // Only a table read whole replaces the one in use.
+    names = std::move(read);
+    ignoredPairs = std::move(pairs);
 }
 
 int LayerTable::Index(const std::string& name) const {
@@ -113,7 +121,10 @@ TemplateLibrary& TemplateLibrary::Get() {
     return lib;
 }
 
-void TemplateLibrary::Clear() { cache_.clear(); }
+void TemplateLibrary::Clear() {
+    cache_.clear();
+    resolving_.clear();
+}
 
 namespace {
 // Overlays `over` on `base`: objects merge key by key, components by type, children
@@ -153,30 +164,71 @@ void Merge(json& base, const json& over) {
 }
 }  // namespace
 
+bool IsPlainDataName(const std::string& name) {
+    if (name.empty() || name[0] == '.') return false;
+    for (char c : name)
+        if (c == '/' || c == '\\' || c == '\0') return false;
+    return true;
+}
+
 bool TemplateLibrary::Exists(const std::string& name) {
     if (cache_.count(name)) return true;
+    if (!IsPlainDataName(name)) return false;
     std::string dir = directory.empty() ? DataDir() + "/templates" : directory;
-    return std::filesystem::exists(dir + "/" + name + ".json");
+    std::error_code ec;
+    return std::filesystem::is_regular_file(dir + "/" + name + ".json", ec);
 }
+
+namespace {
+// What the merging and building of templates rely on, checked on each file before it
+// is merged: lists of components with a type each, lists of children that are objects
+// with a text name. Everything else is checked as the objects are built.
+void CheckTemplateShape(const json& def, const std::string& file, const std::string& object) {
+    JsonObject d(def, {file, object});
+    if (d.Has("name")) d.Text("name");
+    if (d.Has("template")) d.Text("template");
+    for (auto& c : d.ArrayOr("components")) {
+        JsonObject comp = d.Element(c, "components", object);
+        if (!comp.Has("type") || !c["type"].is_string()) d.Fail("components", "a component needs a \"type\"");
+    }
+    for (auto& ch : d.ArrayOr("children")) {
+        JsonObject child = d.Element(ch, "children", object + "/?");
+        std::string name = child.TextOr("name", "?");
+        CheckTemplateShape(ch, file, object + "/" + name);
+    }
+}
+}  // namespace
 
 const json& TemplateLibrary::Find(const std::string& name) {
     auto it = cache_.find(name);
     if (it != cache_.end()) return *it->second;
     std::string dir = directory.empty() ? DataDir() + "/templates" : directory;
     std::string path = dir + "/" + name + ".json";
-    std::ifstream in(path);
-    if (!in) throw DataError(path, name, "", "no template \"" + name + "\"");
-    auto j = std::make_shared<json>();
-    try {
-        *j = json::parse(in);
-    } catch (const std::exception& e) {
-        throw DataError(path, name, "", std::string("not valid JSON: ") + e.what());
+    if (!IsPlainDataName(name)) throw DataError(path, name, "", "\"" + name + "\" is not a template name");
+    if (!Exists(name)) throw DataError(path, name, "", "no template \"" + name + "\"");
+    // A base chain that comes back to a template already on the way is a cycle, of
+    // whatever length: named as a whole rather than followed until the stack runs out.
+    if (std::find(resolving_.begin(), resolving_.end(), name) != resolving_.end()) {
+        std::string chain;
+        for (auto i = std::find(resolving_.begin(), resolving_.end(), name); i != resolving_.end(); ++i) chain += *i + " -> ";
+        throw DataError(path, name, "base", "templates are each other's base: " + chain + name);
     }
+    auto j = std::make_shared<json>(ParseJsonFile(path, "the template"));
     if (!j->is_object()) throw DataError(path, name, "", "a template is a JSON object");
+    CheckTemplateShape(*j, path, name);
     if (j->contains("base")) {
-        std::string b = (*j)["base"].get<std::string>();
+        std::string b = JsonValue((*j)["base"], {path, name}, "base").Text();
         if (b == name) throw DataError(path, name, "base", "a template cannot be its own base");
-        json merged = Find(b);
+        if (!IsPlainDataName(b) || !Exists(b)) throw DataError(path, name, "base", "no template \"" + b + "\"");
+        resolving_.push_back(name);
+        json merged;
+        try {
+            merged = Find(b);
+        } catch (...) {
+            resolving_.pop_back();
+            throw;
+        }
+        resolving_.pop_back();
         Merge(merged, *j);
         merged.erase("base");
         *j = merged;
@@ -194,38 +246,47 @@ struct Where {
     std::string file, object;
 };
 
-bool ParseVec(const json& v, float* out, int n) {
+// Positions, offsets, sizes and scales of data: finite and far inside what the physics
+// engine can work with (a map is at most a few thousand metres wide).
+constexpr double kMaxVectorPart = 100000;
+constexpr const char* kVectorRange = "finite and within -100000 .. 100000";
+
+enum class VecRead { Ok, NotNumbers, OutOfRange };
+
+VecRead ParseVec(const json& v, float* out, int n) {
+    double d[4] = {0, 0, 0, 0};
     if (v.is_array() && static_cast<int>(v.size()) == n) {
         for (int i = 0; i < n; ++i) {
-            if (!v[i].is_number()) return false;
-            out[i] = v[i].get<float>();
+            if (!v[i].is_number()) return VecRead::NotNumbers;
+            d[i] = v[i].get<double>();
         }
-        return true;
-    }
-    if (v.is_object()) {
+    } else if (v.is_object()) {
         const char* names[] = {"x", "y", "z", "w"};
         for (int i = 0; i < n; ++i) {
-            if (!v.contains(names[i]) || !v[names[i]].is_number()) return false;
-            out[i] = v[names[i]].get<float>();
+            if (!v.contains(names[i]) || !v[names[i]].is_number()) return VecRead::NotNumbers;
+            d[i] = v[names[i]].get<double>();
         }
-        return true;
-    }
-    if (v.is_string()) {
+    } else if (v.is_string()) {
+        // "x,y" as Tiled's text properties carry them.
         std::stringstream ss(v.get<std::string>());
         std::string part;
         int i = 0;
         while (std::getline(ss, part, ',')) {
-            if (i >= n) return false;
-            try {
-                size_t used = 0;
-                out[i++] = std::stof(part, &used);
-            } catch (...) {
-                return false;
-            }
+            if (i >= n) return VecRead::NotNumbers;
+            char* end = nullptr;
+            d[i++] = std::strtod(part.c_str(), &end);
+            if (part.empty() || end == part.c_str()) return VecRead::NotNumbers;
+            while (*end == ' ') ++end;
+            if (*end) return VecRead::NotNumbers;
         }
-        return i == n;
+        if (i != n) return VecRead::NotNumbers;
+    } else {
+        return VecRead::NotNumbers;
     }
-    return false;
+    for (int i = 0; i < n; ++i)
+        if (!std::isfinite(d[i]) || std::fabs(d[i]) > kMaxVectorPart) return VecRead::OutOfRange;
+    for (int i = 0; i < n; ++i) out[i] = static_cast<float>(d[i]);
+    return VecRead::Ok;
 }
 
 bool ParseColor(const json& v, Color& c) {
@@ -233,23 +294,18 @@ bool ParseColor(const json& v, Color& c) {
         // Tiled writes colours as #AARRGGBB or #RRGGBB.
         std::string s = v.get<std::string>();
         if (s.size() != 7 && s.size() != 9) return false;
-        if (s[0] != '#') return false;
-        unsigned long x = 0;
-        try {
-            x = std::stoul(s.substr(1), nullptr, 16);
-        } catch (...) {
-            return false;
-        }
+        if (s[0] != '#' || s.find_first_not_of("0123456789abcdefABCDEF", 1) != std::string::npos) return false;
+        unsigned long x = std::stoul(s.substr(1), nullptr, 16);
         if (s.size() == 7) x |= 0xff000000ul;
         c = {((x >> 16) & 255) / 255.f, ((x >> 8) & 255) / 255.f, (x & 255) / 255.f, ((x >> 24) & 255) / 255.f};
         return true;
     }
     float f[4];
-    if (ParseVec(v, f, 4)) {
+    if (ParseVec(v, f, 4) == VecRead::Ok) {
         c = {f[0], f[1], f[2], f[3]};
         return true;
     }
-    if (ParseVec(v, f, 3)) {
+    if (ParseVec(v, f, 3) == VecRead::Ok) {
         c = {f[0], f[1], f[2], 1};
         return true;
     }
@@ -265,32 +321,21 @@ public:
     std::set<std::string> used;
 
     void Field(const char* n, float& f, float lo, float hi) override {
-        if (auto* j = Take(n)) {
-            if (!j->is_number()) Fail(n, "must be a number");
-            float x = j->get<float>();
-            if (x < lo || x > hi) Fail(n, "is out of range (" + j->dump() + ")");
-            f = x;
-        }
+        if (auto* j = Take(n)) f = At(*j, n).Number(lo, hi);
     }
     void Field(const char* n, int& i, int lo, int hi) override {
-        if (auto* j = Take(n)) {
-            if (!j->is_number_integer()) Fail(n, "must be a whole number");
-            long long x = j->get<long long>();
-            if (x < lo || x > hi) Fail(n, "is out of range (" + j->dump() + ")");
-            i = static_cast<int>(x);
-        }
+        if (auto* j = Take(n)) i = At(*j, n).Int(lo, hi);
     }
     void Field(const char* n, bool& b) override {
-        if (auto* j = Take(n)) {
-            if (!j->is_boolean()) Fail(n, "must be true or false");
-            b = j->get<bool>();
-        }
+        if (auto* j = Take(n)) b = At(*j, n).Bool();
     }
     void Field(const char* n, std::string& s, RefKind kind) override {
         if (auto* j = Take(n)) {
-            if (!j->is_string()) Fail(n, "must be text");
-            s = j->get<std::string>();
+            s = At(*j, n).Text();
             if (s.empty()) return;
+            // Names of data files: never a path out of the data folder.
+            if ((kind == RefKind::Template || kind == RefKind::Sound || kind == RefKind::Animator) && !IsPlainDataName(s))
+                Fail(n, "\"" + s + "\" is not a plain name (no folders)");
             switch (kind) {
                 case RefKind::Text: break;
                 case RefKind::Template:
@@ -318,16 +363,20 @@ public:
     void Field(const char* n, Vec2& v) override {
         if (auto* j = Take(n)) {
             float f[2];
-            if (!ParseVec(*j, f, 2)) Fail(n, "must be a pair of numbers");
+            VecRead r = ParseVec(*j, f, 2);
+            if (r == VecRead::NotNumbers) Fail(n, "must be a pair of numbers");
+            if (r == VecRead::OutOfRange) Fail(n, std::string("must be ") + kVectorRange);
             v = {f[0], f[1]};
         }
     }
     void Field(const char* n, Vec3& v) override {
         if (auto* j = Take(n)) {
-            float f[3];
-            if (ParseVec(*j, f, 3)) v = {f[0], f[1], f[2]};
-            else if (ParseVec(*j, f, 2)) v = {f[0], f[1], 0};
-            else Fail(n, "must be two or three numbers");
+            float f[3] = {0, 0, 0};
+            VecRead r = ParseVec(*j, f, 3);
+            if (r == VecRead::NotNumbers) r = ParseVec(*j, f, 2);
+            if (r == VecRead::NotNumbers) Fail(n, "must be two or three numbers");
+            if (r == VecRead::OutOfRange) Fail(n, std::string("must be ") + kVectorRange);
+            v = {f[0], f[1], f[2]};
         }
     }
     void Field(const char* n, Color& c) override {
@@ -433,6 +482,7 @@ private:
         used.insert(n);
         return &*it;
     }
+    JsonValue At(const json& j, const char* n) const { return JsonValue(j, {w_.file, w_.object}, comp_ + "." + n); }
     [[noreturn]] void Fail(const char* n, const std::string& why) {
         throw DataError(w_.file, w_.object, comp_ + "." + n, why);
     }
@@ -479,17 +529,10 @@ private:
     }
 };
 
-// An object-level value of a template: a wrong type names the file, object and key
-// rather than escaping as a bare JSON library error.
-template <class T>
-T ObjectValue(const json& d, const char* key, T fallback, const Where& w, const char* what) {
-    if (!d.contains(key)) return fallback;
-    try {
-        return d.at(key).get<T>();
-    } catch (const json::exception&) {
-        throw DataError(w.file, w.object, key, std::string("must be ") + what);
-    }
-}
+// Turns of placed objects and template parts, in degrees.
+constexpr double kMaxAngle = 360;
+// Scales of template parts: a mirror is a negative scale; anything beyond this is a typo.
+constexpr double kMaxScale = 1000;
 
 const std::set<std::string> kObjectKeys = {"name", "tag", "layer", "active", "position", "angle", "turned", "scale",
                                            "components", "children", "template", "persistent", "__file", "comment"};
@@ -509,13 +552,13 @@ GameObject& BuildObject(Scene& scene, const json& def, GameObject* parent, GameO
     if (depth > 16) throw DataError(where.file, where.object, "children", "templates nest too deep (a template that contains itself?)");
     for (auto it = def.begin(); it != def.end(); ++it)
         if (!kObjectKeys.count(it.key())) throw DataError(where.file, where.object, it.key(), "no such object property");
-    std::string name = ObjectValue<std::string>(def, "name", "Object", where, "text");
+    std::string name = JsonObject(def, {where.file, where.object}).TextOr("name", "Object");
     Where w = where;
     const json* src = &def;
     json nested;
     if (def.contains("template") && parent) {
         // A child that is itself a template placement.
-        std::string t = ObjectValue<std::string>(def, "template", "", where, "a template name");
+        std::string t = JsonObject(def, {w.file, w.object}).Text("template");
         if (!TemplateLibrary::Get().Exists(t)) throw DataError(w.file, w.object, "template", "no template \"" + t + "\"");
         nested = TemplateLibrary::Get().Find(t);
         Merge(nested, def);
@@ -525,35 +568,43 @@ GameObject& BuildObject(Scene& scene, const json& def, GameObject* parent, GameO
         name = nested.value("name", name);
     }
     const json& d = *src;
+    JsonObject fields(d, {w.file, w.object});
     GameObject& o = scene.CreateObject(name, parent);
     if (!root) root = &o;
-    o.tag = ObjectValue<std::string>(d, "tag", "Untagged", w, "text");
+    o.tag = fields.TextOr("tag", "Untagged");
     if (d.contains("layer")) {
-        std::string layerName = ObjectValue<std::string>(d, "layer", "", w, "a layer name");
+        std::string layerName = fields.Text("layer");
         int li = LayerTable::Get().Index(layerName);
         if (li < 0) throw DataError(w.file, w.object, "layer", "no layer \"" + layerName + "\"");
         o.layer = li;
     } else if (parent) {
         o.layer = parent->layer;
     }
-    o.persistent = ObjectValue<bool>(d, "persistent", false, w, "true or false");
+    o.persistent = fields.BoolOr("persistent", false);
+    auto vector = [&](const char* key, float* out, int n, const char* shape) {
+        VecRead r = ParseVec(d[key], out, n);
+        if (r == VecRead::NotNumbers) fields.Fail(key, std::string("must be ") + shape);
+        if (r == VecRead::OutOfRange) fields.Fail(key, std::string("must be ") + kVectorRange);
+    };
     if (d.contains("position")) {
         float p[3] = {0, 0, 0};
-        if (!ParseVec(d["position"], p, 2) && !ParseVec(d["position"], p, 3))
-            throw DataError(w.file, w.object, "position", "must be two or three numbers");
+        if (ParseVec(d["position"], p, 3) != VecRead::Ok) vector("position", p, 2, "two or three numbers");
         o.transform.localPosition = {p[0], p[1], p[2]};
     }
-    o.transform.localAngle = ObjectValue<float>(d, "angle", 0.f, w, "a number");
-    o.transform.localTurned = ObjectValue<bool>(d, "turned", false, w, "true or false");
+    o.transform.localAngle = fields.NumberOr("angle", 0.f, -kMaxAngle, kMaxAngle);
+    o.transform.localTurned = fields.BoolOr("turned", false);
     if (d.contains("scale")) {
-        float s[2];
-        if (!ParseVec(d["scale"], s, 2)) throw DataError(w.file, w.object, "scale", "must be two numbers");
-        o.transform.localScale = {s[0], s[1]};
+        float sc[2];
+        vector("scale", sc, 2, "two numbers");
+        if (std::fabs(sc[0]) > kMaxScale || std::fabs(sc[1]) > kMaxScale)
+            fields.Fail("scale", "must lie within -1000 .. 1000");
+        o.transform.localScale = {sc[0], sc[1]};
     }
-    if (!ObjectValue<bool>(d, "active", true, w, "true or false")) o.SetActive(false);
+    if (!fields.BoolOr("active", true)) o.SetActive(false);
     auto& reg = Rt().components();
-    for (auto& c : d.value("components", json::array())) {
-        if (!c.contains("type") || !c["type"].is_string()) throw DataError(w.file, w.object, "components", "a component needs a \"type\"");
+    for (auto& c : fields.ArrayOr("components")) {
+        if (!c.is_object() || !c.contains("type") || !c["type"].is_string())
+            throw DataError(w.file, w.object, "components", "a component needs a \"type\"");
         std::string type = c["type"].get<std::string>();
         auto b = reg.Create(type);
         if (!b) throw DataError(w.file, w.object, type, "no component type \"" + type + "\"");
@@ -566,9 +617,9 @@ GameObject& BuildObject(Scene& scene, const json& def, GameObject* parent, GameO
             ApplyComponentValues(added, values, w, r, *self, ctx, *sc, true);
         });
     }
-    for (auto& ch : d.value("children", json::array())) {
+    for (auto& ch : fields.ArrayOr("children")) {
         Where cw = w;
-        cw.object = w.object + "/" + ch.value("name", std::string("?"));
+        cw.object = w.object + "/" + fields.Element(ch, "children", w.object + "/?").TextOr("name", "?");
         BuildObject(scene, ch, &o, root, cw, ctx, valueSteps, depth + 1);
     }
     return o;
@@ -630,40 +681,62 @@ json ReadField(Behaviour& b, const std::string& field) {
 // --- Tiled maps ---------------------------------------------------------------------
 
 namespace {
-json PropertiesToJson(const json& props, const std::string& file, const std::string& obj) {
+json PropertiesToJson(const JsonObject& owner, const std::string& label) {
     json out = json::object();
-    if (!props.is_array()) return out;
-    for (auto& p : props) {
-        if (!p.contains("name")) throw DataError(file, obj, "properties", "a property without a name");
-        std::string n = p["name"].get<std::string>();
-        if (!p.contains("value")) throw DataError(file, obj, n, "a property without a value");
+    for (auto& p : owner.ArrayOr("properties")) {
+        JsonObject prop = owner.Element(p, "properties", label);
+        if (!prop.Has("name")) owner.Fail("properties", "a property without a name");
+        std::string n = prop.Text("name");
+        if (n.empty()) owner.Fail("properties", "a property with an empty name");
+        if (!prop.Has("value")) throw DataError(owner.place().file, label, n, "a property without a value");
         out[n] = p["value"];
     }
     return out;
 }
+
+bool EndsWith(const std::string& s, const std::string& tail) {
+    if (s.size() < tail.size()) return false;
+    for (size_t i = 0; i < tail.size(); ++i)
+        if (std::tolower(static_cast<unsigned char>(s[s.size() - tail.size() + i])) != tail[i]) return false;
+    return true;
+}
+
+const char* kTmxAdvice =
+    "maps are Tiled JSON (.tmj), and this is a Tiled XML map (.tmx): open it in Tiled and save it with "
+    "File > Export As, choosing \"JSON map files (*.tmj)\"";
 }  // namespace
 
 void LoadTiledMap(Scene& scene, const std::string& path) {
-    std::ifstream in(path);
-    if (!in) throw DataError(path, "", "", "the map file cannot be read");
-    json m;
+    if (EndsWith(path, ".tmx")) throw DataError(path, "", "", kTmxAdvice);
+    json doc;
     try {
-        m = json::parse(in);
-    } catch (const std::exception& e) {
-        throw DataError(path, "", "", std::string("not valid JSON: ") + e.what());
+        doc = ParseJsonFile(path, "the map file");
+    } catch (const DataError&) {
+        // An XML map under another name gets the same advice as a .tmx.
+        std::ifstream in(path, std::ios::binary);
+        char c = 0;
+        while (in.get(c) && std::isspace(static_cast<unsigned char>(c))) {
+        }
+        if (in && c == '<') throw DataError(path, "", "", kTmxAdvice);
+        throw;
     }
-    if (!m.is_object() || m.value("type", "") != "map") throw DataError(path, "", "type", "not a Tiled map");
-    int W = m.value("width", 0), H = m.value("height", 0);
-    int tw = m.value("tilewidth", 0), th = m.value("tileheight", 0);
-    if (W <= 0 || H <= 0 || tw <= 0 || th <= 0) throw DataError(path, "", "width", "the map has no size");
-    if (W > 4096 || H > 4096) throw DataError(path, "", "width", "the map is too large");
-    if (m.value("infinite", false)) throw DataError(path, "", "infinite", "infinite maps are not supported; save with a fixed size");
+    if (!doc.is_object() || !doc.contains("type") || doc["type"] != "map") throw DataError(path, "", "type", "not a Tiled map");
+    JsonObject m(doc, {path, ""});
+    if (m.BoolOr("infinite", false)) m.Fail("infinite", "infinite maps are not supported; save with a fixed size");
+    const int W = m.Int("width", 1, kMaxMapSide), H = m.Int("height", 1, kMaxMapSide);
+    if (static_cast<long long>(W) * H > kMaxMapTiles)
+        m.Fail("width", "the map is too large: " + std::to_string(W) + " x " + std::to_string(H) + " tiles; at most " +
+                            std::to_string(kMaxMapTiles) + " tiles (2048 x 2048) are loaded");
+    const int tw = m.Int("tilewidth", 1, 1024), th = m.Int("tileheight", 1, 1024);
+    // A map without its list of layers is no map, not an empty one.
+    const json& layers = m.Array("layers");
     float tile = 1.f;  // one tile is one metre
     float pxToM = tile / static_cast<float>(tw);
     Vec2 topLeft{0, H * tile};
+    const double mapW = static_cast<double>(W) * tw, mapH = static_cast<double>(H) * th;
     LoadContext ctx;
     ctx.file = path;
-    json mapProps = PropertiesToJson(m.value("properties", json::array()), path, "map");
+    json mapProps = PropertiesToJson(m, "map");
     for (auto& [k, v] : mapProps.items())
         scene.properties[k] = v.is_string() ? v.get<std::string>() : v.dump();
     // Interface layouts first: objects may refer to their widgets.
@@ -672,6 +745,7 @@ void LoadTiledMap(Scene& scene, const std::string& path) {
         std::string part;
         while (std::getline(ss, part, ',')) {
             if (part.empty()) continue;
+            if (!IsPlainDataName(part)) throw DataError(path, "map", "ui", "\"" + part + "\" is not a layout name");
             scene.ui().LoadFile(DataDir() + "/ui/" + part + ".json");
         }
     }
@@ -679,18 +753,25 @@ void LoadTiledMap(Scene& scene, const std::string& path) {
     int order = 0;
     // The ground of every solid layer together: what the path finder flies around.
     std::vector<uint8_t> ground(static_cast<size_t>(W) * static_cast<size_t>(H), 0);
-    for (auto& layer : m.value("layers", json::array())) {
-        std::string type = layer.value("type", "");
-        std::string lname = layer.value("name", "");
-        json lprops = PropertiesToJson(layer.value("properties", json::array()), path, "layer " + lname);
+    for (size_t li = 0; li < layers.size(); ++li) {
+        std::string lname = std::to_string(li);
+        if (layers[li].is_object() && layers[li].contains("name") && layers[li]["name"].is_string())
+            lname = layers[li]["name"].get<std::string>();
+        JsonObject layer = m.Element(layers[li], "layers", "layer " + lname);
+        std::string type = layer.Text("type");
+        const std::string lobj = "layer " + lname;
+        const json lpropsJson = PropertiesToJson(layer, lobj);
+        JsonObject lprops(lpropsJson, {path, lobj});
         if (type == "tilelayer") {
-            int lw = layer.value("width", 0), lh = layer.value("height", 0);
-            if (lw != W || lh != H) throw DataError(path, "layer " + lname, "width", "a tile layer must match the map size");
-            if (!layer.contains("data") || !layer["data"].is_array())
-                throw DataError(path, "layer " + lname, "data", "tile data must be a plain array (CSV layer format)");
-            auto& data = layer["data"];
-            if (static_cast<int>(data.size()) != W * H) throw DataError(path, "layer " + lname, "data", "has the wrong number of tiles");
-            bool solid = lprops.value("solid", lname == "ground");
+            int lw = layer.Int("width", 0, kMaxMapSide), lh = layer.Int("height", 0, kMaxMapSide);
+            if (lw != W || lh != H) throw DataError(path, lobj, "width", "a tile layer must match the map size");
+            if (!layer.Has("data") || !layer.raw()["data"].is_array())
+                throw DataError(path, lobj, "data", "tile data must be a plain array (CSV layer format)");
+            auto& data = layer.raw()["data"];
+            if (static_cast<long long>(data.size()) != static_cast<long long>(W) * H)
+                throw DataError(path, lobj, "data", "has the wrong number of tiles");
+            bool solid = lprops.BoolOr("solid", lname == "ground");
+            int sortingOrder = lprops.IntOr("order", solid ? 0 : -10 + order, -100000, 100000);
             GameObject& g = scene.CreateObject(solid ? "Ground" : lname);
             g.tag = solid ? "Ground" : "Untagged";
             int gl = LayerTable::Get().Index(solid ? "Ground" : "Default");
@@ -702,14 +783,16 @@ void LoadTiledMap(Scene& scene, const std::string& path) {
             tr.topLeft = topLeft;
             tr.solid = solid;
             tr.palette = palette;
-            tr.sortingOrder = lprops.value("order", solid ? 0 : -10 + order);
-            tr.tiles.resize(W * H);
-            std::vector<uint8_t> mask(W * H);
-            for (int i = 0; i < W * H; ++i) {
-                if (!data[i].is_number_unsigned() && !data[i].is_number_integer())
-                    throw DataError(path, "layer " + lname, "data", "tile " + std::to_string(i) + " is not a number");
+            tr.sortingOrder = sortingOrder;
+            tr.tiles.resize(static_cast<size_t>(W) * H);
+            std::vector<uint8_t> mask(static_cast<size_t>(W) * H);
+            for (size_t i = 0; i < data.size(); ++i) {
+                const json& t = data[i];
+                if (!t.is_number_integer() || (!t.is_number_unsigned() && t.get<long long>() < 0) ||
+                    t.get<unsigned long long>() > 0xffffffffull)
+                    throw DataError(path, lobj, "data", "tile " + std::to_string(i) + " is not a number from 0 to 4294967295");
                 // Tiled keeps flip flags in the top bits of a tile id.
-                uint32_t gid = data[i].get<uint32_t>() & 0x0fffffffu;
+                uint32_t gid = static_cast<uint32_t>(t.get<unsigned long long>()) & 0x0fffffffu;
                 tr.tiles[i] = static_cast<int>(gid);
                 mask[i] = gid != 0;
             }
@@ -720,40 +803,50 @@ void LoadTiledMap(Scene& scene, const std::string& path) {
             }
             ++order;
         } else if (type == "objectgroup") {
-            for (auto& o : layer.value("objects", json::array())) {
-                std::string tmpl = o.value("type", o.value("class", std::string()));
-                std::string name = o.value("name", std::string());
-                std::string label = name.empty() ? "#" + std::to_string(o.value("id", 0)) : name;
-                float x = o.value("x", 0.f), y = o.value("y", 0.f), w = o.value("width", 0.f), h = o.value("height", 0.f);
-                bool point = o.value("point", false);
+            for (auto& raw : layer.ArrayOr("objects")) {
+                JsonObject o = layer.Element(raw, "objects", lobj);
+                int id = o.IntOr("id", 0, 0, INT_MAX);
+                std::string name = o.TextOr("name");
+                std::string label = name.empty() ? "#" + std::to_string(id) : name;
+                JsonObject obj(raw, {path, label});
+                std::string tmpl = obj.Has("type") ? obj.Text("type") : obj.TextOr("class");
+                // Placed inside the map: a typo of a coordinate must not throw an object
+                // (and its body) to the far end of the number range.
+                float x = obj.NumberOr("x", 0.f, 0, mapW), y = obj.NumberOr("y", 0.f, 0, mapH);
+                float w = obj.NumberOr("width", 0.f, 0, mapW - x), h = obj.NumberOr("height", 0.f, 0, mapH - y);
+                bool point = obj.BoolOr("point", false);
+                float rotation = obj.NumberOr("rotation", 0.f, -kMaxAngle, kMaxAngle);
                 Vec2 pos{(x + (point ? 0 : w * 0.5f)) * pxToM, topLeft.y - (y + (point ? 0 : h * 0.5f)) * pxToM};
-                json props = PropertiesToJson(o.value("properties", json::array()), path, label);
-                bool turned = props.value("turned", false);
+                json props = PropertiesToJson(obj, label);
+                JsonObject flags(props, {path, label});
+                bool turned = flags.BoolOr("turned", false);
+                bool active = flags.BoolOr("active", true);
                 props.erase("turned");
-                bool active = props.value("active", true);
                 props.erase("active");
-                GameObject* obj;
+                GameObject* made;
                 if (tmpl.empty()) {
                     if (!props.empty()) throw DataError(path, label, props.begin().key(), "an object without a template has no properties");
-                    obj = &scene.CreateObject(name.empty() ? label : name);
+                    made = &scene.CreateObject(name.empty() ? label : name);
                 } else {
                     if (!TemplateLibrary::Get().Exists(tmpl)) throw DataError(path, label, "type", "no template \"" + tmpl + "\"");
                     ctx.placement = label;
-                    obj = &BuildFromTemplate(scene, tmpl, &props, name, nullptr, ctx);
+                    made = &BuildFromTemplate(scene, tmpl, &props, name, nullptr, ctx);
                     ctx.placement.clear();
                 }
-                obj->transform.localPosition = {pos, 0};
-                obj->transform.localAngle = -o.value("rotation", 0.f);
-                obj->transform.localTurned = turned;
+                made->transform.localPosition = {pos, 0};
+                made->transform.localAngle = -rotation;
+                made->transform.localTurned = turned;
                 if (!point && w > 0 && h > 0) {
                     // A drawn rectangle sizes the object's box (zones, triggers).
-                    if (auto* box = obj->GetComponent<BoxCollider2D>(); box && !props.contains("size") && !props.contains("BoxCollider2D.size"))
+                    if (auto* box = made->GetComponent<BoxCollider2D>(); box && !props.contains("size") && !props.contains("BoxCollider2D.size"))
                         box->size = {w * pxToM, h * pxToM};
                 }
-                if (!active) obj->SetActive(false);
+                if (!active) made->SetActive(false);
             }
         } else if (type == "group" || type == "imagelayer") {
-            throw DataError(path, "layer " + lname, "type", "layer groups and image layers are not supported");
+            throw DataError(path, lobj, "type", "layer groups and image layers are not supported");
+        } else {
+            throw DataError(path, lobj, "type", "must be tilelayer or objectgroup, not \"" + type + "\"");
         }
     }
     for (auto& f : ctx.late) f();

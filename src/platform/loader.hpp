@@ -89,14 +89,21 @@ class TemplateLibrary {
 public:
     static TemplateLibrary& Get();
     std::string directory;
-    // The parsed template; throws DataError when missing or not JSON.
+    // The parsed template with its base merged in; throws DataError when missing, not
+    // JSON, malformed or in a cycle of bases.
     const nlohmann::json& Find(const std::string& name);
     bool Exists(const std::string& name);
     void Clear();
 
 private:
     std::map<std::string, std::shared_ptr<nlohmann::json>> cache_;
+    std::vector<std::string> resolving_;  // the base chain being read, to find cycles
 };
+
+// A name that data files use for another data file (a template, a layout, an
+// animator): a plain file name without folders, so a map cannot reach outside the
+// data folder.
+bool IsPlainDataName(const std::string& name);
 
 class Scene;
 
@@ -113,6 +120,11 @@ struct LoadContext {
 // Awake is not run here. Throws DataError.
 GameObject& BuildFromTemplate(Scene& scene, const std::string& templateName, const nlohmann::json* overrides,
                               const std::string& placedName, GameObject* parent, LoadContext& ctx);
+
+// The largest map loaded: at most 4096 tiles a side and 2048 x 2048 tiles in all.
+// Larger maps are refused (their ground alone would take minutes and gigabytes).
+inline constexpr int kMaxMapSide = 4096;
+inline constexpr long long kMaxMapTiles = 2048LL * 2048LL;
 
 // Loads a Tiled map into an empty scene. Throws DataError.
 void LoadTiledMap(Scene& scene, const std::string& path);

@@ -51,6 +51,11 @@ public:
     void AddImpulse(Vec2 impulse);
     void AddForce(Vec2 force);
     void AddTorqueImpulse(float impulse);
+    void SetLinearDrag(float drag);
+    // Degrees per second about the depth axis (a kinematic body turned by code).
+    void SetAngularVelocity(float degreesPerSecond);
+    // A dynamic body made static stays where it is and stops answering forces.
+    void SetBodyType(BodyType type);
     Vec2 position() const;
     void SetPosition(Vec2 p);
     float angle() const;  // degrees

@@ -2,6 +2,7 @@
 
 #include <set>
 
+#include "platform/checked_json.hpp"
 #include "platform/loader.hpp"
 
 namespace vb {
@@ -20,24 +21,17 @@ public:
     [[noreturn]] void Fail(const std::string& field, const std::string& problem) const {
         throw DataError(file_, record_, field, problem);
     }
+    JsonValue Value(const json& j, const char* name) const { return JsonValue(j, {file_, record_}, name); }
     const json& At(const char* name) {
         used.insert(name);
         if (!o_.contains(name)) Fail(name, "missing");
         return o_.at(name);
     }
     void Field(const char* name, float& v, float lo, float hi) override {
-        const json& j = At(name);
-        if (!j.is_number()) Fail(name, "must be a number");
-        float x = j.get<float>();
-        if (x < lo || x > hi) Fail(name, "out of range");
-        v = x;
+        v = Value(At(name), name).Number(lo, hi);
     }
     void Field(const char* name, int& v, int lo, int hi) override {
-        const json& j = At(name);
-        if (!j.is_number_integer()) Fail(name, "must be a whole number");
-        long long x = j.get<long long>();
-        if (x < lo || x > hi) Fail(name, "out of range");
-        v = static_cast<int>(x);
+        v = Value(At(name), name).Int(lo, hi);
     }
     void Field(const char* name, bool& v) override {
         const json& j = At(name);
@@ -55,21 +49,22 @@ public:
     void Field(const char* name, Vec2& v) override {
         const json& j = At(name);
         if (!j.is_array() || j.size() != 2 || !j[0].is_number() || !j[1].is_number()) Fail(name, "must be two numbers");
-        v = {j[0].get<float>(), j[1].get<float>()};
+        v = {Value(j[0], name).Number(), Value(j[1], name).Number()};
     }
     void Field(const char* name, Vec3& v) override {
         const json& j = At(name);
         if (!j.is_array() || j.size() != 3) Fail(name, "must be three numbers");
         for (auto& e : j)
             if (!e.is_number()) Fail(name, "must be three numbers");
-        v = {j[0].get<float>(), j[1].get<float>(), j[2].get<float>()};
+        v = {Value(j[0], name).Number(), Value(j[1], name).Number(), Value(j[2], name).Number()};
     }
     void Field(const char* name, Color& v) override {
         const json& j = At(name);
         if (!j.is_array() || (j.size() != 3 && j.size() != 4)) Fail(name, "must be three or four numbers");
         for (auto& e : j)
             if (!e.is_number()) Fail(name, "must be numbers");
-        v = {j[0].get<float>(), j[1].get<float>(), j[2].get<float>(), j.size() == 4 ? j[3].get<float>() : 1.f};
+        v = {Value(j[0], name).Number(), Value(j[1], name).Number(), Value(j[2], name).Number(),
+             j.size() == 4 ? Value(j[3], name).Number() : 1.f};
     }
     void Mask(const char* name, LayerMask& m) override {
         const json& j = At(name);

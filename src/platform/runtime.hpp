@@ -2,8 +2,13 @@
 // The runtime: one main loop over the active scene.
 //
 // Order of one frame (Frame):
+//   0. a pending scene change takes effect (the store is flushed before); then the
+//      answers outside services have for the game run, in order: HTTP replies, then
+//      what was posted to the main-loop queue. While a
+//      service's own screen covers the game (a video, a dialog), the frame ends here
+//      after ticking that screen: the game and its clocks hold still, the store is
+//      flushed, and a scene change waits;
 //   1. clocks: unscaled delta from the host, scaled delta = unscaled x time scale;
-//      a pending scene change takes effect first (the store is flushed before);
 //   2. Start for objects that have not started;
 //   3. as many physics steps as the scaled accumulator holds (none at time scale 0,
 //      at most Time::kMaxStepsPerFrame). Each step: the physics world steps, contacts
@@ -16,9 +21,13 @@
 //   7. animators advance, firing events and state callbacks;
 //   8. LateUpdate (the camera);
 //   9. removals are carried out; the store is flushed when something changed.
+// A change of scene that fails (a missing or broken file) leaves for the menu instead,
+// with a one-line notice; only when the menu cannot be built either does the old scene
+// stay, with the error in lastLoadError.
 // Drawing (DrawScene) follows, done by the host.
 #include <cstdint>
 #include <functional>
+#include <map>
 #include <memory>
 #include <string>
 
@@ -36,6 +45,7 @@ namespace vb {
 struct SceneLoadOperation {
     int index = -1;
     std::string file;
+    bool draft = false;
     bool allowSceneActivation = true;
     float progress = 0;
     bool isDone = false;
@@ -53,20 +63,33 @@ public:
     Time& time() { return time_; }
     Random& random() { return random_; }
     Input& input() { return input_; }
-    SettingsStore& store() { return *store_; }
+    // The player's store; while a draft map plays, a scratch layer over it.
+    SettingsStore& store() { return draftStore_ ? *draftStore_ : *store_; }
     AudioBackend& audio() { return *audio_; }
     Scene& scene() { return *scene_; }
     ComponentRegistry& components() { return components_; }
     // Outside services; the desktop stand-ins unless replaced (tests, the host).
     Services& services() { return services_; }
 
-    // The scene table (data/scenes.json): index -> map file.
+    // The scene table (data/scenes.json): index -> map file; empty for an index the
+    // game has no scene for. Throws DataError when the table is broken.
     std::string SceneFile(int index) const;
     int SceneCount() const;
+    // Adds a scene to this runtime's table, or replaces one (tools and tests that play a
+    // drawn map in a place of the play order).
+    void AddScene(int index, std::string file) { addedScenes_[index] = std::move(file); }
+
+    // The scene table's index of a map file (compared as real paths), or -1.
+    int SceneIndexOfFile(const std::string& path) const;
 
     // Replaces the active scene at once. Throws DataError.
     void LoadSceneNow(int index);
     void LoadSceneFileNow(const std::string& path, int index = -1);
+    // A map file tried out on its own, outside the play order: it plays with the
+    // player's progress and gear, but what it writes goes to a scratch layer that is
+    // dropped with it, so a draft never changes a real save.
+    void LoadDraftFileNow(const std::string& path);
+    bool draft() const { return draftStore_ != nullptr; }
     // Loads in the background; the new scene replaces the current one at the start of
     // the first frame after `allowSceneActivation` is set.
     std::shared_ptr<SceneLoadOperation> LoadSceneAsync(int index);
@@ -74,12 +97,31 @@ public:
     void LoadScene(int index);
     void LoadSceneByName(const std::string& name);
     int activeSceneIndex() const { return scene_ ? scene_->index() : -1; }
+    // Called when a scene has been built and before it wakes, the first write of a
+    // scene change (the host writes what the scene's objects read at their creation):
+    // a file that fails to build writes nothing.
+    std::function<void(Scene&)> onSceneBuilt;
     // Called after each scene is built and awake (the host adds its own objects).
     std::function<void(Scene&)> onSceneLoaded;
     // Called after every physics step (traces).
     std::function<void()> onFixedStep;
-    // The error of a failed deferred load (the old scene stays).
+    // The error of a failed deferred load that could not fall back to the menu either
+    // (the old scene stays).
     std::string lastLoadError;
+    // Where a failed change of scene takes the player.
+    int menuScene = 0;
+    // Whether a group of sounds is switched on; all are while this is empty. The game
+    // reads the player's switches here.
+    std::function<bool(SoundGroup)> soundOn;
+    // How a scene is named to the player in a notice ("map 1-4"); "scene N" unless the
+    // game says otherwise.
+    std::function<std::string(int)> sceneLabel;
+
+    // A one-line message over whatever scene shows, for `seconds` of real time; it
+    // stays up across a change of scene.
+    void ShowNotice(const std::string& text, float seconds = 6.f);
+    // The notice showing now; empty when none.
+    const std::string& notice() const { return notice_; }
 
     void Frame(float unscaledDelta);
     void Quit() { quit_ = true; }
@@ -99,12 +141,19 @@ private:
     ComponentRegistry components_;
     Services services_ = DefaultServices();
     std::unique_ptr<Scene> scene_;
+    std::unique_ptr<SettingsStore> draftStore_;
+    std::map<int, std::string> addedScenes_;
     std::shared_ptr<SceneLoadOperation> pending_;
+    std::string notice_;
+    double noticeUntil_ = 0;
     double accumulator_ = 0;
     bool quit_ = false;
     bool flushFailed_ = false;
-    void SwitchTo(const std::string& file, int index);
+    void SwitchTo(const std::string& file, int index, bool draft = false);
     void FixedStep();
+    void ActivatePending();
+    bool FallBackToMenu(const SceneLoadOperation& failed, const DataError& why);
+    void PlaceNotice();
 };
 
 // Shorthands for behaviours.

@@ -69,4 +69,22 @@ protected:
     int flushes_ = 0;
 };
 
+// A store that reads through to another and keeps its own writes in memory: a map
+// tried out from its file plays with the player's progress and gear, and whatever it
+// writes is forgotten with it, so a draft never touches a real save.
+class ScratchStore : public MemoryStore {
+public:
+    explicit ScratchStore(SettingsStore& base) : base_(&base) {}
+    int32_t GetInt(const std::string& key, int32_t def = 0) override;
+    float GetFloat(const std::string& key, float def = 0.f) override;
+    std::string GetString(const std::string& key, const std::string& def = {}) override;
+    bool HasKey(const std::string& key) override { return values_.count(key) != 0 || base_->HasKey(key); }
+    std::vector<std::pair<std::string, StoreValue>> All() override;
+    // Nothing of it is ever made durable.
+    bool Flush() override { dirty_ = false; return true; }
+
+private:
+    SettingsStore* base_;
+};
+
 }  // namespace vb

@@ -8,6 +8,8 @@
 
 #include <nlohmann/json.hpp>
 
+#include "platform/checked_json.hpp"
+
 #include "platform/errors.hpp"
 #include "platform/log.hpp"
 
@@ -205,9 +207,93 @@ void UiTree::LayoutWidget(Widget& w, Vec2 pmin, Vec2 pmax) {
     for (auto& c : w.children) LayoutWidget(*c, w.screenMin, w.screenMax);
 }
 
+std::vector<std::string> WrapText(Renderer& r, const std::string& text, float width, float px) {
+    std::vector<std::string> out;
+    std::istringstream paragraphs(text);
+    for (std::string para; std::getline(paragraphs, para);) {
+        std::istringstream words(para);
+        std::string line;
+        for (std::string word; words >> word;) {
+            std::string tried = line.empty() ? word : line + " " + word;
+            if (line.empty() || r.MeasureText(tried, px).x <= width) {
+                line = tried;
+            } else {
+                out.push_back(line);
+                line = word;
+            }
+        }
+        out.push_back(line);
+    }
+    if (out.empty()) out.push_back("");
+    return out;
+}
+
+namespace {
+constexpr float kLineSpacing = 1.2f;
+
+const std::vector<std::string>& LinesOf(Renderer& r, Widget& w, float width, float px) {
+    if (w.linesFor != w.text || w.linesWidth != width || w.linesPx != px) {
+        w.lines = WrapText(r, w.text, width, px);
+        w.linesFor = w.text;
+        w.linesWidth = width;
+        w.linesPx = px;
+    }
+    return w.lines;
+}
+}  // namespace
+
+// A panel that fits its text takes the height of its wrapped labels; true when a size
+// changed, so the layout is made again.
+bool UiTree::FitText(Renderer& r, Widget& w) {
+    if (!w.active) return false;
+    bool changed = false;
+    if (w.fitText && scale_ > 0) {
+        float block = 0;
+        for (auto& c : w.children) {
+            if (!c->active || c->kind != WidgetKind::Label || !c->wrap) continue;
+            float px = c->fontSize * scale_;
+            size_t n = LinesOf(r, *c, c->size.x * scale_, px).size();
+            float h = n * c->fontSize * kLineSpacing;
+            if (c->size.y != h) {
+                c->size.y = h;
+                changed = true;
+            }
+            block = std::max(block, h);
+        }
+        float want = block + 2 * w.padding;
+        if (block > 0 && w.size.y != want) {
+            w.size.y = want;
+            changed = true;
+        }
+    }
+    for (auto& c : w.children) changed = FitText(r, *c) || changed;
+    return changed;
+}
+
 void UiTree::Draw(Renderer& r) {
     Layout(r.width(), r.height());
+    if (FitText(r, *root_)) Layout(r.width(), r.height());
     for (auto& c : root_->children) DrawWidget(r, *c);
+}
+
+void UiTree::DrawLabel(Renderer& r, Widget& w, Vec2 mn, Vec2 mx, Color c) {
+    float width = mx.x - mn.x;
+    float px = w.fontSize * scale_;
+    float x = w.align == TextAlign::Left ? mn.x : w.align == TextAlign::Right ? mx.x : (mn.x + mx.x) * 0.5f;
+    float cy = (mn.y + mx.y) * 0.5f;
+    if (w.wrap && width > 0) {
+        const auto& lines = LinesOf(r, w, width, px);
+        float lh = px * kLineSpacing;
+        float top = cy - lh * (lines.size() - 1) * 0.5f;
+        for (size_t i = 0; i < lines.size(); ++i) r.Text(lines[i], {x, top + lh * i}, px, c, w.align);
+        return;
+    }
+    // A line too long for its box is drawn smaller rather than over its neighbours.
+    if (width > 0) {
+        float need = r.MeasureText(w.text, px).x;
+        if (need > width) px *= std::max(0.5f, width / need);
+    }
+    r.Text(w.text, {x, cy}, px, c, w.align);
 }
 
 void UiTree::DrawWidget(Renderer& r, Widget& w) {
@@ -221,10 +307,7 @@ void UiTree::DrawWidget(Renderer& r, Widget& w) {
 
     switch (w.kind) {
     case WidgetKind::Label:
-        if (!w.text.empty()) {
-            float x = w.align == TextAlign::Left ? mn.x : w.align == TextAlign::Right ? mx.x : (mn.x + mx.x) * 0.5f;
-            r.Text(w.text, {x, (mn.y + mx.y) * 0.5f}, w.fontSize * scale_, w.color, w.align);
-        }
+        if (!w.text.empty()) DrawLabel(r, w, mn, mx, w.color);
         break;
     case WidgetKind::Slider: {
         Color track{fill.r * 0.3f, fill.g * 0.3f, fill.b * 0.3f, fill.a * 0.8f};
@@ -492,9 +575,7 @@ private:
 
     float Number(const json& v, const std::string& w, const std::string& key) const {
         if (!v.is_number()) Fail(w, key, "expected a number");
-        float f = v.get<float>();
-        if (!std::isfinite(f)) Fail(w, key, "expected a finite number");
-        return f;
+        return JsonValue(v, {file_, w}, key).Number();
     }
 
     Vec2 Pair(const json& v, const std::string& w, const std::string& key) const {
@@ -572,6 +653,12 @@ private:
             else if (key == "usable") w->usable = Flag(v, n, key);
             else if (key == "active") w->active = Flag(v, n, key);
             else if (key == "touchControl") w->touchControl = Flag(v, n, key);
+            else if (key == "wrap") w->wrap = Flag(v, n, key);
+            else if (key == "fitText") w->fitText = Flag(v, n, key);
+            else if (key == "padding") {
+                w->padding = Number(v, n, key);
+                if (w->padding < 0) Fail(n, key, "must not be negative");
+            }
             else if (key == "children") {
                 for (auto& c : ReadList(v, n, key)) w->Add(std::move(c));
             } else Fail(n, key, "unknown key");
@@ -584,15 +671,22 @@ private:
 }  // namespace
 
 void UiTree::LoadJson(const std::string& text, const std::string& source) {
-    json doc;
-    try {
-        doc = json::parse(text);
-    } catch (const json::parse_error& e) {
-        throw DataError(source, "", "", std::string("not valid JSON: ") + e.what());
-    }
+    json doc = ParseJsonText(text, source);
     // Read everything first: a broken file adds nothing to the tree.
     auto widgets = LayoutReader(source).ReadRoot(doc);
     for (auto& w : widgets) root_->Add(std::move(w));
+}
+
+std::set<std::string> UiTree::ButtonNames() const {
+    std::set<std::string> out;
+    std::vector<const Widget*> todo{root_.get()};
+    while (!todo.empty()) {
+        const Widget* w = todo.back();
+        todo.pop_back();
+        if (w->kind == WidgetKind::Button) out.insert(w->name);
+        for (auto& c : w->children) todo.push_back(c.get());
+    }
+    return out;
 }
 
 void UiTree::LoadFile(const std::string& path) {

@@ -6,6 +6,7 @@
 #include <functional>
 #include <map>
 #include <memory>
+#include <set>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -29,6 +30,13 @@ public:
     std::string text;
     float fontSize = 28;
     TextAlign align = TextAlign::Centre;
+    // Labels never run out of their box: a long line shrinks to fit, or, with `wrap`,
+    // breaks into lines at the spaces.
+    bool wrap = false;
+    // Panels: the height follows the wrapped text of their labels, `padding` above and
+    // below it (a sign whose text is not known until it shows).
+    bool fitText = false;
+    float padding = 14;
     std::string sprite;        // optional icon drawn inside
     std::string shape = "rect"; // "rect", "round", "circle"
     float fillAmount = 1.f;    // images: the filled part, from the bottom up
@@ -56,7 +64,16 @@ public:
     int pressedBy = 0;
     // Pads: the value last reported through onAxis (-1, 0 or +1).
     float axisValue = 0;
+
+    // The lines of a wrapped label as last drawn, and what they were made for.
+    std::vector<std::string> lines;
+    std::string linesFor;
+    float linesWidth = -1, linesPx = -1;
 };
+
+// Breaks text into lines no wider than `width` at `px`, at spaces and at line breaks; a
+// single word wider than the line stands on a line of its own.
+std::vector<std::string> WrapText(Renderer& r, const std::string& text, float width, float px);
 
 class UiTree {
 public:
@@ -66,6 +83,8 @@ public:
     // Builds widgets from a layout file and appends them to the root. Throws DataError.
     void LoadFile(const std::string& path);
     void LoadJson(const std::string& json, const std::string& source);
+    // The names of every button of the tree.
+    std::set<std::string> ButtonNames() const;
 
     void Layout(int screenW, int screenH);
     float scale() const { return scale_; }
@@ -104,6 +123,8 @@ private:
     void UpdatePads();
     void LayoutWidget(Widget& w, Vec2 pmin, Vec2 pmax);
     void DrawWidget(Renderer& r, Widget& w);
+    bool FitText(Renderer& r, Widget& w);
+    void DrawLabel(Renderer& r, Widget& w, Vec2 mn, Vec2 mx, Color c);
 };
 
 // Widgets a behaviour refers to by name may appear or vanish with scene changes; the

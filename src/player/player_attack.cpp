@@ -3,6 +3,7 @@
 #include <sstream>
 #include <vector>
 
+#include "platform/audio.hpp"
 #include "platform/loader.hpp"
 #include "platform/runtime.hpp"
 #include "player/player_controller.hpp"
@@ -32,7 +33,7 @@ void PlayerAttack::Awake() {
 }
 
 void PlayerAttack::Play(const std::string& clip) {
-    if (!clip.empty()) Rt().audio().Play(clip, 1.f, 1.f, false);
+    vb::PlaySound(clip);
 }
 
 void PlayerAttack::ButtonClick() {

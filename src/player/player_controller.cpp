@@ -2,6 +2,7 @@
 
 #include <cmath>
 
+#include "platform/audio.hpp"
 #include "platform/loader.hpp"
 #include "platform/runtime.hpp"
 #include "player/after_image.hpp"
@@ -70,7 +71,7 @@ void PlayerController::Start() {
 }
 
 void PlayerController::PlaySound(const std::string& clip) {
-    if (!clip.empty()) Rt().audio().Play(clip, 1.f, 1.f, false);
+    vb::PlaySound(clip);
 }
 
 void PlayerController::FixedUpdate() {

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 
+#include "platform/audio.hpp"
 #include "platform/loader.hpp"
 #include "platform/log.hpp"
 #include "platform/runtime.hpp"
@@ -68,7 +69,7 @@ void PlayerStat::Start() {
 }
 
 void PlayerStat::PlayTakeDmg() {
-    if (!takeDmg.empty()) Rt().audio().Play(takeDmg, 1.f, 1.f, false);
+    vb::PlaySound(takeDmg);
 }
 
 void PlayerStat::DecreaseHealth(int mn, int mx) {

@@ -18,6 +18,8 @@ class SceneLoaderHost : public Behaviour {
 public:
     // Leaves the current scene for `sceneIndex` through the loading screen.
     virtual void LoadScreenGame(int sceneIndex) = 0;
+    // A change of scene is under way (nothing in play should start meanwhile).
+    virtual bool Busy() const { return false; }
 };
 
 // The death panel the hero hides when he is created and the death path shows.

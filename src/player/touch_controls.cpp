@@ -19,8 +19,31 @@ void ButtonJump::Start() {
 }
 
 void ButtonJump::Update() {
-    if (Rt().input().GetKeyDown("m"))
-        if (auto* p = PlayerController::MyInstance()) p->JumpUp();
+    auto& in = Rt().input();
+    auto* p = PlayerController::MyInstance();
+    if (!p) {
+        cutPending = false;
+        return;
+    }
+    if (in.GetKeyDown("m")) p->JumpUp();
+    if (in.GetKeyDown(kJumpControl)) {
+        cutPending = false;
+        p->JumpUp();
+    }
+    if (in.GetKeyUp(kJumpControl)) CutRise();
+    if (cutPending && !(p->isAttemptingToJump && p->jumpTimer > 0)) {
+        // The asked-for jump has been made (or its buffer ran out): cut it now.
+        cutPending = false;
+        if (p->chackJumpMultiplier && p->rb && p->rb->velocity().y > 0) p->JumpDown();
+    }
+}
+
+void ButtonJump::CutRise() {
+    auto* p = PlayerController::MyInstance();
+    if (!p || !p->rb) return;
+    // Only a rise is cut: letting go while falling or standing changes nothing.
+    if (p->chackJumpMultiplier && p->rb->velocity().y > 0) p->JumpDown();
+    else if (p->isAttemptingToJump && p->jumpTimer > 0) cutPending = true;
 }
 
 void ButtonJump::onPioterDown() {
@@ -56,9 +79,9 @@ void DashButton::onClick() {
 }
 
 void DashButton::Update() {
-    // The key checks only the hero's own cool-down.
-    if (Rt().input().GetKeyDown("i"))
-        if (auto* p = PlayerController::MyInstance(); p && Clock().time >= p->lastDash + p->dashCoolDown) p->AttemptToDash();
+    // The key is the button: it waits for the button's cool-down and starts it, so the
+    // fill shows when the next dash is ready whichever way the player dashes.
+    if (Rt().input().GetKeyDown("i") && !isCooldown) onClick();
     if (!isCooldown) return;
     Widget* btn = ActiveScene().ui().Find(button);
     Widget* img = ActiveScene().ui().Find(image);

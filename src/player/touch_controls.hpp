@@ -9,6 +9,11 @@
 
 namespace vb {
 
+// The jump. The on-screen button keeps the touch way round: a press cuts the rise, the
+// release asks for the jump. The keyboard's and gamepad's jump control (and the key
+// "m") jump on the press, and the control's release cuts the rise: the standard
+// variable jump. A release that comes before the asked-for jump has left the ground
+// cuts it as soon as it rises.
 class ButtonJump : public Behaviour {
 public:
     VB_COMPONENT(ButtonJump)
@@ -18,6 +23,10 @@ public:
     void onPioterDown();
     void onPointerUp();
     std::string button = "ButtonJump";
+    bool cutPending = false;
+
+private:
+    void CutRise();
 };
 
 class DashButton : public Behaviour {

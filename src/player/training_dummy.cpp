@@ -2,6 +2,7 @@
 
 #include <cmath>
 
+#include "platform/audio.hpp"
 #include "platform/loader.hpp"
 #include "platform/runtime.hpp"
 #include "player/feedback.hpp"
@@ -24,7 +25,7 @@ void TrainingDummy::Damage(const AttackDetails& details) {
     lastDamage = roll.damage;
     lastCritical = roll.critical;
     const std::string& sound = roll.critical ? critSound : hitSound;
-    if (!sound.empty()) Rt().audio().Play(sound, 1.f, 1.f, false);
+    vb::PlaySound(sound);
     Vec3 at = gameObject().position() + Vec3{popupOffset, 0};
     if (roll.critical) DamagePopup::CreateCrit(at, static_cast<float>(roll.damage));
     else DamagePopup::Create(at, static_cast<float>(roll.damage));

@@ -23,11 +23,12 @@ void CoinsManager::Inspect(Inspector& in) {
 void CoinsManager::Start() { scoreGold = keys::Get(Rt().store(), keys::MyGold); }
 
 void CoinsManager::Update() {
+    scoreGold = keys::WalletGold(scoreGold);
     const std::string shown = std::to_string(scoreGold);
     if (Widget* w = textGold.get()) w->text = shown;
     if (Widget* w = textGoldQuicMenu.get()) w->text = shown;
     // An unchanged wallet leaves the store clean, so this flush costs nothing then.
-    keys::Set(Rt().store(), keys::MyGold, scoreGold);
+    keys::SetWallet(Rt().store(), scoreGold);
     Rt().FlushStore();
 }
 

@@ -5,6 +5,8 @@
 
 #include <nlohmann/json.hpp>
 
+#include "platform/checked_json.hpp"
+
 #include "platform/record.hpp"
 #include "progression/keys.hpp"
 
@@ -48,12 +50,8 @@ void SetIfChanged(SettingsStore& s, const Key& k, V v) {
 }  // namespace
 
 StarterEquipment LoadStarterEquipment(const std::string& path) {
-    std::ifstream in(path, std::ios::binary);
-    if (!in) throw DataError(path, "", "", "the equipment file cannot be read");
-    std::stringstream text;
-    text << in.rdbuf();
-    nlohmann::json j = nlohmann::json::parse(text.str(), nullptr, false);
-    if (j.is_discarded() || !j.is_object()) throw DataError(path, "", "", "not a JSON object");
+    nlohmann::json j = ParseJsonFile(path, "the equipment file");
+    if (!j.is_object()) throw DataError(path, "", "", "not a JSON object");
     StarterEquipment e;
     ReadFirst(j, path, "weapons", e.weapon);
     ReadFirst(j, path, "armors", e.armor);

@@ -2,7 +2,10 @@
 
 #include <algorithm>
 #include <charconv>
+#include <set>
 #include <stdexcept>
+
+#include "platform/log.hpp"
 
 namespace vb::keys {
 namespace {
@@ -201,6 +204,16 @@ int MapInAct(int mapNumber) {
 bool IsBossMap(int mapNumber) { return MapInAct(mapNumber) == kMapsInAct[ActOfMap(mapNumber)]; }
 
 bool HasMap(int act, int mapInAct) { return act >= 1 && act <= 3 && mapInAct >= 1 && mapInAct <= kMapsInAct[act]; }
+
+int32_t GetInRange(SettingsStore& s, const IntKey& k, int32_t def, int32_t lo, int32_t hi) {
+    int32_t v = s.GetInt(k.name, def);
+    if (v >= lo && v <= hi) return v;
+    static std::set<std::pair<std::string, int32_t>> logged;
+    if (logged.insert({k.name, v}).second)
+        LogLine("store: \"" + k.name + "\" holds " + std::to_string(v) + ", outside " + std::to_string(lo) + ".." +
+                std::to_string(hi) + "; reading " + std::to_string(def));
+    return def;
+}
 
 std::string MapId(int mapNumber) {
     return std::to_string(ActOfMap(mapNumber)) + "-" + std::to_string(MapInAct(mapNumber));

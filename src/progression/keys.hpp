@@ -39,6 +39,11 @@ inline int32_t Get(SettingsStore& s, const IntKey& k, int32_t def) { return s.Ge
 inline float Get(SettingsStore& s, const FloatKey& k) { return s.GetFloat(k.name, k.absent); }
 inline std::string Get(SettingsStore& s, const TextKey& k) { return s.GetString(k.name, k.absent); }
 inline void Set(SettingsStore& s, const IntKey& k, int32_t v) { s.SetInt(k.name, v); }
+
+// A stored int that is used as an index or a count is checked where it is read: a
+// value outside lo..hi (a hand-edited or damaged save) reads `def` instead, and the
+// first such read of each key and value writes one log line.
+int32_t GetInRange(SettingsStore& s, const IntKey& k, int32_t def, int32_t lo, int32_t hi);
 inline void Set(SettingsStore& s, const FloatKey& k, float v) { s.SetFloat(k.name, v); }
 inline void Set(SettingsStore& s, const TextKey& k, const std::string& v) { s.SetString(k.name, v); }
 
@@ -52,6 +57,15 @@ inline void Set(SettingsStore& s, const TextKey& k, const std::string& v) { s.Se
     X(Int, isLoading, "isLoading", 0, "flag: a won map was left since the last sign-in, so upload next")    \
     X(Text, Veilbrand_Save, "Veilbrand_Save", "", "description of the saved game last sent to the cloud")   \
     X(Int, FirstTime, "FirstTime", 0, "flag: the game has been started before")                             \
+    X(Text, cloudUrl, "cloudUrl", "", "setting: address of the cloud saved-game server, \"\" for none")         \
+    X(Text, cloudAccount, "cloudAccount", "", "setting: the account name of the cloud saved game")          \
+    X(Text, cloudToken, "cloudToken", "", "setting: the secret token of the cloud account (never shown)")   \
+    X(Int, cloudRevision, "cloudRevision", 0, "the cloud copy's revision the local progress last matched")  \
+    X(Text, cloudSynced, "cloudSynced", "", "the progress snapshot as it last matched the cloud copy")      \
+    X(Int, playSeconds, "playSeconds", 0, "counter: seconds the game has been played (the cloud's play time)") \
+    X(Int, adVideosOff, "adVideosOff", 0, "setting flag: no rewarded video is ever available")              \
+    X(Text, storePageUrl, "storePageUrl", "https://veilbrand.example/store", "setting: the game's store page (https)") \
+    X(Text, privacyPolicyUrl, "privacyPolicyUrl", "https://veilbrand.example/privacy", "setting: the privacy-policy page (https)") \
     /* map progress */                                                                                     \
     X(Int, lvlAt, "lvlAt", 0, "highest map number unlocked (selection, shops and ads read it with default 1)") \
     /* equipment ownership and equipping */                                                                \
@@ -156,8 +170,8 @@ inline void Set(SettingsStore& s, const TextKey& k, const std::string& v) { s.Se
     X(Int, redIconWeapon, "redIconWeapon", 0, "flag: a weapon came from a treasure and was not looked at")  \
     X(Int, redIconRune, "redIconRune", 0, "flag: a rune came from a treasure and was not looked at")        \
     /* options */                                                                                          \
-    X(Int, musicBit, "musicBit", 0, "flag: music is on")                                                    \
-    X(Int, sfxBit, "sfxBit", 0, "flag: sound effects are on")                                               \
+    X(Int, musicBit, "musicBit", 1, "flag: music is on (absent: on, as a fresh game plays it)")             \
+    X(Int, sfxBit, "sfxBit", 1, "flag: sound effects are on (absent: on)")                                  \
     X(Int, joysticBit, "joysticBit", 0, "flag: the on-screen joystick scheme is selected")                  \
     X(Int, classicBit, "classicBit", 0, "flag: the classic button scheme is selected")                      \
     X(Int, musicValidation, "musicValidation", 0, "flag: the music button was pressed at least once")       \
@@ -261,6 +275,21 @@ VB_FIXED_KEYS(VB_KEY_CONSTANT)
 VB_KEY_FAMILIES(VB_KEY_FAMILY)
 #undef VB_KEY_CONSTANT
 #undef VB_KEY_FAMILY
+
+// The one rule of the wallet, for every writer of "MyGold" (the wallet keeper, the map's
+// end, a snapshot, `veilbrand save set`): never below 0, and a sum that would not fit
+// stays at the largest wallet rather than wrapping round to a negative one.
+inline constexpr int32_t kWalletMin = 0;
+inline int32_t WalletGold(long long gold) {
+    if (gold < kWalletMin) return kWalletMin;
+    if (gold > INT32_MAX) return INT32_MAX;
+    return static_cast<int32_t>(gold);
+}
+inline void SetWallet(SettingsStore& s, long long gold) { Set(s, MyGold, WalletGold(gold)); }
+
+// "lvlAt" read with its default (0, or 1 where map 1-1 must stay open): a value below
+// the default would lock what a fresh game has open, one above kMapCount names no map.
+inline int32_t LvlAt(SettingsStore& s, int32_t def) { return GetInRange(s, lvlAt, def, def, kMapCount); }
 
 // Catalogue sizes that the indexed families and the progress snapshot are built on.
 inline constexpr int kWeaponCount = 7;

@@ -71,12 +71,14 @@ SnapshotFields SnapshotFromStore(SettingsStore& store) {
     SnapshotFields f{};
     // The wallet is never meant to go below zero; should it have, the cloud copy still
     // has to be one that can be applied again, so it carries 0.
-    f[0] = std::max<int32_t>(0, keys::Get(store, keys::MyGold));
+    f[0] = keys::WalletGold(keys::Get(store, keys::MyGold));
     f[1] = 1;
     for (int k = 0; k < 6; ++k) f[kArmorFieldsLow + k] = armors[k];
     for (int i = 0; i < 12; ++i) f[kRuneBought + i] = runes[i];
     for (int l = 0; l < 6; ++l) f[kWeaponFieldsLow + l] = weapons[l];
-    for (int j = 0; j < 12; ++j) f[kRuneOwned + j] = keys::Get(store, keys::ItemBuyRuneTrue(j));
+    // A flag is 1 or 0 in the text even when the store holds something else (the game
+    // reads only 1 as owned), so every snapshot built can be applied again.
+    for (int j = 0; j < 12; ++j) f[kRuneOwned + j] = keys::Get(store, keys::ItemBuyRuneTrue(j)) == 1 ? 1 : 0;
     f[kArmor6] = armors[6];
     f[kWeapon6] = weapons[6];
     f[kArmor7] = armors[7];
@@ -125,7 +127,13 @@ SnapshotParse ParseSnapshot(std::string_view text) {
             return reject("field " + std::to_string(k) + " (" + Quote(piece) + ") is not a decimal integer");
         fields[static_cast<size_t>(k)] = v;
     }
-    if (fields[0] < 0) return reject("field 0 (gold) is " + std::to_string(fields[0]) + "; gold cannot be negative");
+    if (fields[0] < keys::kWalletMin)
+        return reject("field 0 (gold) is " + std::to_string(fields[0]) + "; gold cannot be negative");
+    // Every field after the reserved one is an owned flag: 1 or 0, nothing else.
+    for (int k = 2; k < kSnapshotFields; ++k)
+        if (fields[static_cast<size_t>(k)] != 0 && fields[static_cast<size_t>(k)] != 1)
+            return reject("field " + std::to_string(k) + " is " + std::to_string(fields[static_cast<size_t>(k)]) +
+                          "; an owned flag is 0 or 1");
     return {fields, {}};
 }
 

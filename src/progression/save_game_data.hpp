@@ -49,7 +49,8 @@ struct SnapshotParse {
     std::string error;  // what is wrong and where, when rejected
 };
 // Accepts exactly 41 fields, each a decimal 32-bit integer followed by "|", pure ASCII,
-// at most 600 bytes, gold not negative. Anything else is rejected whole.
+// at most 600 bytes, gold not negative, fields 2 to 40 (the owned flags) 0 or 1.
+// Anything else is rejected whole.
 SnapshotParse ParseSnapshot(std::string_view text);
 
 struct SnapshotApply {

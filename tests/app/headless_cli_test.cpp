@@ -5,6 +5,7 @@
 #include <cstdio>
 #include <filesystem>
 #include <fstream>
+#include <map>
 #include <nlohmann/json.hpp>
 #include <sstream>
 #include <sys/wait.h>
@@ -118,26 +119,121 @@ TEST(HeadlessCli, TheSameSeedAndInputGiveTheSameReportAndTrace) {
     EXPECT_TRUE(sawDash) << "the scripted dash reached the hero";
 }
 
-TEST(HeadlessCli, BadUsageAndBadDataHaveTheirExitCodes) {
+// Every file of a folder with its bytes; empty when the folder does not exist.
+std::map<std::string, std::string> Files(const fs::path& dir) {
+    std::map<std::string, std::string> out;
+    std::error_code ec;
+    for (auto& e : fs::recursive_directory_iterator(dir, ec)) {
+        std::ifstream in(e.path(), std::ios::binary);
+        std::stringstream ss;
+        ss << in.rdbuf();
+        out[fs::relative(e.path(), dir).string()] = ss.str();
+    }
+    return out;
+}
+
+TEST(HeadlessCli, ARefusedRunHasItsExitCodeAndChangesNothingInTheStore) {
     fs::path d = TempDir("errors");
+    const std::string practice = std::string(VB_SOURCE_DIR) + "/data/scenes/practice.tmj";
     std::string bad = Write(d / "bad.txt", "0 horizontal 1\n0.5 jump sideways\n");
+    std::string badKey = Write(d / "key.txt", "0 horizontal 1\n0.5 key NOSUCHKEY\n");
+    std::string badClick = Write(d / "click.txt", "0 horizontal 1\n0.5 click NoSuchButton\n");
     std::string brokenMap = Write(d / "broken.tmj", "{\"type\": \"map\", \"width\": 3");
+    std::string tmx = Write(d / "level.tmx", "<?xml version=\"1.0\"?>\n<map/>\n");
+    std::string farAway = [&] {
+        std::ifstream in(practice);
+        auto m = nlohmann::json::parse(in);
+        for (auto& layer : m["layers"])
+            if (layer.contains("objects") && !layer["objects"].empty()) layer["objects"][0]["x"] = 1e39;
+        return Write(d / "far.tmj", m.dump());
+    }();
+    fs::create_directories(d / "folder");
+    const std::string run = "--headless --seconds 1 ";
     struct Case {
         std::string args;
         int code;
         std::string message;
     } cases[] = {
-        {"--headless --seconds 1 --frobnicate", 2, "unknown option"},
+        {run + "--frobnicate", 2, "unknown option"},
         {"--headless", 2, "--seconds"},
-        {"--headless --seconds 1 --report xml", 2, "--report"},
-        {"--headless --seconds 1 --input " + bad, 3, "line 2"},
-        {"--headless --seconds 1 --map " + brokenMap, 3, "broken.tmj"},
-        {"--headless --seconds 1 --scene 99", 3, "99"},
+        {run + "--report xml", 2, "--report"},
+        {"--headless --seconds nan", 2, "--seconds takes"},
+        {"--headless --seconds inf", 2, "--seconds takes"},
+        {"--headless --seconds 1e300", 2, "--seconds takes"},
+        {"--headless --seconds -1", 2, "--seconds takes"},
+        {run + "--seed nan", 2, "--seed takes"},
+        {run + "--seed 1e30", 2, "--seed takes"},
+        {run + "--seed 1.5", 2, "--seed takes"},
+        {run + "--seed -1", 2, "--seed takes"},
+        {run + "--seed 18446744073709551616", 2, "--seed takes"},
+        {run + "--scene nan", 2, "--scene takes"},
+        {run + "--scene 1e10", 2, "--scene takes"},
+        {run + "--scene 0x1", 2, "--scene takes"},
+        {run + "--scene 99999999999", 2, "--scene takes"},
+        {run + "--input " + (d / "folder").string(), 2, "is a folder"},
+        {run + "--input " + bad, 3, "line 2"},
+        {run + "--input " + badKey, 3, "line 2: no key \"NOSUCHKEY\""},
+        {run + "--map " + practice + " --input " + badClick, 3, "line 2: no button \"NoSuchButton\" in any interface layout"},
+        {run + "--map " + brokenMap, 3, "broken.tmj"},
+        {run + "--map " + tmx, 3, "Tiled JSON (.tmj)"},
+        {run + "--map " + farAway, 3, "property \"x\": out of range"},
+        {run + "--map /nonexistent.tmj", 3, "/nonexistent.tmj: the map file cannot be read"},
+        {run + "--scene 99", 3, "99"},
+        {run + "--scene 999", 3, "no scene with index 999"},
     };
+    // A player with progress, and one who never played: neither store changes.
+    fs::path kept = d / "kept", fresh = d / "fresh";
+    ASSERT_EQ(Veilbrand("save set MyGold 5 --data-dir " + kept.string()).code, 0);
+    const auto before = Files(kept);
+    ASSERT_FALSE(before.empty());
+    for (auto& c : cases)
+        for (const fs::path& data : {kept, fresh}) {
+            RunResult r = Veilbrand(c.args + " --data-dir " + data.string());
+            EXPECT_EQ(r.code, c.code) << c.args << "\n" << r.err;
+            EXPECT_NE(r.err.find(c.message), std::string::npos) << c.args << "\n" << r.err;
+            // Names only: the bytes of a store are no reading matter.
+            auto now = Files(kept);
+            std::string changed;
+            for (auto& [name, bytes] : now)
+                if (!before.count(name) || before.at(name) != bytes) changed += name + " ";
+            for (auto& [name, bytes] : before)
+                if (!now.count(name)) changed += name + "(gone) ";
+            EXPECT_EQ(changed, "") << c.args;
+            EXPECT_FALSE(fs::exists(fresh)) << c.args;
+        }
+}
+
+TEST(HeadlessCli, AWholeSeedOfSixtyFourBitsIsTaken) {
+    fs::path d = TempDir("seed");
+    RunResult r = Veilbrand("--headless --seconds 0.1 --seed 18446744073709551615 --map " + std::string(VB_SOURCE_DIR) +
+                            "/data/scenes/practice.tmj --data-dir " + (d / "data").string());
+    EXPECT_EQ(r.code, 0) << r.err;
+}
+
+TEST(InputScript, AButtonTheSceneLacksStopsTheScriptWhileAnUnusableOneIsOnlyMissed) {
+    vb::UiTree ui;
+    ui.LoadJson(R"({"widgets": [{"name": "ButtonJump", "kind": "button", "usable": false},
+                                {"name": "Title", "kind": "label"}]})", "test layout");
+    vb::Input input;
+    vb::InputScriptPlayer unusable(vb::ParseInputScript("0 jump press\n"));
+    auto missed = unusable.Apply(0, input, ui);
+    ASSERT_EQ(missed.size(), 1u);
+    EXPECT_NE(missed[0].find("line 1"), std::string::npos) << missed[0];
+    struct Case {
+        const char* script;
+        int line;
+        const char* says;
+    } cases[] = {{"0 horizontal 1\n0.5 click ButtonPause\n", 2, "no button \"ButtonPause\" in this scene"},
+                 {"0 click Title\n", 1, "\"Title\" is not a button"}};
     for (auto& c : cases) {
-        RunResult r = Veilbrand(c.args + " --data-dir " + (d / "data").string());
-        EXPECT_EQ(r.code, c.code) << c.args << "\n" << r.err;
-        EXPECT_NE(r.err.find(c.message), std::string::npos) << c.args << "\n" << r.err;
+        vb::InputScriptPlayer script(vb::ParseInputScript(c.script));
+        try {
+            script.Apply(1, input, ui);
+            ADD_FAILURE() << c.script;
+        } catch (const vb::ScriptError& e) {
+            EXPECT_EQ(e.line(), c.line);
+            EXPECT_NE(std::string(e.what()).find(c.says), std::string::npos) << e.what();
+        }
     }
 }
 
@@ -149,8 +245,13 @@ TEST(InputScript, ParsesEveryControlAndNamesTheBadLine) {
         "0.25 attack press   # trailing comment\n"
         "0.25 attack release\n"
         "1 key M\n"
-        "2 click ButtonPause\n");
-    ASSERT_EQ(events.size(), 5u);
+        "2 click ButtonPause\n"
+        "3 key jump press\n"
+        "3.5 key jump release\n");
+    ASSERT_EQ(events.size(), 7u);
+    EXPECT_EQ(events[5].kind, vb::ScriptEvent::KeyPress);
+    EXPECT_EQ(events[5].target, "jump");
+    EXPECT_EQ(events[6].kind, vb::ScriptEvent::KeyRelease);
     EXPECT_EQ(events[0].kind, vb::ScriptEvent::Horizontal);
     EXPECT_FLOAT_EQ(events[0].value, -0.5f);
     EXPECT_EQ(events[1].target, "ButtonAttack");
@@ -163,7 +264,9 @@ TEST(InputScript, ParsesEveryControlAndNamesTheBadLine) {
         int line;
     } bad[] = {{"0 horizontal 2\n", 1},   {"x horizontal 1\n", 1},     {"0 jump\n", 1},
                {"0 jump press now\n", 1}, {"0 fly press\n", 1},        {"0 dash maybe\n", 1},
-               {"0 key m\n-1 key m\n", 2}, {"0 horizontal one\n", 1}};
+               {"0 key m\n-1 key m\n", 2}, {"0 horizontal one\n", 1}, {"0 key m\n1 key nosuchkey\n", 2},
+               {"0 key space\n0 key left\n0 key f13\n", 3}, {"0 key m\n1 key m hold\n", 2},
+               {"0 key m press now\n", 1}};
     for (auto& b : bad) {
         try {
             vb::ParseInputScript(b.text);
@@ -172,6 +275,66 @@ TEST(InputScript, ParsesEveryControlAndNamesTheBadLine) {
             EXPECT_EQ(e.line(), b.line) << b.text;
         }
     }
+}
+
+}  // namespace
+
+namespace {
+
+TEST(HeadlessCli, ADraftMapPlaysToItsEndButLeavesTheSaveAsItWas) {
+    fs::path d = TempDir("draft");
+    std::string data = (d / "data").string();
+    ASSERT_EQ(Veilbrand("save set FirstTime 1 --data-dir " + data).code, 0);
+    ASSERT_EQ(Veilbrand("save set MyGold 40 --data-dir " + data).code, 0);
+    // Any start puts the starter gear on first; the draft must change nothing after that.
+    ASSERT_EQ(Veilbrand("--headless --seconds 0 --data-dir " + data).code, 0);
+    RunResult before = Veilbrand("save show --data-dir " + data);
+    vb::test::MapDrawing drawing{R"(
+#                        #
+#                        #
+#  P   C   C       X     #
+##########################
+)", {{'C', "CoinGold"}, {'X', "ExitZone"}}};
+    drawing.system = "CameraRig AfterImagePool Controls MapSystems";
+    drawing.properties = {{"ui", "hud,combat_hud,flow_hud"}};
+    std::string map = vb::test::WriteMap(drawing, "draft");
+    RunResult r = Veilbrand("--headless --map " + map + " --seconds 6 --input " + Write(d / "walk.txt", "0 horizontal 1\n") +
+                            " --report json --data-dir " + data);
+    ASSERT_EQ(r.code, 0) << r.err;
+    auto j = nlohmann::json::parse(r.out);
+    EXPECT_EQ(j["draft"], true);
+    ASSERT_TRUE(j["completed"].is_object()) << r.out;
+    EXPECT_EQ(j["completed"]["wallet"], 42) << "the run counts what it earns";
+    RunResult after = Veilbrand("save show --data-dir " + data);
+    EXPECT_EQ(after.out, before.out) << "the save is as it was";
+    // A map of the play order opened from its file is that map, and counts.
+    RunResult real = Veilbrand("--headless --map " + std::string(VB_SOURCE_DIR) + "/data/scenes/1-1.tmj --seconds 1 --report json --data-dir " + data);
+    ASSERT_EQ(real.code, 0) << real.err;
+    auto k = nlohmann::json::parse(real.out);
+    EXPECT_EQ(k["draft"], false);
+    EXPECT_EQ(k["scene"], 1);
+}
+
+}  // namespace
+
+namespace {
+
+TEST(HeadlessCli, AScriptHoldsTheKeyboardsJumpAsAPlayerWould) {
+    fs::path d = TempDir("jumpkey");
+    std::string map = std::string(VB_SOURCE_DIR) + "/data/scenes/practice.tmj";
+    auto heightAt = [&](const std::string& script, double seconds) {
+        RunResult r = Veilbrand("--headless --map " + map + " --seconds " + std::to_string(seconds) + " --input " +
+                                Write(d / "s.txt", script) + " --report json --data-dir " + (d / "data").string());
+        EXPECT_EQ(r.code, 0) << r.err;
+        return nlohmann::json::parse(r.out)["hero"]["y"].get<double>();
+    };
+    double standing = heightAt("", 1.0);
+    // Pressed at 1 s: off the ground in the same tenth of a second.
+    EXPECT_GT(heightAt("1.0 key jump press\n", 1.1), standing + 0.3);
+    // Let go at once: a hop, lower than the held jump at its top.
+    double held = heightAt("1.0 key jump press\n", 1.45);
+    double hop = heightAt("1.0 key jump press\n1.02 key jump release\n", 1.45);
+    EXPECT_LT(hop, held - 0.5);
 }
 
 }  // namespace

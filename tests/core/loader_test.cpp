@@ -1,5 +1,7 @@
 // Loading maps and templates: placed objects with their overrides, and the messages
 // of broken data naming the file, the object and the property.
+#include <cstdlib>
+#include <filesystem>
 #include <nlohmann/json.hpp>
 
 #include "tests/core/core_fixture.hpp"
@@ -159,6 +161,8 @@ struct ErrorCase {
     const char* property;
     const char* problem;
     const char* rawMap = nullptr;  // the map's text instead of a built one
+    const char* loopTemplate = nullptr;  // written as Loop.json when set
+    const char* mapName = "level.tmj";
 };
 
 class LoaderErrors : public LoaderTest, public ::testing::WithParamInterface<ErrorCase> {};
@@ -166,7 +170,8 @@ class LoaderErrors : public LoaderTest, public ::testing::WithParamInterface<Err
 TEST_P(LoaderErrors, NameTheFileTheObjectAndTheProperty) {
     const auto& c = GetParam();
     if (c.templateFile) dir.Write("Broken.json", c.templateFile);
-    std::string path = dir.Write("level.tmj", c.rawMap ? std::string(c.rawMap) : Map(c.objects).dump());
+    if (c.loopTemplate) dir.Write("Loop.json", c.loopTemplate);
+    std::string path = dir.Write(c.mapName, c.rawMap ? std::string(c.rawMap) : Map(c.objects).dump());
     Scene target("broken", -1);
     try {
         LoadTiledMap(target, path);
@@ -192,6 +197,21 @@ json One(const std::string& type, const std::string& name, json props = json::ar
     return json::array({Placed(7, type, name, props)});
 }
 
+// One placed "Thing" with one of its keys replaced.
+json Odd(const std::string& key, json value) {
+    json o = Placed(7, "Thing", "");
+    o[key] = std::move(value);
+    return json::array({o});
+}
+
+// A built map with one top-level key replaced (or removed, for null).
+std::string MapWith(const std::string& key, json value) {
+    json m = Map(json::array());
+    if (value.is_null()) m.erase(key);
+    else m[key] = std::move(value);
+    return m.dump();
+}
+
 json BrokenLayer(json layer) {
     json m = Map(json::array());
     m["layers"][0] = layer;
@@ -211,6 +231,80 @@ const std::string kTextTile = [] {
     for (int i = 0; i < 50; ++i) data.push_back(i == 3 ? json("x") : json(0));
     return BrokenLayer({{"name", "ground"}, {"type", "tilelayer"}, {"width", 10}, {"height", 5}, {"data", data}}).dump();
 }();
+
+const std::string kWidthText = MapWith("width", "10");
+const std::string kLayersText = MapWith("layers", "ground");
+const std::string kLayersObject = MapWith("layers", json::object({{"ground", 1}}));
+const std::string kNoLayers = MapWith("layers", nullptr);
+const std::string kTooLarge = [] {
+    json m = Map(json::array());
+    m["width"] = 3000;
+    m["height"] = 3000;
+    return m.dump();
+}();
+const std::string kLayerNumber = MapWith("layers", json::array({5}));
+const std::string kLayerKind = BrokenLayer({{"name", "sky"}, {"type", "skylayer"}}).dump();
+const std::string kNegativeTile = [] {
+    json data = json::array();
+    for (int i = 0; i < 50; ++i) data.push_back(i == 3 ? -1 : 0);
+    return BrokenLayer({{"name", "ground"}, {"type", "tilelayer"}, {"width", 10}, {"height", 5}, {"data", data}}).dump();
+}();
+const std::string kDeep = std::string(100, '[') + std::string(100, ']');
+const char* kTmx = "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n<map version=\"1.10\" width=\"10\" height=\"5\"/>\n";
+
+// Hostile values: each once crashed the game or reached the physics engine.
+INSTANTIATE_TEST_SUITE_P(HostileData, LoaderErrors,
+    ::testing::Values(
+        ErrorCase{"map width as text", nullptr, {}, "level.tmj", "", "width", "must be a whole number", kWidthText.c_str()},
+        ErrorCase{"layers as text", nullptr, {}, "level.tmj", "", "layers", "must be a list", kLayersText.c_str()},
+        ErrorCase{"layers as an object", nullptr, {}, "level.tmj", "", "layers", "must be a list", kLayersObject.c_str()},
+        ErrorCase{"no layers at all", nullptr, {}, "level.tmj", "", "layers", "missing", kNoLayers.c_str()},
+        ErrorCase{"a layer that is a number", nullptr, {}, "level.tmj", "layer 0", "layers", "must be an object", kLayerNumber.c_str()},
+        ErrorCase{"a layer of no known type", nullptr, {}, "level.tmj", "layer sky", "type", "tilelayer or objectgroup", kLayerKind.c_str()},
+        ErrorCase{"a negative tile", nullptr, {}, "level.tmj", "layer ground", "data", "tile 3", kNegativeTile.c_str()},
+        ErrorCase{"a map above the size limit", nullptr, {}, "level.tmj", "", "width", "too large", kTooLarge.c_str()},
+        ErrorCase{"a map nested too deep", nullptr, {}, "level.tmj", "", "", "nested more than", kDeep.c_str()},
+        ErrorCase{"a Tiled XML map", nullptr, {}, "level.tmx", "", "", "Tiled JSON (.tmj)", kTmx, nullptr, "level.tmx"},
+        ErrorCase{"a Tiled XML map named .tmj", nullptr, {}, "level.tmj", "", "", "Export As", kTmx},
+        ErrorCase{"object x as text", nullptr, Odd("x", "nan"), "level.tmj", "#7", "x", "must be a number"},
+        ErrorCase{"object x far outside the map", nullptr, Odd("x", 1e39), "level.tmj", "#7", "x", "out of range"},
+        ErrorCase{"object below the map", nullptr, Odd("y", 5000), "level.tmj", "#7", "y", "out of range"},
+        ErrorCase{"rotation as text", nullptr, Odd("rotation", "left"), "level.tmj", "#7", "rotation", "must be a number"},
+        ErrorCase{"rotation far out of range", nullptr, Odd("rotation", 1e39), "level.tmj", "#7", "rotation", "out of range"},
+        ErrorCase{"a property named by a number", nullptr, Odd("properties", json::array({{{"name", 5}, {"value", 1}}})),
+                  "level.tmj", "#7", "name", "must be text"},
+        ErrorCase{"properties as text", nullptr, Odd("properties", "speed=3"), "level.tmj", "#7", "properties", "must be a list"},
+        ErrorCase{"an object type that is a number", nullptr, Odd("type", 7), "level.tmj", "#7", "type", "must be text"},
+        ErrorCase{"point as a number", nullptr, Odd("point", 0), "level.tmj", "#7", "point", "must be true or false"},
+        ErrorCase{"turned as text", nullptr, One("Thing", "", json::array({Prop("turned", "yes")})), "level.tmj", "#7",
+                  "turned", "must be true or false"},
+        ErrorCase{"a template base that is a number", R"({"base": 5})", One("Broken", "b"), "Broken.json", "Broken", "base",
+                  "must be text"},
+        ErrorCase{"template children as text", R"({"children": "Eye"})", One("Broken", "b"), "Broken.json", "Broken",
+                  "children", "must be a list"},
+        ErrorCase{"a template child that is a number", R"({"children": [3]})", One("Broken", "b"), "Broken.json",
+                  "Broken/?", "children", "must be an object"},
+        ErrorCase{"a cycle of two template bases", R"({"base": "Loop"})", One("Broken", "b"), "Broken.json", "Broken", "base",
+                  "Broken -> Loop -> Broken", nullptr, R"({"base": "Broken"})"},
+        ErrorCase{"a template child at nan", R"({"children": [{"name": "Hat", "position": "nan,nan"}]})", One("Broken", "b"),
+                  "Broken.json", "b/Hat", "position", "finite"},
+        ErrorCase{"a template child far away", R"({"children": [{"name": "Hat", "position": [1e39, 0]}]})", One("Broken", "b"),
+                  "Broken.json", "b/Hat", "position", "finite"},
+        ErrorCase{"a scale of nan", R"({"scale": "nan,1"})", One("Broken", "b"), "Broken.json", "b", "scale", "finite"},
+        ErrorCase{"an angle far out of range", R"({"angle": 1e39})", One("Broken", "b"), "Broken.json", "b", "angle", "out of range"},
+        ErrorCase{"a collider size of nan", R"({"components": [{"type": "BoxCollider2D", "size": "nan,nan"}]})",
+                  One("Broken", "b"), "Broken.json", "b", "BoxCollider2D.size", "finite"},
+        ErrorCase{"a collider size override of nan", R"({"components": [{"type": "BoxCollider2D"}]})",
+                  One("Broken", "b", json::array({Prop("size", "nan,nan")})), "level.tmj", "b", "BoxCollider2D.size", "finite"},
+        ErrorCase{"a number too large for a float", R"({"components": [{"type": "Tuned", "speed": 1e39}]})", One("Broken", "b"),
+                  "Broken.json", "b", "Tuned.speed", "out of range"},
+        ErrorCase{"a template name with a folder", nullptr, One("../Thing", "b"), "level.tmj", "b", "type", "no template"}),
+    [](const auto& info) {
+        std::string s = info.param.what;
+        for (auto& ch : s)
+            if (!std::isalnum(static_cast<unsigned char>(ch))) ch = '_';
+        return s;
+    });
 
 INSTANTIATE_TEST_SUITE_P(LoaderData, LoaderErrors,
     ::testing::Values(
@@ -268,6 +362,62 @@ INSTANTIATE_TEST_SUITE_P(LoaderData, LoaderErrors,
             if (!std::isalnum(static_cast<unsigned char>(ch))) ch = '_';
         return s;
     });
+
+// The layer table and the scene table are read by everything: each broken entry names
+// itself and leaves the table in use as it was.
+TEST_F(LoaderTest, SharedTablesNameTheirBrokenEntry) {
+    struct Case {
+        const char* what;
+        const char* file;  // layers.json or scenes.json
+        const char* text;
+        const char* property;
+        const char* problem;
+    } cases[] = {
+        {"no layers list", "layers.json", R"({"ignore": []})", "layers", "missing"},
+        {"layers as text", "layers.json", R"({"layers": "Default"})", "layers", "must be a list"},
+        {"a layer name that is a number", "layers.json", R"({"layers": ["Default", 3]})", "layers", "must be text"},
+        {"an ignored pair of one", "layers.json", R"({"layers": ["Default", "Ground"], "ignore": [["Ground"]]})", "ignore",
+         "pair of layer names"},
+        {"an ignored pair of an unknown layer", "layers.json", R"({"layers": ["Default"], "ignore": [["Default", "Lava"]]})",
+         "ignore", "unknown layer"},
+        {"a scene mapped to a number", "scenes.json", R"({"scenes": {"0": "menu.tmj", "1": 7}})", "1", "must be text"},
+        {"scenes as a list", "scenes.json", R"({"scenes": ["menu.tmj"]})", "scenes", "must be an object"},
+        {"a scene index that is no number", "scenes.json", R"({"scenes": {"first": "menu.tmj"}})", "first", "scene index"},
+        {"a scene file in another folder", "scenes.json", R"({"scenes": {"1": "../../secret.tmj"}})", "1", "not a map file name"},
+        {"no scene table at all", "scenes.json", R"({"comment": "none"})", "scenes", "missing"},
+    };
+    const auto layersBefore = LayerTable::Get().names;
+    const char* dataBefore = std::getenv("VEILBRAND_DATA");
+    std::string savedData = dataBefore ? dataBefore : "";
+    int serial = 0;
+    for (auto& c : cases) {
+        TempDir data("tables");
+        std::string path = data.Write(c.file, c.text);
+        try {
+            if (std::string(c.file) == "layers.json") {
+                LayerTable table = LayerTable::Get();
+                table.LoadFile(path);
+            } else {
+                // A folder of its own each time: the table is read once per folder.
+                std::string folder = data.path() + "/d" + std::to_string(++serial);
+                std::filesystem::create_directories(folder);
+                std::filesystem::rename(path, folder + "/scenes.json");
+                setenv("VEILBRAND_DATA", folder.c_str(), 1);
+                rt.SceneFile(1);
+            }
+            ADD_FAILURE() << c.what << ": accepted";
+        } catch (const DataError& e) {
+            EXPECT_THAT(e.file(), HasSubstr(c.file)) << c.what;
+            EXPECT_EQ(e.property(), c.property) << c.what << ": " << e.what();
+            EXPECT_THAT(e.what(), HasSubstr(c.problem)) << c.what;
+        } catch (const std::exception& e) {
+            ADD_FAILURE() << c.what << ": not a DataError: " << e.what();
+        }
+        if (savedData.empty()) unsetenv("VEILBRAND_DATA");
+        else setenv("VEILBRAND_DATA", savedData.c_str(), 1);
+    }
+    EXPECT_EQ(LayerTable::Get().names, layersBefore);
+}
 
 TEST_F(LoaderTest, BrokenMapLeavesTheRunningSceneInPlace) {
     Probe& p = Spawn("survivor");

@@ -51,9 +51,12 @@ TEST(FirstGame, FromTheFirstRunSceneToMap12OpenWithTheGoldKeptAcrossARestart) {
         Game g(dir);
         ASSERT_TRUE(g.InScene(kFirstRunScene, 5)) << "a new player first sees the first-run scene";
         g.rt->Frame(kFrame);
+        // Nothing has written the sound switches yet: music and sound are on.
+        EXPECT_EQ(g.audio.PlayCount("music_act1"), 1) << "music in the first-run scene";
         ASSERT_TRUE(g.rt->scene().ui().ClickButton("ButtonContinue"));
         ASSERT_TRUE(g.InScene(0)) << "the first-run scene leads on to the menu";
         g.rt->Frame(kFrame);
+        EXPECT_EQ(g.audio.PlayCount("music_act1"), 2) << "music in the menu";
         ASSERT_TRUE(g.W("Map1") && g.W("Map2"));
         EXPECT_TRUE(g.W("Map1")->active);
         EXPECT_FALSE(g.W("Map2")->active);
@@ -73,6 +76,8 @@ TEST(FirstGame, FromTheFirstRunSceneToMap12OpenWithTheGoldKeptAcrossARestart) {
             g.rt->Frame(kFrame);
         }
         EXPECT_EQ(keys::Get(*g.store, keys::lvlAt), 2) << "finishing 1-1 unlocks 1-2; the run ended at " << HeroReport().dump();
+        EXPECT_EQ(g.audio.PlayCount("music_act1"), 3) << "the map's music";
+        for (const char* effect : {"jump", "land", "coin", "victory"}) EXPECT_GT(g.audio.PlayCount(effect), 0) << effect;
         // The end screen counts the gold up; then its way back to the menu opens.
         ASSERT_TRUE(g.Until([&] { return g.W("MainMenu") && g.W("MainMenu")->usable && g.W("MainMenu")->activeInHierarchy(); }, 600));
         gold = keys::Get(*g.store, keys::MyGold);

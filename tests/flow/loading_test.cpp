@@ -2,6 +2,10 @@
 // before the fade, the bar's jump to full, one load at a time, and a broken target.
 #include <gtest/gtest.h>
 
+#include <filesystem>
+#include <fstream>
+#include <unistd.h>
+
 #include "flow/loading.hpp"
 #include "progression/keys.hpp"
 #include "tests/support/scenario.hpp"
@@ -125,13 +129,52 @@ TEST(Loading, ASceneWithoutAHeroLoadsTheSameWay) {
     EXPECT_EQ(s.rt().activeSceneIndex(), 1);
 }
 
-TEST(Loading, ATargetThatCannotBeBuiltGivesUpAndLeavesTheSceneUsable) {
+TEST(Loading, ATargetThatCannotBeBuiltLeadsBackToTheMenuWithANotice) {
+    auto dir = std::filesystem::temp_directory_path() / ("veilbrand-broken-" + std::to_string(::getpid()));
+    std::filesystem::create_directories(dir);
+    std::string broken = (dir / "2-1.tmj").string();
+    std::ofstream(broken) << "{\"type\": \"map\", \"width\": 3";
+    struct Case {
+        const char* what;
+        int target;
+        std::string file;  // added to the table at `target`; none: not in the table
+        std::vector<std::string> noticeHas;
+    } cases[] = {
+        {"not in the game", 30, "", {"Map 3-2", "no scene with index 30", "back at the menu"}},
+        {"a broken file", 15, broken, {"Map 2-1", "2-1.tmj", "not valid JSON"}},
+    };
+    for (auto& c : cases) {
+        MemoryStore st = Returning();
+        test::Scenario s(HeroMap(), 1, &st);
+        if (!c.file.empty()) s.rt().AddScene(c.target, c.file);
+        s.Steps(2);
+        LoadingController::MyInstance()->LoadScreenGame(c.target);
+        ASSERT_GT(Watch(s).frames, 0) << c.what;
+        EXPECT_EQ(s.rt().activeSceneIndex(), 0) << c.what;
+        EXPECT_TRUE(s.rt().lastLoadError.empty()) << c.what;
+        Widget* notice = s.rt().scene().ui().Find("NoticeText");
+        ASSERT_NE(notice, nullptr) << c.what;
+        EXPECT_TRUE(notice->activeInHierarchy());
+        for (auto& part : c.noticeHas) EXPECT_NE(notice->text.find(part), std::string::npos) << notice->text;
+        EXPECT_EQ(notice->text.find('\n'), std::string::npos) << "one line";
+        // It goes after a while, and the menu works.
+        for (int i = 0; i < 60 * 7; ++i) s.rt().Frame(kFrame);
+        EXPECT_FALSE(notice->activeInHierarchy()) << c.what;
+        EXPECT_EQ(s.rt().notice(), "");
+        EXPECT_TRUE(s.rt().scene().ui().ClickButton("ButtonStart"));
+        for (int i = 0; i < 60 * 8 && s.rt().activeSceneIndex() == 0; ++i) s.rt().Frame(kFrame);
+        EXPECT_NE(s.rt().activeSceneIndex(), 0) << c.what << ": the menu's start button leaves it";
+    }
+}
+
+TEST(Loading, WhenTheMenuCannotBeBuiltEitherTheSceneStaysUsable) {
     MemoryStore st = Returning();
     test::Scenario s(HeroMap(), 1, &st);
+    s.rt().menuScene = 31;  // not in the table either
     s.Steps(2);
     auto* lc = LoadingController::MyInstance();
     GameObject* hero = &s.hero().gameObject();
-    lc->LoadScreenGame(30);  // not in the scene table
+    lc->LoadScreenGame(30);
     EXPECT_EQ(Watch(s, 480).frames, -1);
     EXPECT_FALSE(s.rt().lastLoadError.empty());
     EXPECT_FALSE(lc->busy());

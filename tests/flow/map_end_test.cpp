@@ -19,8 +19,12 @@ const char* kRun = R"(
 )";
 
 struct EndGame : FlowGame {
-    explicit EndGame(std::function<void(MemoryStore&)> prepare = SeasonedPlayer)
+    // `wholeGame`: every map of the play order is there, so each end screen has its next
+    // map to offer; otherwise the game's own scene table, as it stands.
+    explicit EndGame(std::function<void(MemoryStore&)> prepare = SeasonedPlayer, bool wholeGame = true)
         : FlowGame(FlowMap(kRun, {{'X', "ExitZone"}}), std::move(prepare)) {
+        if (wholeGame)
+            for (int n = 1; n <= keys::kMapCount; ++n) game->rt().AddScene(n, game->rt().scene().file);
         game->Steps(1);
         game->rt().services().network = &network;
     }
@@ -244,7 +248,7 @@ TEST(MapEnd, LeavingLogsTheGoldAndAsksForAReviewOnlyAfterMap8) {
     for (auto c : cases) {
         EndGame g;
         RecordingAnalytics analytics;
-        NoReview review;
+        NoReview review(*DefaultServices().mainLoop);
         g.s().rt().services().analytics = &analytics;
         g.s().rt().services().review = &review;
         g.end().mapNumber = c.map;
@@ -324,6 +328,71 @@ TEST(MapEnd, TheRunReportCarriesTheTallyAndAfterTheExitTheEndScreen) {
     EXPECT_EQ(done["wallet"], 79);
     EXPECT_EQ(done["lvlAt"], 4);
     EXPECT_FALSE(g.Click("ButtonPause")) << "the pause button is hidden at the end";
+}
+
+TEST(MapEnd, OnlyAMapTheGameHasIsUnlockedAndOffered) {
+    // The game's table ends at 1-3 for now.
+    struct Case {
+        int map;
+        bool online;
+        bool nextOffered;
+        int lvlAt;
+    } cases[] = {{2, true, true, 3}, {3, true, false, 3}, {3, false, false, 3}};
+    for (auto c : cases) {
+        EndGame g(
+            [](MemoryStore& st) {
+                SeasonedPlayer(st);
+                st.SetInt("lvlAt", 3);
+            },
+            false);
+        g.network.up = c.online;
+        g.end().mapNumber = c.map;
+        g.ReachExit();
+        g.FinishCount();
+        g.s().Steps(2);
+        std::string what = "map " + std::to_string(c.map) + (c.online ? " online" : " offline");
+        EXPECT_EQ(g.widget("NextMap").active, c.nextOffered && c.online) << what;
+        EXPECT_EQ(g.widget("NoInternet").active, c.nextOffered && !c.online) << what;
+        EXPECT_EQ(g.store.GetInt("lvlAt"), c.lvlAt) << what;
+        EXPECT_EQ(g.Click("NextMap"), c.nextOffered && c.online) << what;
+        if (!c.nextOffered) {
+            // The way on is the menu, and it works.
+            ASSERT_TRUE(g.Click("MainMenu")) << what;
+            ASSERT_TRUE(g.s().StepUntil([&] { return g.s().rt().activeSceneIndex() == 0; }, 400)) << what;
+        }
+    }
+}
+
+TEST(MapEnd, ADraftMapPlaysButRecordsNothing) {
+    EndGame g([](MemoryStore& st) {
+        SeasonedPlayer(st);
+        st.SetInt("MyGold", 70);
+        st.SetInt("lvlAt", 2);
+        st.SetInt("collectGoldLvl", 5);
+    });
+    auto before = g.store.All();
+    // The same drawing, tried out from its file.
+    g.s().rt().LoadDraftFileNow(g.s().rt().scene().file);
+    g.s().Steps(1);
+    ASSERT_TRUE(g.s().rt().draft());
+    g.tally().ChangeScoreCoins(9);
+    g.tally().yourSecreatPleaceCount = 1;
+    g.ReachExit();
+    g.FinishCount();
+    EXPECT_TRUE(g.widget("TextDraftNote").activeInHierarchy());
+    EXPECT_NE(g.widget("TextDraftNote").text.find("nothing is saved"), std::string::npos);
+    EXPECT_FALSE(g.widget("NextMap").active) << "a draft has no next map";
+    // The run sees what it earned...
+    EXPECT_EQ(keys::Get(g.s().rt().store(), keys::MyGold), 70 + 9 + 25);
+    // ...and the save is as it was, after the win and after leaving.
+    EXPECT_EQ(g.store.All(), before);
+    ASSERT_TRUE(g.Click("ResetMap"));
+    ASSERT_TRUE(g.s().StepUntil([&] { return !g.end().shown(); }, 400));
+    EXPECT_TRUE(g.s().rt().draft()) << "again is the draft again";
+    EXPECT_EQ(keys::Get(g.s().rt().store(), keys::MyGold), 70) << "from the save as it stands";
+    g.s().rt().LoadSceneNow(0);
+    EXPECT_FALSE(g.s().rt().draft());
+    EXPECT_EQ(g.store.All(), before);
 }
 
 TEST(MapEnd, TheEndScreenTableNamesEveryMap) {

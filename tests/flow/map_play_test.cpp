@@ -2,6 +2,11 @@
 // stop and the pause menu, headless.
 #include <gtest/gtest.h>
 
+#include <functional>
+#include <optional>
+
+#include "flow/loading.hpp"
+#include "platform/input.hpp"
 #include "player/player_stat.hpp"
 #include "tests/flow/map_fixture.hpp"
 
@@ -238,6 +243,70 @@ TEST(MapPlay, LeavingFromThePauseMenuRestoresTheTimeScaleFirst) {
     }
 }
 
+// The keyboard's Escape and the gamepad's Start, as the game sees them.
+void PressPause(FlowGame& g) {
+    auto& in = g.s().rt().input();
+    in.KeyDown(kPauseControl);
+    g.s().rt().Frame(1.f / 60);
+    in.KeyUp(kPauseControl);
+    g.s().rt().Frame(1.f / 60);
+}
+
+TEST(MapPlay, ThePauseKeyPausesStepsBackAndResumes) {
+    FlowGame g(FlowMap(kField));
+    g.s().Steps(2);
+    auto scale = [&] { return g.s().rt().time().timeScale; };
+    struct Step {
+        const char* what;
+        std::function<void()> act;
+        float scale;
+        const char* shown;  // the one panel of the pause menu that shows, or none
+    } steps[] = {
+        {"the key pauses", [&] { PressPause(g); }, 0, "PauseWindow"},
+        {"the key resumes", [&] { PressPause(g); }, 1, nullptr},
+        {"paused again", [&] { PressPause(g); }, 0, "PauseWindow"},
+        {"into the options", [&] { ASSERT_TRUE(g.Click("ButtonOptions")); }, 0, "OptionsPanel"},
+        {"the key steps back to the pause window", [&] { PressPause(g); }, 0, "PauseWindow"},
+        {"into the credits", [&] { ASSERT_TRUE(g.Click("ButtonCredits")); }, 0, "CreditsPanel"},
+        {"the key steps back to the options", [&] { PressPause(g); }, 0, "OptionsPanel"},
+        {"and back to the pause window", [&] { PressPause(g); }, 0, "PauseWindow"},
+        {"and resumes", [&] { PressPause(g); }, 1, nullptr},
+    };
+    for (auto& st : steps) {
+        st.act();
+        EXPECT_EQ(scale(), st.scale) << st.what;
+        for (const char* panel : {"PauseWindow", "OptionsPanel", "CreditsPanel"})
+            EXPECT_EQ(g.widget(panel).active, st.shown && std::string(panel) == st.shown) << st.what << ": " << panel;
+        EXPECT_EQ(g.widget("ButtonPause").active, st.shown == nullptr) << st.what;
+    }
+}
+
+TEST(MapPlay, ThePauseIsInertWhileTheMapIsLeft) {
+    struct Case {
+        const char* what;
+        std::function<void(FlowGame&)> before;
+    } cases[] = {
+        {"a loading screen runs", [](FlowGame& g) { LoadThroughLoadingScreen(0); g.s().Steps(2); }},
+        {"a death before any checkpoint starts the map over", [](FlowGame& g) {
+             Kill();
+             g.s().Steps(2);
+         }},
+    };
+    for (auto& c : cases) {
+        MapDrawing m = FlowMap(kField);
+        m.system += " LoadingScreen";
+        m.properties["ui"] += ",loading";
+        FlowGame g(m);
+        g.s().Steps(2);
+        c.before(g);
+        ASSERT_TRUE(LoadingController::MyInstance()->busy()) << c.what;
+        g.Click("ButtonPause");
+        PressPause(g);
+        EXPECT_FALSE(g.widget("PauseWindow").active) << c.what;
+        EXPECT_NE(g.s().rt().time().timeScale, 0.f) << c.what;
+    }
+}
+
 TEST(MapPlay, APauseMenuRemovedWhileItHoldsTheGameLetsItGo) {
     FlowGame g(FlowMap(kField));
     g.s().Steps(2);
@@ -264,23 +333,38 @@ TEST(MapPlay, APauseHoldsAHitStopUntilItCloses) {
     EXPECT_EQ(g.s().rt().time().timeScale, 1.f);
 }
 
-TEST(MapPlay, TheSoundSwitchesTurnTheMapsSoundsOnAndOff) {
+TEST(MapPlay, TheSoundSwitchesGovernEverySoundAndAFreshGameHasBoth) {
     struct Case {
-        int sfx, music;
-    } cases[] = {{1, 1}, {0, 1}, {1, 0}};
+        std::optional<int> sfx, music;  // none: never written, as on a fresh install
+        bool effects, musicOn;
+    } cases[] = {{std::nullopt, std::nullopt, true, true}, {1, 1, true, true}, {0, std::nullopt, false, true},
+                 {std::nullopt, 0, true, false}, {0, 0, false, false}};
     for (auto c : cases) {
         FlowGame g(FlowMap(kField), [&](MemoryStore& st) {
             st.SetInt("FirstTime", 1);
-            st.SetInt("sfxBit", c.sfx);
-            st.SetInt("musicBit", c.music);
+            if (c.sfx) st.SetInt("sfxBit", *c.sfx);
+            if (c.music) st.SetInt("musicBit", *c.music);
         });
+        std::string what = "sfx " + (c.sfx ? std::to_string(*c.sfx) : "absent") + ", music " +
+                           (c.music ? std::to_string(*c.music) : "absent");
         g.s().Steps(2);
         auto& scene = g.s().rt().scene();
         auto* systems = scene.FindByName("MapSystems");
         ASSERT_NE(systems, nullptr);
-        EXPECT_EQ(systems->Find("Audio/Click")->activeSelf(), c.sfx == 1);
-        EXPECT_EQ(systems->Find("Music/MusicAct")->activeSelf(), c.music == 1);
-        EXPECT_EQ(g.s().hero().gameObject().Find("Audio/BowSound")->activeSelf(), c.sfx == 1);
+        EXPECT_EQ(systems->Find("Audio/Click")->activeSelf(), c.effects) << what;
+        EXPECT_EQ(systems->Find("Music/MusicAct")->activeSelf(), c.musicOn) << what;
+        EXPECT_EQ(g.s().hero().gameObject().Find("Audio/BowSound")->activeSelf(), c.effects) << what;
+        auto& audio = g.s().audio();
+        EXPECT_EQ(audio.PlayCount("music_act1"), c.musicOn ? 1 : 0) << what;
+        // Sounds the hero and his hits play straight away, not through a switched object.
+        audio.ClearPlayed();
+        g.s().hero().JumpUp();
+        g.s().Steps(2);
+        PlayerStat::MyInstance()->DecreaseHealthTouchDmg(1);
+        g.s().Steps(1);
+        EXPECT_EQ(audio.PlayCount("jump"), c.effects ? 1 : 0) << what;
+        EXPECT_EQ(audio.PlayCount("hurt"), c.effects ? 1 : 0) << what;
+        if (!c.effects) EXPECT_TRUE(audio.played().empty()) << what << ": " << audio.played().front();
     }
 }
 

@@ -72,7 +72,11 @@ TEST_P(RecordedRun, TheScriptFinishesItsMap) {
     // The end screen reports the finished map once the exit zone has been reached.
     ASSERT_TRUE(rep.contains("completed") && rep["completed"].is_object()) << rep.dump();
     EXPECT_EQ(rep["completed"]["map"], r.map);
-    EXPECT_EQ(rep["completed"]["lvlAt"], r.scene + 1) << "the next map is unlocked";
+    // The next map is unlocked when the game has it; after the last map built so far
+    // nothing beyond it is.
+    json table = json::parse(Slurp(src / "data/scenes.json"));
+    bool hasNext = table["scenes"].contains(std::to_string(r.scene + 1));
+    EXPECT_EQ(rep["completed"]["lvlAt"], hasNext ? r.scene + 1 : 0) << "the unlock after map " << r.map;
     ASSERT_TRUE(rep["hero"].is_object()) << rep.dump();
     Zone z = ExitOf(src / "data/scenes" / (std::string(r.map) + ".tmj"));
     double x = rep["hero"]["x"];

@@ -4,6 +4,7 @@
 #include <optional>
 
 #include "flow/selection.hpp"
+#include "platform/log.hpp"
 #include "progression/keys.hpp"
 #include "tests/support/scenario.hpp"
 
@@ -73,7 +74,24 @@ INSTANTIATE_TEST_SUITE_P(Thresholds, SelectionUnlock,
                              // Tavern 5 opens one map before chest 5.
                              Unlock{32, 32, 4, 5, true, true, true},
                              Unlock{33, 33, 5, 5, true, true, true},
-                             Unlock{36, 36, 5, 6, true, true, true}));
+                             Unlock{36, 36, 5, 6, true, true, true},
+                             // A damaged value reads its default: it neither locks 1-1 nor opens all.
+                             Unlock{-3, 1, 0, 0, false, false, false},
+                             Unlock{0, 1, 0, 0, false, false, false},
+                             Unlock{999, 1, 0, 0, false, false, false}));
+
+TEST(SelectionUnlockLog, ADamagedLvlAtIsLoggedOnce) {
+    for (int bad : {-7, 4000}) {
+        LogCapture log;
+        MemoryStore st = Returning(bad);
+        test::Scenario s(SelectionMap(), 1, &st);
+        s.Steps(2);
+        int lines = 0;
+        for (auto& l : log.Lines()) lines += l.find("\"lvlAt\" holds " + std::to_string(bad)) != std::string::npos;
+        EXPECT_EQ(lines, 1) << bad;
+        EXPECT_EQ(keys::Get(st, keys::lvlAt), bad) << "the value is left for the player to see";
+    }
+}
 
 TEST(SelectionRecords, AShownPanelCopiesItsRecordsAndAHiddenOneDoesNot) {
     MemoryStore st = Returning(36);
@@ -112,9 +130,25 @@ TEST(SelectionStart, OnlyAnUnlockedMapStartsAndAFirstVisitShowsTheFirstRunScene)
         test::Scenario s(SelectionMap(), 1, &st);
         s.Steps(1);
         MapPicker::MyInstance()->Select(3);
-        EXPECT_TRUE(s.rt().scene().ui().ClickButton("ButtonStart"));
+        EXPECT_FALSE(s.rt().scene().ui().ClickButton("ButtonStart")) << "map 3 is locked: the button says so";
+        MapPicker::MyInstance()->StartSelected();
         s.Steps(300);
         EXPECT_EQ(s.rt().activeSceneIndex(), -1) << "map 3 is locked";
+    }
+    {
+        // A save from before the maps beyond 1-3 were built.
+        MemoryStore st = Returning(4);
+        test::Scenario s(SelectionMap(), 1, &st);
+        s.Steps(1);
+        auto* picker = MapPicker::MyInstance();
+        EXPECT_EQ(picker->selected, 3) << "the furthest map the game has";
+        EXPECT_TRUE(W(s, "ButtonStart").usable);
+        picker->Select(4);
+        EXPECT_FALSE(W(s, "ButtonStart").usable) << "map 1-4 is not in the game";
+        picker->Select(3);
+        EXPECT_TRUE(s.rt().scene().ui().ClickButton("ButtonStart"));
+        s.Steps(300);
+        EXPECT_EQ(s.rt().activeSceneIndex(), 3);
     }
     {
         MemoryStore st;  // never played

@@ -200,18 +200,25 @@ TEST(DashButtonTest, NeedsTheHerosCoolDownAndThenImposesItsOwn) {
     EXPECT_NEAR(fill->fillAmount, (2.5f - 0.02f) / 2.5f, 1e-4f);
     EXPECT_FALSE(ui.ClickButton("ButtonDash")) << "unusable during its own cool-down";
 
-    // The key checks only the hero's cool-down.
+    // The key is the button: it waits for the button's cool-down too...
     f.s.Steps(40);
     double before = hero.lastDash;
     Rt().input().TapKey("i");
     f.s.Steps(1);
-    EXPECT_GT(hero.lastDash, before);
-    EXPECT_TRUE(dash->isCooldown);
+    EXPECT_EQ(hero.lastDash, before) << "the key dashed during the button's cool-down";
 
     f.s.Steps(90);  // 2.5 s after the click
     EXPECT_FALSE(dash->isCooldown);
     EXPECT_TRUE(button->usable);
     EXPECT_FLOAT_EQ(fill->fillAmount, 0);
+
+    // ...and starts it, so the fill shows when the next dash is ready.
+    Rt().input().TapKey("i");
+    f.s.Steps(1);
+    EXPECT_GT(hero.lastDash, before);
+    EXPECT_TRUE(dash->isCooldown);
+    EXPECT_FALSE(button->usable);
+    EXPECT_GT(fill->fillAmount, 0.9f);
 }
 
 // --- boost icons ----------------------------------------------------------------------

@@ -79,7 +79,7 @@ TEST(StarterEquipment, ABrokenFileIsNamedWithItsItemAndField) {
         std::string text;
         std::string expected;  // a part of the message
     } cases[] = {
-        {"not JSON", "{\"weapons\": [", "not a JSON object"},
+        {"not JSON", "{\"weapons\": [", "not valid JSON"},
         {"no armors", R"({"weapons": [)" + std::string(weapon) + "]}", "object \"armors\": a list of at least one item"},
         {"a field missing", file(R"({"minDmg": 5, "chanceCrit": 0, "critDmg": 0})", armor), "object \"weapons[0]\": property \"maxDmg\": missing"},
         {"a misspelt field", file(R"({"minDmg": 5, "maxDmg": 9, "chanceCrit": 0, "critDmg": 0, "critDamage": 1})", armor),

@@ -3,6 +3,7 @@
 #include <sys/wait.h>
 
 #include <cstdio>
+#include <filesystem>
 #include <sstream>
 
 #include "app/save_command.hpp"
@@ -57,6 +58,7 @@ TEST_F(SaveCommand, RefusesBadUsageAndChangesNothing) {
         {"set", "MyGold", ""},
         {"set", "healthArmor", "nan"},
         {"set", "healthArmor", "inf"},
+        {"set", "MyGold", "-5"},  // the wallet never holds less than 0, as import and export say too
         {"set", "MyGold"},
         {"get", "NoSuchKey"},
         {"get"},
@@ -99,7 +101,9 @@ TEST_F(SaveCommand, ARejectedImportExitsThreeAndChangesNothing) {
     ASSERT_EQ(Run({"set", "MyGold", "90"}).code, 0);
     const std::string before = Show();
     const std::string file = dir.path() + "/bad.txt";
-    const std::string texts[] = {"90|1|\n", std::string(700, '1'), "-5|" + std::string(40 * 2, '|')};
+    std::string flagOfSeven = "90|1|7|";
+    for (int k = 3; k < 41; ++k) flagOfSeven += "0|";
+    const std::string texts[] = {"90|1|\n", std::string(700, '1'), "-5|" + std::string(40 * 2, '|'), flagOfSeven};
     for (const std::string& text : texts) {
         test::WriteFile(file, text);
         Result r = Run({"import", file});
@@ -107,6 +111,36 @@ TEST_F(SaveCommand, ARejectedImportExitsThreeAndChangesNothing) {
         EXPECT_NE(r.err.find("rejected, nothing changed"), std::string::npos) << r.err;
     }
     EXPECT_EQ(Show(), before);
+}
+
+TEST_F(SaveCommand, AFolderThatCannotHoldAStoreIsNamed) {
+    // A data folder that is a file, and a store file that is a folder: each command
+    // names the cause instead of showing an empty store or "disk I/O error".
+    const std::string file = dir.path() + "/plain.txt";
+    test::WriteFile(file, "not a folder");
+    const std::string storeIsFolder = dir.path() + "/odd";
+    std::filesystem::create_directories(StorePath(storeIsFolder));
+    struct Case {
+        std::string folder;
+        int code;
+        std::string says;
+    } cases[] = {
+        {file, 2, file + " is a file, not a folder"},
+        {file + "/below", 2, file + " is a file, not a folder"},
+        {storeIsFolder, 1, StorePath(storeIsFolder) + " is a folder, not a store file"},
+    };
+    for (const auto& c : cases)
+        for (std::vector<std::string> cmd : {std::vector<std::string>{"show"}, {"get", "MyGold"}, {"set", "MyGold", "3"},
+                                              {"export"}, {"check"}}) {
+            cmd.push_back("--data-dir");
+            cmd.push_back(c.folder);
+            std::ostringstream out, err;
+            int code = RunSaveCommand(cmd, "", out, err);
+            EXPECT_EQ(code, c.code) << cmd[0] << " " << c.folder;
+            EXPECT_NE(err.str().find(c.says), std::string::npos) << err.str();
+            EXPECT_EQ(out.str(), "") << cmd[0];
+        }
+    EXPECT_EQ(test::ReadFile(file), "not a folder");
 }
 
 TEST_F(SaveCommand, CheckReportsWithoutTouchingTheFile) {

@@ -67,6 +67,22 @@ TEST(Snapshot, OwnershipComesFromTheStoredKeys) {
 }
 
 // Whatever a device owns, a snapshot of it applied to a fresh device owns the same.
+TEST(Snapshot, OddStoredValuesStillBuildATextThatCanBeAppliedAgain) {
+    // Values no game writes (an old negative wallet, a rune flag set by hand to 7): the
+    // cloud copy must still be one the game accepts back.
+    MemoryStore store;
+    keys::Set(store, keys::MyGold, -40);
+    keys::Set(store, keys::ItemBuyRuneTrue(3), 7);
+    keys::Set(store, keys::ItemBuyRuneTrue(4), 1);
+    std::string text = FormatSnapshot(SnapshotFromStore(store));
+    MemoryStore other;
+    SnapshotApply r = ApplySnapshot(other, text);
+    ASSERT_TRUE(r.applied) << text << ": " << r.error;
+    EXPECT_EQ(r.gold, 0);
+    EXPECT_FALSE(other.HasKey(keys::ItemBuyRuneTrue(3).name));
+    EXPECT_EQ(keys::Get(other, keys::ItemBuyRuneTrue(4)), 1);
+}
+
 TEST(Snapshot, AppliedToAFreshDeviceItOwnsTheSameItems) {
     struct Owned {
         std::vector<int> weapons, armors, runes;
@@ -202,6 +218,9 @@ INSTANTIATE_TEST_SUITE_P(
                       Rejected{"TooLarge", "2147483648|" + kValid.substr(3), "does not fit a 32-bit integer"},
                       Rejected{"TooSmall", "0|-2147483649|" + kValid.substr(5), "field 1 (\"-2147483649\") does not fit"},
                       Rejected{"NegativeGold", "-1|" + kValid.substr(3), "gold cannot be negative"},
+                      Rejected{"FlagOfSeven", SnapshotWith({{2, 7}}), "field 2 is 7; an owned flag is 0 or 1"},
+                      Rejected{"NegativeFlag", SnapshotWith({{40, -1}}), "field 40 is -1"},
+                      Rejected{"RuneFlagOfTwo", SnapshotWith({{26, 2}}), "field 26 is 2"},
                       Rejected{"NotAscii", "50|1|\xC3\xA9" + kValid.substr(5), "byte 0xC3 at offset 5 is not ASCII"},
                       Rejected{"TooLong", Padded(601), "601 bytes long"}),
     [](const auto& info) { return std::string(info.param.name); });
@@ -209,9 +228,8 @@ INSTANTIATE_TEST_SUITE_P(
 TEST(Snapshot, LimitsThemselvesAreAccepted) {
     const std::string cases[] = {
         Padded(600),
-        SnapshotWith({{0, 2147483647}, {26, -2147483647 - 1}}),
+        SnapshotWith({{0, 2147483647}, {1, -2147483647 - 1}}),  // the reserved field is any integer
         "0|-0|" + SnapshotWith({}).substr(4),  // a minus zero is still a decimal zero
-        SnapshotWith({{2, 5}}),                // an owned flag other than 1 is carried but owns nothing
     };
     for (const std::string& text : cases) {
         MemoryStore store;

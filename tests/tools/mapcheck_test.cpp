@@ -137,6 +137,30 @@ TEST(MapCheck, MissingObjectsAndBuriedOnesAreNamed) {
     EXPECT_NE(all.find("noexit: problem at column 6 row 3: CoinBronze is inside the ground"), std::string::npos) << all;
 }
 
+TEST(MapCheck, AnEndScreenLeadsOnlyToAMapTheGameHas) {
+    // Map 1-2 as shipped, its end screen told to lead on to 1-9, which is not built.
+    std::ifstream in(std::string(VB_SOURCE_DIR) + "/data/scenes/1-2.tmj");
+    json m = json::parse(in);
+    for (auto& layer : m["layers"])
+        if (layer["type"] == "objectgroup")
+            for (auto& o : layer["objects"])
+                if (o.value("type", "") == "MapSystems")
+                    o["properties"] = json::array({{{"name", "EndMap.nextScenaLoad"}, {"type", "int"}, {"value", 9}}});
+    fs::path dir = fs::temp_directory_path() / ("veilbrand-mapcheck-next-" + std::to_string(::getpid()));
+    fs::create_directories(dir);
+    // The map's tileset goes with it.
+    fs::copy_file(fs::path(VB_SOURCE_DIR) / "data/scenes/tiles.tsj", dir / "tiles.tsj", fs::copy_options::overwrite_existing);
+    fs::path p = dir / "1-2.tmj";
+    std::ofstream(p) << m.dump();
+    MapReport r = CheckScene(p.string(), "1-2", true, true, 2);
+    bool named = false;
+    for (auto& pr : r.problems) named = named || pr.Line().find("leads on to map 1-9") != std::string::npos;
+    EXPECT_TRUE(named) << (r.problems.empty() ? "no problem" : r.problems[0].Line());
+    // Without the override the map leads on to 1-3, which is there.
+    MapReport ok = CheckScene(std::string(VB_SOURCE_DIR) + "/data/scenes/1-2.tmj", "1-2", true, true, 2);
+    EXPECT_TRUE(ok.problems.empty()) << ok.problems[0].Line();
+}
+
 TEST(MapCheck, ABrokenObjectStopsTheSceneWithItsMessage) {
     fs::path p = fs::temp_directory_path() / ("veilbrand-mapcheck-broken-" + std::to_string(::getpid()) + ".tmj");
     std::ofstream(p) << R"({"type": "map", "width": 2, "height": 2, "tilewidth": 32, "tileheight": 32, "infinite": false,

@@ -143,15 +143,17 @@ protected:
     std::vector<std::string> log;
 };
 
-TEST_F(BoundKeys, TheJumpKeyHoldsTheButtonSoItsReleaseJumps) {
+TEST_F(BoundKeys, TheBoundJumpKeyHoldsTheJumpControl) {
     Key(SDLK_w, true);
     Pump();
-    EXPECT_EQ(log, (Keys{"ButtonJump:press"}));
+    EXPECT_TRUE(in.GetKeyDown(kJumpControl));
+    in.EndFrame();
     Key(SDLK_SPACE, true);  // now the sword's key: a click, not a jump
     Key(SDLK_SPACE, false);
     Key(SDLK_w, false);
     Pump();
-    EXPECT_EQ(log, (Keys{"ButtonJump:press", "ButtonAttack:press", "ButtonAttack:release", "ButtonJump:release"}));
+    EXPECT_TRUE(in.GetKeyUp(kJumpControl));
+    EXPECT_EQ(log, (Keys{"ButtonAttack:press", "ButtonAttack:release"}));
 }
 
 TEST_F(BoundKeys, RemappedKeysMoveAndPressAndTheOldOnesDoNot) {

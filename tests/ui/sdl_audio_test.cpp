@@ -5,6 +5,8 @@
 #include <SDL.h>
 #include <unistd.h>
 
+#include <algorithm>
+#include <cmath>
 #include <cstdint>
 #include <filesystem>
 #include <fstream>
@@ -101,6 +103,66 @@ TEST_F(SdlAudioTest, ManyVoicesAtOnceNeverShareAnId) {
         for (size_t j = 0; j < i; ++j) EXPECT_NE(voices[i], voices[j]);
     }
     EXPECT_EQ(playing, SdlAudio::kChannels);  // beyond the channels nothing plays, nothing breaks
+}
+
+// The mix as the device gets it: each voice at its channel volume summed into 16 bits
+// with the mixer's own clamp, then the backend's last stage.
+struct Mixed {
+    int peak = 0;      // largest sample magnitude out
+    int clamped = 0;   // samples the mixer or the output had to clamp
+};
+
+Mixed MixVoices(SdlAudio* audio, int voices, bool sameTone, float volume) {
+    const int rate = 44100, frames = rate / 5;
+    // The backend keeps its clips at the headroom; straight into a device they are not.
+    const double level = audio ? SdlAudio::kHeadroom : 1.0;
+    const int channelVolume = static_cast<int>(std::lround(volume * 128));
+    std::vector<int16_t> out(frames * 2);
+    Mixed m;
+    for (int f = 0; f < frames; ++f) {
+        long sum = 0;
+        for (int v = 0; v < voices; ++v) {
+            double hz = sameTone ? 220 : 180 + 47 * v, phase = sameTone ? 0 : v * 0.9;
+            // Effects as the sound tool makes them: peaks at 0.85 of full scale.
+            auto sample = static_cast<long>(std::lround(level * 0.85 * 32767 * std::sin(2 * 3.14159265 * hz * f / rate + phase)));
+            sum += sample * channelVolume / 128;
+            if (sum > 32767 || sum < -32768) {
+                ++m.clamped;
+                sum = std::clamp(sum, -32768L, 32767L);
+            }
+        }
+        out[2 * f] = out[2 * f + 1] = static_cast<int16_t>(sum);
+    }
+    if (audio) audio->FinishMix(reinterpret_cast<uint8_t*>(out.data()), static_cast<int>(out.size() * 2));
+    for (int16_t v : out) {
+        m.peak = std::max(m.peak, std::abs(static_cast<int>(v)));
+        if (v >= 32767 || v <= -32767) ++m.clamped;
+    }
+    return m;
+}
+
+TEST_F(SdlAudioTest, StackedEffectsNeverClipAndOneKeepsItsLoudness) {
+    SDL_SetHint(SDL_HINT_AUDIODRIVER, "dummy");
+    SdlAudio audio(dir.string());
+    if (!audio.Open()) GTEST_SKIP() << "no dummy audio driver in this SDL build";
+    // Straight into the device, four effects at once clip: the fault the headroom mends.
+    EXPECT_GT(MixVoices(nullptr, 4, true, 1).clamped, 0);
+    const int ceiling = static_cast<int>(SdlAudio::kCeiling * 32767) + 1;
+    struct Case {
+        const char* what;
+        int voices;
+        bool sameTone;
+    } cases[] = {{"four effects in step", 4, true}, {"eight effects of a fight", 8, false}, {"sixteen", 16, false}};
+    for (auto& c : cases) {
+        Mixed m = MixVoices(&audio, c.voices, c.sameTone, 1);
+        EXPECT_EQ(m.clamped, 0) << c.what;
+        EXPECT_LE(m.peak, ceiling) << c.what;
+        EXPECT_GT(m.peak, ceiling * 0.9) << c.what << ": still loud";
+    }
+    // Alone, an effect comes out as loud as it was made (the limiter has let go again).
+    MixVoices(&audio, 1, true, 1);
+    Mixed one = MixVoices(&audio, 1, true, 1);
+    EXPECT_NEAR(one.peak, 0.85 * 32767, 0.02 * 32767);
 }
 
 TEST_F(SdlAudioTest, WithoutADeviceStaysSilentButKnowsItsClips) {

@@ -5,6 +5,7 @@
 #include <SDL.h>
 #include <SDL_ttf.h>
 
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -112,8 +113,7 @@ TEST_F(SdlEvents, KeyBindingsPressTheOnScreenButtons) {
     struct Case {
         SDL_Keycode key;
         const char* button;
-    } cases[] = {{SDLK_LSHIFT, "ButtonDash"}, {SDLK_k, "ButtonDash"}, {SDLK_j, "ButtonAttack"},
-                 {SDLK_l, "ButtonBow"},       {SDLK_ESCAPE, "ButtonPause"}};
+    } cases[] = {{SDLK_LSHIFT, "ButtonDash"}, {SDLK_k, "ButtonDash"}, {SDLK_j, "ButtonAttack"}, {SDLK_l, "ButtonBow"}};
     for (const Case& c : cases) {
         log.clear();
         Key(c.key, true);
@@ -122,9 +122,10 @@ TEST_F(SdlEvents, KeyBindingsPressTheOnScreenButtons) {
         Pump();
         EXPECT_EQ(log, Clicked(c.button)) << SDL_GetKeyName(c.key);
     }
-    // Keys the game polls itself touch no button.
+    // Keys the game polls itself touch no button, and nor do the jump and pause keys,
+    // which hold their controls.
     log.clear();
-    for (SDL_Keycode k : {SDLK_m, SDLK_o, SDLK_p, SDLK_i}) {
+    for (SDL_Keycode k : {SDLK_m, SDLK_o, SDLK_p, SDLK_i, SDLK_SPACE, SDLK_ESCAPE, SDLK_AC_BACK}) {
         Key(k, true);
         Key(k, false);
     }
@@ -132,16 +133,28 @@ TEST_F(SdlEvents, KeyBindingsPressTheOnScreenButtons) {
     EXPECT_TRUE(log.empty());
 }
 
-TEST_F(SdlEvents, SpaceHoldsJumpUntilReleased) {
-    Key(SDLK_SPACE, true);
-    Pump();
-    EXPECT_EQ(log, (Log{"ButtonJump:press"}));
-    Key(SDLK_SPACE, true, /*repeat=*/true);
-    Pump();
-    EXPECT_EQ(log.size(), 1u);
-    Key(SDLK_SPACE, false);
-    Pump();
-    EXPECT_EQ(log, Clicked("ButtonJump"));
+TEST_F(SdlEvents, JumpAndPauseKeysHoldTheirControlsUntilReleased) {
+    struct Case {
+        SDL_Keycode key;
+        const char* control;
+    } cases[] = {{SDLK_SPACE, kJumpControl}, {SDLK_ESCAPE, kPauseControl}, {SDLK_AC_BACK, kPauseControl}};
+    for (const Case& c : cases) {
+        Key(c.key, true);
+        Pump();
+        EXPECT_TRUE(in.GetKeyDown(c.control)) << c.control;
+        in.EndFrame();
+        Key(c.key, true, /*repeat=*/true);
+        Pump();
+        EXPECT_FALSE(in.GetKeyDown(c.control)) << "a repeat is not a new press";
+        EXPECT_TRUE(in.GetKey(c.control));
+        in.EndFrame();
+        Key(c.key, false);
+        Pump();
+        EXPECT_TRUE(in.GetKeyUp(c.control)) << c.control;
+        EXPECT_FALSE(in.GetKey(c.control));
+        in.EndFrame();
+    }
+    EXPECT_TRUE(log.empty()) << "no on-screen button is pressed";
 }
 
 TEST_F(SdlEvents, ArrowsAndLettersDriveTheKeyboardAxis) {
@@ -170,8 +183,7 @@ TEST_F(SdlEvents, GamepadButtonsPressTheOnScreenButtons) {
     } cases[] = {{SDL_CONTROLLER_BUTTON_X, "ButtonAttack"},
                  {SDL_CONTROLLER_BUTTON_Y, "ButtonBow"},
                  {SDL_CONTROLLER_BUTTON_B, "ButtonDash"},
-                 {SDL_CONTROLLER_BUTTON_RIGHTSHOULDER, "ButtonDash"},
-                 {SDL_CONTROLLER_BUTTON_START, "ButtonPause"}};
+                 {SDL_CONTROLLER_BUTTON_RIGHTSHOULDER, "ButtonDash"}};
     for (const Case& c : cases) {
         log.clear();
         PadButton(c.b, true);
@@ -179,13 +191,19 @@ TEST_F(SdlEvents, GamepadButtonsPressTheOnScreenButtons) {
         Pump();
         EXPECT_EQ(log, Clicked(c.button)) << c.button;
     }
+    // A and Start hold the jump and pause controls.
     log.clear();
-    PadButton(SDL_CONTROLLER_BUTTON_A, true);
-    Pump();
-    EXPECT_EQ(log, (Log{"ButtonJump:press"}));
-    PadButton(SDL_CONTROLLER_BUTTON_A, false);
-    Pump();
-    EXPECT_EQ(log, Clicked("ButtonJump"));
+    for (auto [b, control] : {std::pair{SDL_CONTROLLER_BUTTON_A, kJumpControl}, {SDL_CONTROLLER_BUTTON_START, kPauseControl}}) {
+        PadButton(b, true);
+        Pump();
+        EXPECT_TRUE(in.GetKeyDown(control)) << control;
+        in.EndFrame();
+        PadButton(b, false);
+        Pump();
+        EXPECT_TRUE(in.GetKeyUp(control)) << control;
+        in.EndFrame();
+    }
+    EXPECT_TRUE(log.empty());
 }
 
 TEST_F(SdlEvents, SpaceAndPadShareTheJumpHold) {
@@ -193,21 +211,23 @@ TEST_F(SdlEvents, SpaceAndPadShareTheJumpHold) {
     PadButton(SDL_CONTROLLER_BUTTON_A, true);
     Key(SDLK_SPACE, false);
     Pump();
-    EXPECT_EQ(log, (Log{"ButtonJump:press"}));  // the pad still holds it
+    EXPECT_TRUE(in.GetKeyDown(kJumpControl));
+    EXPECT_TRUE(in.GetKey(kJumpControl)) << "the pad still holds it";
+    in.EndFrame();
     PadButton(SDL_CONTROLLER_BUTTON_A, false);
     Pump();
-    EXPECT_EQ(log, (Log{"ButtonJump:press", "ButtonJump:release", "ButtonJump:click"}));
+    EXPECT_TRUE(in.GetKeyUp(kJumpControl));
 }
 
 TEST_F(SdlEvents, StickHasADeadZoneAndTheDpadWins) {
     Stick(0.3f);
     Pump();
     EXPECT_EQ(Axis(), 0);
-    EXPECT_FALSE(in.gamepadInUse);  // a resting stick's drift is not play
+    EXPECT_EQ(in.lastDevice, InputDevice::Touch);  // a resting stick's drift is not play
     Stick(0.5f);
     Pump();
     EXPECT_EQ(Axis(), 1);
-    EXPECT_TRUE(in.gamepadInUse);
+    EXPECT_EQ(in.lastDevice, InputDevice::Gamepad);
     Stick(-0.9f);
     Pump();
     EXPECT_EQ(Axis(), -1);
@@ -220,22 +240,48 @@ TEST_F(SdlEvents, StickHasADeadZoneAndTheDpadWins) {
     EXPECT_EQ(Axis(), 0);
 }
 
-TEST_F(SdlEvents, TouchControlsHideWhileTheGamepadPlays) {
-    PadButton(SDL_CONTROLLER_BUTTON_X, true);
+TEST_F(SdlEvents, TouchControlsStandAsideForKeysAndPadsAndComeBackOnTouch) {
+    auto finger = [](Uint32 type) {
+        SDL_Event e{};
+        e.type = type;
+        e.tfinger.touchId = 3;
+        e.tfinger.fingerId = 1;
+        e.tfinger.x = 0.9f;
+        e.tfinger.y = 0.9f;
+        SDL_PushEvent(&e);
+    };
+    struct Step {
+        const char* what;
+        std::function<void()> act;
+        bool shown;
+    } steps[] = {
+        {"at the start", [] {}, true},
+        {"a key", [&] { Key(SDLK_d, true); }, false},
+        {"a click", [&] { Mouse(true, 900, 600); Mouse(false, 900, 600); }, true},
+        {"a pad button", [&] { PadButton(SDL_CONTROLLER_BUTTON_X, true); }, false},
+        {"a finger", [&] { finger(SDL_FINGERDOWN); finger(SDL_FINGERUP); }, true},
+        {"a push of the stick", [&] { Stick(0.8f); }, false},
+        {"the key let go, the stick back", [&] { Key(SDLK_d, false); Stick(0); }, false},
+    };
+    for (auto& st : steps) {
+        st.act();
+        Pump();
+        EXPECT_EQ(ui.showTouchControls, st.shown) << st.what;
+        EXPECT_EQ(in.touchControlsWanted(), st.shown) << st.what;
+    }
+}
+
+TEST_F(SdlEvents, AClickOnHiddenControlsBringsThemBackAndPressesTheOneUnderIt) {
+    for (auto& c : ui.root().children) c->touchControl = true;
+    Key(SDLK_d, true);
+    Key(SDLK_d, false);
     Pump();
-    EXPECT_TRUE(in.gamepadInUse);
-    EXPECT_FALSE(ui.showTouchControls);
-    Key(SDLK_m, true);
+    ASSERT_FALSE(ui.showTouchControls);
+    log.clear();
+    Mouse(true, 50, 50);
+    Mouse(false, 50, 50);
     Pump();
-    EXPECT_FALSE(in.gamepadInUse);
-    EXPECT_TRUE(ui.showTouchControls);
-    PadButton(SDL_CONTROLLER_BUTTON_X, false);
-    Pump();
-    EXPECT_TRUE(in.gamepadInUse);
-    Mouse(true, 900, 600);
-    Pump();
-    EXPECT_FALSE(in.gamepadInUse);
-    EXPECT_TRUE(ui.showTouchControls);
+    EXPECT_EQ(log, Clicked("ButtonPause"));
 }
 
 TEST_F(SdlEvents, MouseIsAPointerButItsTouchEchoIsIgnored) {
@@ -271,11 +317,13 @@ TEST_F(SdlEvents, LosingFocusLetsGoOfHeldKeys) {
     EXPECT_TRUE(in.GetKeyUp("a"));
     EXPECT_FALSE(in.GetKey("space"));
     EXPECT_EQ(Axis(), 0);
-    EXPECT_EQ(log, Clicked("ButtonJump"));
+    EXPECT_TRUE(in.GetKeyUp(kJumpControl));
+    EXPECT_FALSE(in.GetKey(kJumpControl));
+    in.EndFrame();
     // The real key-up that may still arrive later changes nothing.
     Key(SDLK_SPACE, false);
     Pump();
-    EXPECT_EQ(log.size(), 3u);
+    EXPECT_FALSE(in.GetKeyUp(kJumpControl));
 }
 
 // ---------------------------------------------------------------------------------

@@ -253,6 +253,71 @@ TEST_F(UiDraw, LabelsScaleAndAlignInTheirBox) {
     }
 }
 
+TEST_F(UiDraw, TextStaysInsideItsBox) {
+    // The fake measures half the size per character: 10 px a character at size 20, so the
+    // 200 px box holds 20 characters on a line.
+    struct Case {
+        const char* what;
+        std::string text;
+        bool wrap;
+        std::vector<std::string> lines;
+        float size;
+    } cases[] = {
+        {"a short line as it is", "Gold", false, {"Gold"}, 20},
+        {"a long line shrinks", "forty characters of text in one long row", false,
+         {"forty characters of text in one long row"}, 10},
+        {"a wrapped line breaks at spaces", "Jump, then jump again in the air to reach it.", true,
+         {"Jump, then jump", "again in the air to", "reach it."}, 20},
+        {"a word too long stands alone", "an extraordinarilylongwordthatneverends here", true,
+         {"an", "extraordinarilylongwordthatneverends", "here"}, 20},
+    };
+    for (auto& c : cases) {
+        ui = UiTree();
+        Widget& l = Make(WidgetKind::Label);
+        l.fontSize = 20;
+        l.text = c.text;
+        l.wrap = c.wrap;
+        r.Reset();
+        ui.Draw(r);
+        std::vector<std::string> drawn;
+        for (auto& t : r.texts) {
+            drawn.push_back(t.text);
+            EXPECT_FLOAT_EQ(t.size, c.size) << c.what;
+        }
+        EXPECT_EQ(drawn, c.lines) << c.what;
+        // Wrapped lines stack evenly about the box's middle.
+        if (r.texts.size() == 3) {
+            EXPECT_FLOAT_EQ(r.texts[1].pos.y, 200);
+            EXPECT_FLOAT_EQ(r.texts[2].pos.y - r.texts[1].pos.y, r.texts[1].pos.y - r.texts[0].pos.y);
+        }
+    }
+}
+
+TEST_F(UiDraw, APanelThatFitsItsTextGrowsWithTheLines) {
+    Widget& panel = Make(WidgetKind::Panel);
+    panel.fitText = true;
+    panel.padding = 10;
+    auto label = std::make_unique<Widget>();
+    label->name = "T";
+    label->kind = WidgetKind::Label;
+    label->size = {200, 20};
+    label->fontSize = 20;
+    label->wrap = true;
+    Widget& t = panel.Add(std::move(label));
+    for (auto [text, lines] : {std::pair<std::string, int>{"one line", 1}, {"a sentence long enough for three lines here", 3}}) {
+        t.text = text;
+        r.Reset();
+        ui.Draw(r);
+        EXPECT_EQ(static_cast<int>(r.texts.size()), lines) << text;
+        EXPECT_FLOAT_EQ(panel.size.y, lines * 20 * 1.2f + 20) << text;
+        // Every line lies within the panel as drawn.
+        for (auto& d : r.texts) {
+            EXPECT_GE(d.pos.y - 10, panel.screenMin.y) << text;
+            EXPECT_LE(d.pos.y + 10, panel.screenMax.y) << text;
+        }
+    }
+}
+
 TEST_F(UiDraw, IconsAreCentredFittedAndUpright) {
     // A triangle twice as wide as high, apex up in sprite space (y up).
     Sprite tri;

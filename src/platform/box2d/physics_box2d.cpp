@@ -731,6 +731,25 @@ void Rigidbody2D::AddForce(Vec2 f) {
 void Rigidbody2D::AddTorqueImpulse(float i) {
     if (body_) body_->ApplyAngularImpulse(i, true);
 }
+void Rigidbody2D::SetLinearDrag(float drag) {
+    linearDrag = drag;
+    if (body_) body_->SetLinearDamping(drag);
+}
+void Rigidbody2D::SetAngularVelocity(float degreesPerSecond) {
+    if (!body_) return;
+    body_->SetAngularVelocity(degreesPerSecond * kPi / 180.f);
+    if (degreesPerSecond != 0) body_->SetAwake(true);
+}
+void Rigidbody2D::SetBodyType(BodyType type) {
+    bodyType = type;
+    if (!body_) return;
+    body_->SetType(type == BodyType::Dynamic ? b2_dynamicBody : type == BodyType::Kinematic ? b2_kinematicBody : b2_staticBody);
+    if (type != BodyType::Dynamic) {
+        body_->SetLinearVelocity({0, 0});
+        body_->SetAngularVelocity(0);
+    }
+    ApplyMass();
+}
 Vec2 Rigidbody2D::position() const { return body_ ? V(body_->GetPosition()) : gameObject().position().xy(); }
 void Rigidbody2D::SetPosition(Vec2 p) {
     gameObject().SetPosition(p);
@@ -912,6 +931,9 @@ void Collider2D::Rebuild() {
         ++mirroredOn_->mirrored_;
     }
     if (rb_) rb_->ApplyMass();
+    // A collider switched on finds what it already overlaps: a resting body asleep would
+    // not look until something touched it.
+    if (rb_ && body == rb_->body()) body->SetAwake(true);
 }
 
 b2Fixture* Collider2D::AddFixture(b2Body* body, const void* shape) {

@@ -15,6 +15,7 @@ SdlAudio::SdlAudio(std::string soundDir) : dir_(std::move(soundDir)) {}
 
 SdlAudio::~SdlAudio() {
     if (open_) {
+        Mix_SetPostMix(nullptr, nullptr);
         Mix_HaltChannel(-1);
         for (auto& [name, c] : clips_)
             if (c.chunk) Mix_FreeChunk(c.chunk);
@@ -45,6 +46,8 @@ bool NoSoundEndpoint() {
 #endif
 }
 
+int MixVolume(float volume) { return static_cast<int>(std::lround(Clamp01(volume) * MIX_MAX_VOLUME)); }
+
 }  // namespace
 
 bool SdlAudio::Open() {
@@ -68,7 +71,19 @@ bool SdlAudio::Open() {
     channelVoice_.assign(kChannels, 0);
     Uint16 format = 0;
     if (Mix_QuerySpec(&freq_, &format, &channels_)) bytesPerSample_ = std::max(1, SDL_AUDIO_BITSIZE(format) / 8);
+    s16_ = format == AUDIO_S16SYS;
+    limiter_ = std::make_unique<PeakLimiter>(1.f / kHeadroom, kCeiling, kRelease, freq_);
+    if (s16_)
+        Mix_SetPostMix([](void* self, Uint8* stream, int len) { static_cast<SdlAudio*>(self)->FinishMix(stream, len); }, this);
+    else
+        LogLine("audio: the device mixes in another format than 16-bit; playing without the limiter");
     return true;
+}
+
+void SdlAudio::FinishMix(uint8_t* stream, int bytes) {
+    if (!limiter_ || !s16_ || channels_ <= 0) return;
+    int frames = bytes / (2 * channels_);
+    limiter_->Process(reinterpret_cast<int16_t*>(stream), frames, channels_);
 }
 
 std::string SdlAudio::PathOf(const std::string& clip) const { return (std::filesystem::path(dir_) / (clip + ".wav")).string(); }
@@ -87,8 +102,15 @@ bool SdlAudio::Load(const std::string& clip, Clip& c) {
     if (!c.chunk) {
         LogLine("audio: cannot load \"" + PathOf(clip) + "\": " + Mix_GetError());
         c.exists = false;
+        return false;
     }
-    return c.chunk != nullptr;
+    // The mixer has converted the clip to the device's format; keep it at the headroom.
+    if (s16_) {
+        auto* samples = reinterpret_cast<int16_t*>(c.chunk->abuf);
+        for (Uint32 i = 0; i < c.chunk->alen / 2; ++i)
+            samples[i] = static_cast<int16_t>(std::lround(samples[i] * kHeadroom));
+    }
+    return true;
 }
 
 int SdlAudio::ChannelOf(int voice) const {
@@ -105,7 +127,7 @@ int SdlAudio::Play(const std::string& clip, float volume, float pitch, bool loop
     if (!Load(clip, c)) return -1;
     int ch = Mix_PlayChannel(-1, c.chunk, loop ? -1 : 0);
     if (ch < 0 || ch >= static_cast<int>(channelVoice_.size())) return -1;
-    Mix_Volume(ch, static_cast<int>(std::lround(Clamp01(volume) * MIX_MAX_VOLUME)));
+    Mix_Volume(ch, MixVolume(volume));
     int voice = nextVoice_++;
     channelVoice_[ch] = voice;
     return voice;
@@ -131,7 +153,7 @@ bool SdlAudio::IsPlaying(int voice) {
 void SdlAudio::SetVolume(int voice, float volume) {
     if (!open_) return;
     int ch = ChannelOf(voice);
-    if (ch >= 0) Mix_Volume(ch, static_cast<int>(std::lround(Clamp01(volume) * MIX_MAX_VOLUME)));
+    if (ch >= 0) Mix_Volume(ch, MixVolume(volume));
 }
 
 float SdlAudio::ClipLength(const std::string& clip) {

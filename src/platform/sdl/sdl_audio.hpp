@@ -4,6 +4,7 @@
 // held by a removed object cannot stop the sound that later took over its channel.
 // Without an audio device everything runs through the silent backend instead, which
 // still answers clip lengths and playing states the game waits on.
+#include <cstdint>
 #include <map>
 #include <memory>
 #include <string>
@@ -34,6 +35,16 @@ public:
     bool HasClip(const std::string& clip) override;
 
     static constexpr int kChannels = 32;
+    // Clips are kept at this share of their level, so many voices add up without the
+    // mixer clamping the sum; the finished mix is brought back up through a limiter
+    // (PeakLimiter), so a fight's stacked effects never clip. Scaling the clips rather
+    // than the channel volumes keeps the volumes' full resolution.
+    static constexpr float kHeadroom = 1.f / 16;
+    static constexpr float kCeiling = 0.95f;
+    static constexpr float kRelease = 0.08f;
+    // The last stage of the mix as the device plays it (S16 samples); public so the
+    // chain can be checked without a sound card.
+    void FinishMix(uint8_t* stream, int bytes);
 
 private:
     std::string dir_;
@@ -44,6 +55,8 @@ private:
     std::vector<int> channelVoice_;  // voice id now on each channel, 0 for none
     int nextVoice_ = 1;
     int freq_ = 44100, channels_ = 2, bytesPerSample_ = 2;
+    bool s16_ = true;
+    std::unique_ptr<PeakLimiter> limiter_;
 
     Clip& Find(const std::string& clip);
     bool Load(const std::string& clip, Clip& c);

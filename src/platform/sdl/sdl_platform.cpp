@@ -42,6 +42,11 @@ bool HeadlessDriver() {
     return !(wanted && name == wanted);
 }
 
+void ShowTouchControls(Input& in, UiTree* ui) {
+    in.lastDevice = InputDevice::Touch;
+    if (ui) ui->showTouchControls = true;
+}
+
 }  // namespace
 
 struct SdlPlatform::Impl {
@@ -54,7 +59,7 @@ struct SdlPlatform::Impl {
     struct Pad {
         SDL_GameController* controller = nullptr;
         float stickX = 0;
-        bool dpadLeft = false, dpadRight = false, jump = false;
+        bool dpadLeft = false, dpadRight = false, jump = false, start = false;
     };
     std::map<SDL_JoystickID, Pad> pads;
 
@@ -62,12 +67,12 @@ struct SdlPlatform::Impl {
     // one of two held directions leaves the other in effect. Which keys move and which
     // press the buttons comes from the game's key bindings (Input::bindings).
     std::set<std::string> heldKeys;
-    // Keys bound to jump that are down; the jump is held while any is.
-    std::set<std::string> jumpKeys;
-    bool spaceJump = false;
-    // The jump button is one control whatever holds it: pressed by the first holder
-    // (Space or any pad's A), released by the last.
-    int jumpHolders = 0;
+    // Keys bound to jump (or pause) that are down; the control is held while any is.
+    std::set<std::string> jumpKeys, pauseKeys;
+    bool keyboardJump = false, keyboardPause = false;
+    // The jump and pause controls are one each whatever holds them: pressed by the
+    // first holder (a key or any pad's button), released by the last.
+    int jumpHolders = 0, pauseHolders = 0;
 
     int targetFps = 60;
     Uint64 lastFrame = 0;
@@ -84,37 +89,54 @@ struct SdlPlatform::Impl {
         pads[id].controller = c;
     }
 
-    void HoldJump(UiTree* ui, bool hold) {
+    static void Hold(Input& in, int& holders, const char* control, bool hold) {
         if (hold) {
-            if (++jumpHolders == 1 && ui) ui->PressButton("ButtonJump");
-        } else if (jumpHolders > 0) {
-            if (--jumpHolders == 0 && ui) ui->ReleaseButton("ButtonJump");
+            if (++holders == 1) in.KeyDown(control);
+        } else if (holders > 0) {
+            if (--holders == 0) in.KeyUp(control);
         }
     }
 
-    void CloseController(SDL_JoystickID id, UiTree* ui) {
+    void CloseController(SDL_JoystickID id, Input& in) {
         auto it = pads.find(id);
         if (it == pads.end()) return;
-        if (it->second.jump) HoldJump(ui, false);
+        if (it->second.jump) Hold(in, jumpHolders, kJumpControl, false);
+        if (it->second.start) Hold(in, pauseHolders, kPauseControl, false);
         if (it->second.controller) SDL_GameControllerClose(it->second.controller);
         pads.erase(it);
     }
 
     // Losing the window's focus loses the key-up events too; let go of everything
     // so no key or jump stays stuck down.
-    void ReleaseKeyboard(Input& in, UiTree* ui) {
+    void ReleaseKeyboard(Input& in) {
         for (const auto& k : heldKeys) in.KeyUp(k);
         heldKeys.clear();
         jumpKeys.clear();
-        if (spaceJump) {
-            spaceJump = false;
-            HoldJump(ui, false);
+        pauseKeys.clear();
+        if (keyboardJump) {
+            keyboardJump = false;
+            Hold(in, jumpHolders, kJumpControl, false);
         }
+        if (keyboardPause) {
+            keyboardPause = false;
+            Hold(in, pauseHolders, kPauseControl, false);
+        }
+    }
+
+    // A control held while any of the keys bound to it is down.
+    void HoldByKeys(Input& in, std::set<std::string>& keys, bool& held, int& holders, const char* control,
+                    const std::string& name, bool down) {
+        if (down) keys.insert(name);
+        else keys.erase(name);
+        bool hold = !keys.empty();
+        if (hold == held) return;
+        held = hold;
+        Hold(in, holders, control, hold);
     }
 
     void Key(const SDL_KeyboardEvent& e, bool down, Input& in, UiTree* ui) {
         if (e.repeat) return;
-        in.gamepadInUse = false;
+        in.lastDevice = InputDevice::Keyboard;
         SDL_Keycode sym = e.keysym.sym;
         std::string name = KeyName(sym);
         if (!name.empty()) {
@@ -127,26 +149,22 @@ struct SdlPlatform::Impl {
             }
         }
         std::string action = name.empty() ? std::string() : in.bindings.ActionOf(name);
+        // A phone's back key pauses too, whatever the bindings.
+        if (sym == SDLK_AC_BACK) action = "pause";
         if (action == "jump") {
-            if (down) jumpKeys.insert(name);
-            else jumpKeys.erase(name);
-            bool hold = !jumpKeys.empty();
-            if (hold != spaceJump) {
-                spaceJump = hold;
-                HoldJump(ui, hold);
-            }
-        }
-        if (!down || !ui) return;
-        if (sym == SDLK_AC_BACK) {
-            ui->ClickButton("ButtonPause");  // a phone's back key pauses too, whatever the bindings
+            HoldByKeys(in, jumpKeys, keyboardJump, jumpHolders, kJumpControl, name, down);
             return;
         }
-        if (action == "jump" || action.empty()) return;
+        if (action == "pause") {
+            HoldByKeys(in, pauseKeys, keyboardPause, pauseHolders, kPauseControl, name, down);
+            return;
+        }
+        if (!down || !ui || action.empty()) return;
         if (const char* button = KeyBindings::ButtonOf(action)) ui->ClickButton(button);
     }
 
     void PadButton(const SDL_ControllerButtonEvent& e, bool down, Input& in, UiTree* ui) {
-        in.gamepadInUse = true;
+        in.lastDevice = InputDevice::Gamepad;
         Pad& p = pads[e.which];
         switch (e.button) {
         case SDL_CONTROLLER_BUTTON_DPAD_LEFT: p.dpadLeft = down; return;
@@ -154,7 +172,13 @@ struct SdlPlatform::Impl {
         case SDL_CONTROLLER_BUTTON_A:
             if (p.jump != down) {
                 p.jump = down;
-                HoldJump(ui, down);
+                Hold(in, jumpHolders, kJumpControl, down);
+            }
+            return;
+        case SDL_CONTROLLER_BUTTON_START:
+            if (p.start != down) {
+                p.start = down;
+                Hold(in, pauseHolders, kPauseControl, down);
             }
             return;
         default: break;
@@ -165,7 +189,6 @@ struct SdlPlatform::Impl {
         case SDL_CONTROLLER_BUTTON_Y: ui->ClickButton("ButtonBow"); break;
         case SDL_CONTROLLER_BUTTON_B:
         case SDL_CONTROLLER_BUTTON_RIGHTSHOULDER: ui->ClickButton("ButtonDash"); break;
-        case SDL_CONTROLLER_BUTTON_START: ui->ClickButton("ButtonPause"); break;
         default: break;
         }
     }
@@ -315,7 +338,7 @@ bool SdlPlatform::PumpEvents(Input& in, UiTree* ui, const std::function<void()>&
             if (e.window.event == SDL_WINDOWEVENT_SIZE_CHANGED && ui && m.renderer)
                 ui->Layout(m.renderer->width(), m.renderer->height());
             else if (e.window.event == SDL_WINDOWEVENT_FOCUS_LOST)
-                m.ReleaseKeyboard(in, ui);
+                m.ReleaseKeyboard(in);
             break;
         case SDL_KEYDOWN:
         case SDL_KEYUP:
@@ -325,21 +348,22 @@ bool SdlPlatform::PumpEvents(Input& in, UiTree* ui, const std::function<void()>&
         case SDL_MOUSEBUTTONUP:
             // Touches arrive as finger events too; their mouse echoes would press twice.
             if (e.button.which == SDL_TOUCH_MOUSEID) break;
-            in.gamepadInUse = false;
             if (e.button.button != SDL_BUTTON_LEFT || !ui) break;
+            // A click brings the on-screen controls back before it lands, so it can
+            // press the one under it.
+            if (e.type == SDL_MOUSEBUTTONDOWN) ShowTouchControls(in, ui);
             if (e.type == SDL_MOUSEBUTTONDOWN) ui->PointerDown(-1, m.MousePos(e.button.x, e.button.y));
             else ui->PointerUp(-1, m.MousePos(e.button.x, e.button.y));
             break;
         case SDL_MOUSEMOTION:
             if (e.motion.which == SDL_TOUCH_MOUSEID) break;
-            in.gamepadInUse = false;
             if (ui && (e.motion.state & SDL_BUTTON_LMASK)) ui->PointerMove(-1, m.MousePos(e.motion.x, e.motion.y));
             break;
         case SDL_FINGERDOWN:
         case SDL_FINGERMOTION:
         case SDL_FINGERUP: {
             if (e.tfinger.touchId == SDL_MOUSE_TOUCHID) break;
-            in.gamepadInUse = false;
+            if (e.type == SDL_FINGERDOWN) ShowTouchControls(in, ui);
             if (!ui || !m.renderer) break;
             long id = static_cast<long>(e.tfinger.fingerId);
             Vec2 p = m.FingerPos(e.tfinger.x, e.tfinger.y);
@@ -352,7 +376,7 @@ bool SdlPlatform::PumpEvents(Input& in, UiTree* ui, const std::function<void()>&
             m.OpenController(e.cdevice.which);
             break;
         case SDL_CONTROLLERDEVICEREMOVED:
-            m.CloseController(e.cdevice.which, ui);
+            m.CloseController(e.cdevice.which, in);
             break;
         case SDL_CONTROLLERBUTTONDOWN:
         case SDL_CONTROLLERBUTTONUP:
@@ -361,7 +385,7 @@ bool SdlPlatform::PumpEvents(Input& in, UiTree* ui, const std::function<void()>&
         case SDL_CONTROLLERAXISMOTION: {
             float v = StickValue(e.caxis.value);
             // Resting sticks drift a little; only a deliberate push counts as playing.
-            if (std::fabs(v) > kStickDeadZone) in.gamepadInUse = true;
+            if (std::fabs(v) > kStickDeadZone) in.lastDevice = InputDevice::Gamepad;
             if (e.caxis.axis == SDL_CONTROLLER_AXIS_LEFTX) m.pads[e.caxis.which].stickX = v;
             break;
         }
@@ -370,7 +394,7 @@ bool SdlPlatform::PumpEvents(Input& in, UiTree* ui, const std::function<void()>&
     }
     in.SetAxis(kAxis, "keyboard", m.KeyboardAxis(in));
     in.SetAxis(kAxis, "gamepad", m.GamepadAxis());
-    if (ui) ui->showTouchControls = !in.gamepadInUse;
+    if (ui) ui->showTouchControls = in.touchControlsWanted();
     return running;
 }
 

@@ -232,8 +232,9 @@ std::string MoveAside(const std::string& path, std::string& error) {
 class SqliteStore final : public SettingsStore {
 public:
     explicit SqliteStore(std::string dir) : dir_(std::move(dir)), path_(StorePath(dir_)) {
+        // Without a file there is nothing to read: it is made at the first commit.
         std::error_code ec;
-        fs::create_directories(dir_, ec);
+        if (!fs::exists(path_, ec) && !fs::is_symlink(path_, ec)) return;
         if (!Connect()) LoadReadOnly();
     }
 
@@ -320,6 +321,10 @@ private:
         if (rc != SQLITE_OK) {
             verdict = Fail(db, rc, "opening");
         } else {
+            // The store holds the cloud account's token: for the player's eyes only
+            // (SQLite gives its journal files the same permissions).
+            for (const char* suffix : {"", "-wal", "-shm"})
+                fs::permissions(path_ + suffix, fs::perms::owner_read | fs::perms::owner_write, ec);
             sqlite3_busy_timeout(db, 2000);
             // Verified before anything is changed, so a file that is not ours is set
             // aside exactly as it was found.
@@ -353,7 +358,9 @@ private:
         }
         sqlite3_close_v2(db);
         if (verdict.outcome == Outcome::Damaged) return SetAside(verdict.problem);
-        ReportFailure("cannot open " + path_ + " (" + verdict.problem + ")");
+        // The library's own words ("disk I/O error") rarely say what is in the way.
+        std::string cause = StoreLocationProblem(dir_);
+        ReportFailure("cannot open " + path_ + " (" + (cause.empty() ? verdict.problem : cause) + ")");
         return false;
     }
 
@@ -495,6 +502,25 @@ std::string DefaultDataDir() {
 }
 
 std::string StorePath(const std::string& dataDir) { return (fs::path(dataDir) / kStoreFileName).string(); }
+
+std::string StoreLocationProblem(const std::string& dataDir) {
+    std::error_code ec;
+    // The nearest part of the folder's path that exists must be a folder.
+    for (fs::path p = fs::path(dataDir); !p.empty(); p = p.parent_path()) {
+        auto st = fs::status(p, ec);
+        if (fs::exists(st)) {
+            if (!fs::is_directory(st))
+                return p.string() + " is a file, not a folder" + (p == fs::path(dataDir) ? "" : " (on the way to " + dataDir + ")");
+            break;
+        }
+        if (p == p.parent_path()) break;
+    }
+    std::string file = StorePath(dataDir);
+    auto st = fs::status(file, ec);
+    if (fs::is_directory(st)) return file + " is a folder, not a store file";
+    if (fs::exists(st) && !fs::is_regular_file(st)) return file + " is not a regular file";
+    return {};
+}
 
 std::unique_ptr<SettingsStore> OpenStore(const std::string& dataDir) {
     return std::make_unique<SqliteStore>(dataDir.empty() ? DefaultDataDir() : dataDir);

@@ -27,8 +27,15 @@ std::string DefaultDataDir();
 // The store file inside a data folder.
 std::string StorePath(const std::string& dataDir);
 
+// What keeps a data folder from holding a store, as far as can be told without
+// writing: "" when nothing does; else the cause, naming the path ("/x is a file, not a
+// folder", "/x/veilbrand.db is a folder, not a store file").
+std::string StoreLocationProblem(const std::string& dataDir);
+
 // Opens (or creates) the store of a data folder; an empty folder name means
-// DefaultDataDir(). Never fails: see the header comment for what happens instead.
+// DefaultDataDir(). Never fails: see the header comment for what happens instead. A
+// store that does not exist yet is created (with its folder) at the first write, so a
+// run that writes nothing leaves no trace.
 std::unique_ptr<SettingsStore> OpenStore(const std::string& dataDir);
 
 // An examination of a store file, for `veilbrand save check`: nothing is written,
