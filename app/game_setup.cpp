@@ -8,6 +8,7 @@
 #include "flow/register.hpp"
 #include "level/register.hpp"
 #include "player/register.hpp"
+#include "progression/register.hpp"
 #include "player/control_bindings.hpp"
 #include "progression/keys.hpp"
 #include "services/register.hpp"
@@ -19,6 +20,7 @@ void RegisterGameComponents(ComponentRegistry& r) {
     RegisterLevelComponents(r);
     RegisterFlowComponents(r);
     RegisterEnemyComponents(r);
+    RegisterProgressionComponents(r);
     RegisterServiceComponents(r);
 }
 
@@ -71,6 +73,7 @@ nlohmann::json RunReport(Runtime& rt, double clock) {
     AddLevelReport(j, hero);
     AddFlowReport(j, hero);
     AddEnemyReport(j, hero);
+    AddProgressionReport(j);
     j["hero"] = hero;
     return j;
 }

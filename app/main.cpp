@@ -202,14 +202,15 @@ int RunHeadless(const Options& o) {
         std::cerr << "veilbrand: " << e.what() << "\n";
         return 3;
     }
-    // The clock of the input script (frames of 1/60 s) where the frame holding a step
-    // ends: where an input meant for just after that step goes, whatever the time
-    // scale did to the game's own clock meanwhile.
-    double frameEnd = 0;
+    double clock = 0;
     if (trace) {
+        // `t` is the game's clock, which a hit stop or a slow motion holds back; `clock`
+        // is the run's own, the one input scripts are timed by: where the frame holding
+        // the step ends, so that an input given at that time comes just after the step,
+        // rounded down so that it still meets that frame.
         rt.onFixedStep = [&] {
+            double frameEnd = clock + 1.0 / 60.0;
             nlohmann::json line{{"step", rt.time().fixedStepCount}, {"t", std::round(rt.time().fixedTime * 10000) / 10000},
-                                // Rounded down, so that a script event at this time meets this frame.
                                 {"clock", std::floor(frameEnd * 10000 + 1e-7) / 10000}, {"scene", rt.activeSceneIndex()},
                                 {"hero", HeroReport()}};
             trace << line.dump() << "\n";
@@ -218,9 +219,7 @@ int RunHeadless(const Options& o) {
     InputScriptPlayer script(std::move(events));
     const double dt = 1.0 / 60.0;
     const long long frames = std::llround(o.seconds / dt);
-    double clock = 0;
     for (long long f = 0; f < frames && !rt.quitRequested(); ++f) {
-        frameEnd = static_cast<double>(f + 1) * dt;
         for (auto& miss : script.Apply(clock, rt.input(), rt.scene().ui())) LogLine("input script: " + miss);
         rt.Frame(static_cast<float>(dt));
         clock = (f + 1) * dt;

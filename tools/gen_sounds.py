@@ -320,6 +320,30 @@ def back():
     return finish(seq(envelope(tone(0.05, 620, "triangle"), 0.002, curve=2), envelope(tone(0.07, 410, "triangle"), 0.002, curve=2)), 0.6)
 
 
+def fortune():
+    """The wheel's ratchet: four ticks a quarter second, looped while it turns."""
+    tick = envelope(mix(tone(0.03, 2200, "triangle"), gain(bandpass(noise(0.03), 1500, 5000), 0.5)), 0.001, curve=4)
+    buf = silence(0.25)
+    for k in range(4):
+        buf = mix(buf, at(0.0625 * k, tick))[: n_of(0.25)]
+    return finish(buf, 0.5)
+
+
+def prize():
+    sparkle = arpeggio(["E5", "G5", "C6", "E6"], 0.07, 0.45, "triangle", rate=4)
+    return finish(mix(sparkle, gain(bell(0.6, note("C5"), rate=3), 0.6)), 0.8)
+
+
+def achievement():
+    return finish(mix(arpeggio(["G4", "C5", "E5", "G5"], 0.08, 0.5, "sine", rate=4), gain(bell(0.7, note("G5"), rate=2.5), 0.5)), 0.75)
+
+
+def chest_open():
+    creak = envelope(lowpass(tone(0.25, lambda t: 180 + 240 * t, "saw"), 900), 0.01, curve=2)
+    shine = at(0.18, arpeggio(["C6", "G6"], 0.06, 0.3, "sine", rate=6))
+    return finish(mix(gain(creak, 0.6), shine), 0.75)
+
+
 # ---- Loops. ----
 
 def music_act1():
@@ -440,16 +464,11 @@ SOUNDS = {
     "music_act1": music_act1,
     "ambient_fire": ambient_fire,
     "ambient_acid": ambient_acid,
-    # Later sounds go last: the noise generator runs through the table in order, so
-    # the sounds above keep their exact samples.
-    "spit": spit,
-    "shade_cast": shade_cast,
-    "splat": splat,
-    "shot_hit": shot_hit,
-    "stone_spit": stone_spit,
-    "stone_break": stone_break,
-    "bat_screech": bat_screech,
-    "bat_death": bat_death,
+    # Last, so the noise they draw leaves every sound above as it was.
+    "fortune": fortune,
+    "prize": prize,
+    "achievement": achievement,
+    "chest_open": chest_open,
 }
 
 
@@ -593,6 +612,20 @@ TRAP_SOUNDS = {
 }
 for _k, (_name, _make) in enumerate(TRAP_SOUNDS.items()):
     SOUNDS[_name] = seeded(_make, 4200 + _k)
+
+# The shooters' and the bats' sounds, each from its own seed as well.
+ENEMY_SOUNDS = {
+    "spit": spit,
+    "shade_cast": shade_cast,
+    "splat": splat,
+    "shot_hit": shot_hit,
+    "stone_spit": stone_spit,
+    "stone_break": stone_break,
+    "bat_screech": bat_screech,
+    "bat_death": bat_death,
+}
+for _k, (_name, _make) in enumerate(ENEMY_SOUNDS.items()):
+    SOUNDS[_name] = seeded(_make, 5100 + _k)
 
 
 def write(path, samples):

@@ -9,8 +9,8 @@ the route exactly; it only has to be made again when the map or the hero changes
 
 Conditions (all must hold): x>=N x<=N y>=N y<=N vy>=N vy<=N vx>=N vx<=N, grounded, air,
 wall (sliding on a wall), after S (seconds since the previous step), start (at once).
-Actions: right, left, stop, jump, dash, attack (a sword swing), bow (a shot), click NAME,
-wait (nothing; marks a time).
+Actions: right, left, stop, jump, dash, attack, bow, click NAME, wait (nothing; marks a time).
+SCENE is a scene number of the table, or a map file (a draft, or a test arena).
 Usage: plan2script.py VEILBRAND SCENE PLAN OUT [SECONDS]
 """
 import json
@@ -100,7 +100,8 @@ def run(exe, scene, events, seconds, datadir):
             f.write(f"{t:.4f} {e}\n")
         script = f.name
     trace = script + ".jsonl"
-    subprocess.run([exe, "--headless", "--scene", str(scene), "--seconds", str(seconds), "--input", script,
+    where = ["--map", scene] if not scene.lstrip("-").isdigit() else ["--scene", scene]
+    subprocess.run([exe, "--headless", *where, "--seconds", str(seconds), "--input", script,
                     "--trace", trace, "--data-dir", datadir], check=True, stdout=subprocess.DEVNULL)
     with open(trace) as f:
         lines = [json.loads(l) for l in f]
@@ -128,10 +129,9 @@ def main():
         horizon = min(limit, since + 20)
         trace = run(exe, scene, events, horizon, datadir)
         for line in trace:
-            # The script's own clock where the step's frame ends: a hit stop slows the
-            # game's clock ("t") but not the script's.
+            # Scripts are timed by the run's clock, which a hit stop does not hold back.
             t, hero = line.get("clock", line["t"]), line["hero"]
-            if hero is None or line["scene"] != int(scene):
+            if hero is None or (scene.lstrip("-").isdigit() and line["scene"] != int(scene)):
                 continue
             if t <= since + 1e-9 and "start" not in cond:
                 continue
@@ -142,9 +142,9 @@ def main():
             last = next((l["hero"] for l in reversed(trace) if l["hero"]), None)
             write(out + ".partial", plan, events)
             raise SystemExit(f"plan line {n}: '{' '.join(cond)}' never held (hero last at {last})")
-        # Events take effect at the first frame at or after their time; written down to
-        # the tenth of a millisecond, never past the frame meant.
-        t = math.floor(found * 10000 + 1e-6) / 10000
+        # Events take effect at the first frame at or after their time: the one after the
+        # step that met the conditions (the trace's clock, rounded down, says where).
+        t = round(found, 4) if "clock" not in trace[0] else math.floor(found * 10000 + 1e-6) / 10000
         events += emit(t, acts)
         since = t
     write(out, plan, events)

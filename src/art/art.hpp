@@ -80,6 +80,8 @@ struct NamedSprite {
     Sprite sprite;
 };
 std::vector<NamedSprite> BuildProps();
+// The menu's reward screens: fortune wheels, needle, gift box, chests, card icons.
+std::vector<NamedSprite> BuildRewardArt();
 
 // ---- Backdrops. ----------------------------------------------------------------------
 

@@ -12,10 +12,7 @@ Widget* TopPanel(UiTree& ui, const std::string& name) {
     return nullptr;
 }
 
-void RemovePanel(UiTree& ui, const std::string& name) {
-    auto& kids = ui.root().children;
-    std::erase_if(kids, [&](auto& c) { return c->name == name; });
-}
+void RemovePanel(UiTree& ui, const std::string& name) { ui.root().RemoveChildren(name); }
 
 }  // namespace
 
@@ -52,6 +49,7 @@ void OverlayScreens::Tick(float realDelta, UiTree& ui) {
             auto& kids = ui.root().children;
             auto it = std::find_if(kids.begin(), kids.end(), [&](auto& c) { return c.get() == panel; });
             std::rotate(it, it + 1, kids.end());
+            ++Widget::structureVersion;  // the order of names changed
         }
         current->Tick(realDelta, *panel);
         if (current->finished()) continue;

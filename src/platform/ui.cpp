@@ -26,9 +26,15 @@ Widget* Widget::Find(std::string_view n) {
 }
 
 Widget& Widget::Add(std::unique_ptr<Widget> w) {
+    ++structureVersion;
     w->parent = this;
     children.push_back(std::move(w));
     return *children.back();
+}
+
+size_t Widget::RemoveChildren(std::string_view n) {
+    ++structureVersion;
+    return std::erase_if(children, [&](const std::unique_ptr<Widget>& c) { return c->name == n; });
 }
 
 bool Widget::activeInHierarchy() const {
@@ -130,6 +136,10 @@ void FillPartial(Renderer& r, const Widget& w, Vec2 mn, Vec2 mx, Color c) {
     if (f <= 0 || c.a <= 0) return;
     if (f >= 1) return FillShape(r, mn, mx, w.shape, c);
     Poly outline = Outline(mn, mx, w.shape);
+    if (w.horizontalFill) {
+        FillPoly(r, ClipHalfPlane(outline, {-1, 0}, -(mn.x + (mx.x - mn.x) * f)), c);
+        return;
+    }
     if (!w.radialFill) {
         float cut = mx.y - (mx.y - mn.y) * f;
         FillPoly(r, ClipHalfPlane(outline, {0, 1}, cut), c);
@@ -157,7 +167,7 @@ Color ContrastText(Color bg) {
     return (lum > 0.6f && bg.a > 0.3f) ? Color{0.08f, 0.08f, 0.1f, 1} : Color::White();
 }
 
-void DrawIcon(Renderer& r, const std::string& name, Vec2 mn, Vec2 mx, Color tint) {
+void DrawIcon(Renderer& r, const std::string& name, Vec2 mn, Vec2 mx, Color tint, float angle = 0) {
     if (name.empty()) return;
     const Sprite* s = SpriteLibrary::Get().Find(name);
     if (!s) {
@@ -173,13 +183,38 @@ void DrawIcon(Renderer& r, const std::string& name, Vec2 mn, Vec2 mx, Color tint
     float k = std::min(w / sz.x, h / sz.y) * 0.85f;
     Vec2 sc = (s->boundsMin + s->boundsMax) * 0.5f;
     Vec2 bc = (mn + mx) * 0.5f;
-    DrawSprite(r, *s, [=](Vec2 p) { return Vec2{bc.x + (p.x - sc.x) * k, bc.y - (p.y - sc.y) * k}; }, tint, false);
+    if (angle == 0) {
+        DrawSprite(r, *s, [=](Vec2 p) { return Vec2{bc.x + (p.x - sc.x) * k, bc.y - (p.y - sc.y) * k}; }, tint, false);
+        return;
+    }
+    // Turned about the sprite's centre (y up, so anticlockwise on the screen too).
+    float ca = std::cos(angle * kPi / 180.f), sa = std::sin(angle * kPi / 180.f);
+    DrawSprite(r, *s, [=](Vec2 p) {
+        Vec2 d = p - sc;
+        return Vec2{bc.x + (d.x * ca - d.y * sa) * k, bc.y - (d.x * sa + d.y * ca) * k};
+    }, tint, false);
 }
 
 }  // namespace
 
 // ---------------------------------------------------------------------------------
 // Layout and drawing
+
+Widget* UiTree::Find(std::string_view name) {
+    if (indexVersion_ != Widget::structureVersion) {
+        index_.clear();
+        std::vector<Widget*> stack{root_.get()};
+        while (!stack.empty()) {
+            Widget* w = stack.back();
+            stack.pop_back();
+            index_.emplace(w->name, w);  // the first one met keeps the name
+            for (auto it = w->children.rbegin(); it != w->children.rend(); ++it) stack.push_back(it->get());
+        }
+        indexVersion_ = Widget::structureVersion;
+    }
+    auto it = index_.find(name);
+    return it == index_.end() ? nullptr : it->second;
+}
 
 UiTree::UiTree() : root_(std::make_unique<Widget>()) {
     root_->name = "Root";
@@ -348,7 +383,7 @@ void UiTree::DrawWidget(Renderer& r, Widget& w) {
                 FillPoly(r, ClipConvex(stripe, box), {1, 1, 1, 0.12f * fill.a});
             }
         }
-        DrawIcon(r, w.sprite, mn, mx, iconTint);
+        DrawIcon(r, w.sprite, mn, mx, iconTint, w.angle);
         break;
     case WidgetKind::Panel:
     case WidgetKind::Button:
@@ -647,6 +682,8 @@ private:
                 w->fillAmount = Number(v, n, key);
                 if (w->fillAmount < 0 || w->fillAmount > 1) Fail(n, key, "must lie in 0..1");
             } else if (key == "radialFill") w->radialFill = Flag(v, n, key);
+            else if (key == "horizontalFill") w->horizontalFill = Flag(v, n, key);
+            else if (key == "angle") w->angle = Number(v, n, key);
             else if (key == "value") w->value = Number(v, n, key);
             else if (key == "min") { w->minValue = Number(v, n, key); haveMin = true; }
             else if (key == "max") { w->maxValue = Number(v, n, key); haveMax = true; }

@@ -41,6 +41,8 @@ public:
     std::string shape = "rect"; // "rect", "round", "circle"
     float fillAmount = 1.f;    // images: the filled part, from the bottom up
     bool radialFill = false;   // images: fill as a clock wipe (cool-downs)
+    bool horizontalFill = false;  // images: fill from the left (progress bars)
+    float angle = 0;           // the icon's turn about the widget's centre, degrees anticlockwise
     float value = 0, minValue = 0, maxValue = 1;  // sliders
     bool usable = true;        // buttons: interactable
     bool touchControl = false; // an on-screen game control: hidden while a gamepad plays
@@ -54,7 +56,13 @@ public:
     Widget* parent = nullptr;
 
     Widget* Find(std::string_view name);
+    // Widgets join a tree only through Add and leave it only through RemoveChildren,
+    // never by changing `children` directly: a tree keeps an index of its names.
     Widget& Add(std::unique_ptr<Widget> w);
+    // Removes the direct children of that name; returns how many went.
+    size_t RemoveChildren(std::string_view name);
+    // Bumped by every Add and RemoveChildren anywhere: an index built before is stale.
+    static inline unsigned long structureVersion = 0;
     bool activeInHierarchy() const;
     // Screen rectangle of the last layout.
     Vec2 screenMin, screenMax;
@@ -79,7 +87,9 @@ class UiTree {
 public:
     UiTree();
     Widget& root() { return *root_; }
-    Widget* Find(std::string_view name) { return root_->Find(name); }
+    // The first widget of that name, as a walk of the tree in order would meet it; kept
+    // in an index, since behaviours look their widgets up by name every frame.
+    Widget* Find(std::string_view name);
     // Builds widgets from a layout file and appends them to the root. Throws DataError.
     void LoadFile(const std::string& path);
     void LoadJson(const std::string& json, const std::string& source);
@@ -105,6 +115,8 @@ public:
 
 private:
     std::unique_ptr<Widget> root_;
+    std::map<std::string, Widget*, std::less<>> index_;
+    unsigned long indexVersion_ = ~0ul;
     float scale_ = 1;
     int w_ = 1280, h_ = 720;
     // A pointer remembers the widget it pressed by address and name; the pair is

@@ -27,6 +27,12 @@ public:
     int32_t scoreGold = 0;
 };
 
+// Adds gold to the wallet (a reward; negative to spend) and writes it to "MyGold" now,
+// so the caller can flush or commit it with what the gold pays for. Inside the menu the
+// wallet keeper's memory copy moves too, or its next frame would write the old figure.
+// Returns the wallet after the change.
+int32_t AddToWallet(int32_t amount);
+
 void RegisterWalletComponents(ComponentRegistry& r);
 
 }  // namespace vb

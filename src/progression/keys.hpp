@@ -160,6 +160,7 @@ inline void Set(SettingsStore& s, const TextKey& k, const std::string& v) { s.Se
     /* daily gift */                                                                                       \
     X(Text, giftTimer, "_timer", "", "daily gift: \"\" before the first claim, \"Standby\", then the server time hh:mm:ss of the claim") \
     X(Int, giftDate, "_date", 0, "daily gift: the server date of the claim, its parts joined as one integer") \
+    X(Text, timeUrl, "timeUrl", "http://127.0.0.1:8088/getdate.php", "daily gift: the time server's address (http or https)") \
     /* taverns */                                                                                          \
     X(Int, spinAds, "spinAds", 0, "flag: an ad spin has been granted and not yet spun")                     \
     /* menu */                                                                                             \
@@ -202,6 +203,7 @@ inline void Set(SettingsStore& s, const TextKey& k, const std::string& v) { s.Se
     X(Int, IsGiftSpinTavern, "isGiftSpinTavern_", Numbered, 1, 6, 0, "flag: the free spin of tavern n was used") \
     X(Int, IsGiftSpinAdsTavern, "isGiftSpinAdsTavern_", Numbered, 1, 6, 0, "flag: the ad spin of tavern n was used") \
     X(Int, SpinsBlock, "spinsBlock", BareFirst, 1, 6, 0, "flag: both spins of tavern n are used up")        \
+    X(Int, TavernPrize, "tavernPrize_", Numbered, 1, 6, 0, "gold drawn on tavern n's wheel and not collected yet (0: none)") \
     X(Int, ClosedChestTreasure, "closedChestTreasure_", Numbered, 1, 5, 0, "flag: treasure n was opened and is empty")
 
 // ---------------------------------------------------------------------------------

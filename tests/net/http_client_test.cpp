@@ -231,15 +231,18 @@ TEST(CurlHttp, AWaitingClientAnswersAtTheNextPoll) {
 
 TEST(CurlHttp, ACallbackMaySendAndCancel) {
     RawHttpServer server;
+    // The second request ends only at its time-out, so the first is surely answered
+    // first, in the same Poll.
+    RawHttpServer silent(RawHttpServer::Mode::Silent);
     CurlHttpClient http(true);
     std::vector<std::string> seen;
     HttpRequestId second = 0;
-    http.Get(server.Url(), [&](const HttpReply& r) {
+    http.Get(server.Url(), [&](const HttpReply&) {
         seen.push_back("first");
         http.Cancel(second);
         http.Get(server.Url(), [&](const HttpReply&) { seen.push_back("third"); });
     });
-    second = http.Get(server.Url(), [&](const HttpReply&) { seen.push_back("second"); });
+    second = http.Send(Get(silent.Url(), 1024, 0.3), [&](const HttpReply&) { seen.push_back("second"); });
     http.Poll();
     http.Poll();
     EXPECT_EQ(seen, (std::vector<std::string>{"first", "third"}));

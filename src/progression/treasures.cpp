@@ -1,0 +1,123 @@
+#include "progression/treasures.hpp"
+
+#include "platform/runtime.hpp"
+#include "progression/coins_manager.hpp"
+#include "progression/widgets.hpp"
+
+namespace vb {
+
+const std::array<TreasureSpec, kTreasureCount> kTreasures{{
+    {"Treasure_1", 300, [] { return keys::ItemBuyWeapon(1); }, &keys::GiftBroneSword, &keys::collectAllWeapon, &keys::redIconWeapon},
+    {"Treasure_2", 300, [] { return keys::ItemBuyRuneTrue(2); }, &keys::GiftRune, &keys::collectAllRunes, &keys::redIconRune},
+    {"Treasure_3", 400, nullptr, nullptr, nullptr, nullptr},
+    {"Treasure_4", 500, nullptr, nullptr, nullptr, nullptr},
+    {"Treasure_5", 600, nullptr, nullptr, nullptr, nullptr},
+}};
+
+Treasure* Treasure::Of(int number) {
+    for (auto* t : ActiveScene().FindObjectsOfType<Treasure>(true))
+        if (t->number() == number) return t;
+    return nullptr;
+}
+
+void Treasure::Inspect(Inspector& in) {
+    const std::string n = std::to_string(number_);
+    ui::Field(in, "opener", opener);
+    // The windows' fields carry the chest's number, as the level data names them.
+    std::string toOpen = "treasure_" + n + "ToOpen", item = "giftWindowTreasure_" + n, gold = "giftWindowTreasureGold_" + n,
+                empty = "emptyTreasure_" + n;
+    ui::Field(in, toOpen.c_str(), treasureToOpen);
+    ui::Field(in, item.c_str(), giftWindowTreasure);
+    ui::Field(in, gold.c_str(), giftWindowTreasureGold);
+    ui::Field(in, empty.c_str(), emptyTreasure);
+    ui::Field(in, "backManager", backManager);
+    ui::Field(in, "claim", claim);
+    ui::Field(in, "collectItem", collectItem);
+    ui::Field(in, "collectGold", collectGold);
+    ui::Field(in, "okEmpty", okEmpty);
+    in.Object("buttonSound", buttonSound);
+    in.Object("buttonBack", buttonBack);
+    in.Object("collectSound", collectSound);
+    in.Object("winGoldSound", winGoldSound);
+    in.Object("winItemSound", winItemSound);
+}
+
+void Treasure::Start() {
+    ui::Show(treasureToOpen, false);
+    ui::Show(giftWindowTreasure, false);
+    ui::Show(giftWindowTreasureGold, false);
+    ui::Show(emptyTreasure, false);
+    ui::Bind(opener, this, [](Treasure& t) { t.openTreasure(); });
+    ui::Bind(claim, this, [](Treasure& t) { t.Claim(); });
+    ui::Bind(collectItem, this, [](Treasure& t) { t.Collect(); });
+    ui::Bind(collectGold, this, [](Treasure& t) { t.Collect(); });
+    ui::Bind(okEmpty, this, [](Treasure& t) { t.OkEmptyTreasure(); });
+}
+
+bool Treasure::goldPrize() const { return !spec().giftKey || itemIsBuy == 1; }
+
+void Treasure::openTreasure() {
+    auto& store = Rt().store();
+    // "itemBuyWeapon[1]" holds 1 once weapon 1 is bought; "itemBuyRuneTrue[2]" is 1 once rune 2 is owned.
+    if (spec().owned) itemIsBuy = keys::Get(store, spec().owned()) == 1 ? 1 : 0;
+    checkIsOpenTreasure = keys::Get(store, keys::ClosedChestTreasure(number_));
+    ui::Play(buttonSound);
+    if (checkIsOpenTreasure == 1) {
+        isOpenTreasure = isGiftWindowTreasure = 1;
+        ui::Show(backManager, false);
+        ui::Show(emptyTreasure, true);
+        return;
+    }
+    if (isOpenTreasure == 0) {
+        isOpenTreasure = 1;
+        ui::Show(backManager, false);
+        ui::Show(treasureToOpen, true);
+    }
+}
+
+void Treasure::Claim() {
+    isGiftWindowTreasure = 1;
+    ui::Show(treasureToOpen, false);
+    ui::Play(collectSound);
+    ui::Show(backManager, false);
+    ui::Show(goldPrize() ? giftWindowTreasureGold : giftWindowTreasure, true);
+}
+
+void Treasure::Collect() {
+    auto& store = Rt().store();
+    // Taken once: a second press, or a press after a restart, finds the chest empty.
+    if (keys::Get(store, keys::ClosedChestTreasure(number_)) == 1) return;
+    const bool gold = goldPrize();
+    ui::Play(gold ? winGoldSound : winItemSound);
+    store.Transaction([&] {
+        if (gold) {
+            AddToWallet(spec().gold);
+        } else {
+            keys::Set(store, *spec().giftKey, 1);
+            keys::Set(store, *spec().counter, keys::Get(store, *spec().counter) + 1);
+        }
+        closedChest = 1;
+        keys::Set(store, keys::ClosedChestTreasure(number_), 1);
+        if (spec().redDot) keys::Set(store, *spec().redDot, 1);
+    });
+    ui::Show(treasureToOpen, false);
+    ui::Show(giftWindowTreasure, false);
+    ui::Show(giftWindowTreasureGold, false);
+    ui::Show(backManager, true);
+}
+
+void Treasure::OkEmptyTreasure() {
+    ui::Play(buttonBack);
+    ui::Show(backManager, true);
+    ui::Show(emptyTreasure, false);
+}
+
+void RegisterTreasureComponents(ComponentRegistry& r) {
+    r.Add<TreasureOf<1>>();
+    r.Add<TreasureOf<2>>();
+    r.Add<TreasureOf<3>>();
+    r.Add<TreasureOf<4>>();
+    r.Add<TreasureOf<5>>();
+}
+
+}  // namespace vb
