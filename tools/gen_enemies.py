@@ -412,8 +412,9 @@ def bat_template(kind, k):
     dropped = drops(k)
     for d in dropped:
         d.update({"knockBackCoinSpeedX": 2.0, "knockBackCoinSpeedY": 3.0, "at": "Alive"})
-    dropped[0].update({"goldCoin": "CoinGold", "silverCoin": "CoinSilver", "bronzeCoin": "CoinBronze"})
-    dropped[1].update({"hearth": "HeartDrop", "hearthSmall": "HeartDropSmall"})
+    # The thrown loot every enemy drops (as EnemyBase names it).
+    dropped[0].update({"goldCoin": "CoinGoldLoot", "silverCoin": "CoinSilverLoot", "bronzeCoin": "CoinBronzeLoot"})
+    dropped[1].update({"hearth": "HeartLoot", "hearthSmall": "HeartLootSmall"})
     if kind == "Bat_AB":
         return {"name": kind, "layer": "Enemy", "components": [dict({"type": kind}, **sounds)] + dropped, "children": [
             {"name": "PointA", "position": [-3, 0]},

@@ -129,8 +129,10 @@ def main():
         horizon = min(limit, since + 20)
         trace = run(exe, scene, events, horizon, datadir)
         for line in trace:
-            # Scripts are timed by the run's clock, which a hit stop does not hold back.
-            t, hero = line.get("clock", line["t"]), line["hero"]
+            # Scripts are timed by the run's clock, which a hit stop does not hold back;
+            # a step's `clock` is that of the frame it ran in, so what it saw is acted on
+            # from the next frame, as a game-clock time would be.
+            t, hero = (line["clock"] + FRAME if "clock" in line else line["t"]), line["hero"]
             if hero is None or (scene.lstrip("-").isdigit() and line["scene"] != int(scene)):
                 continue
             if t <= since + 1e-9 and "start" not in cond:

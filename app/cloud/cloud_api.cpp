@@ -29,13 +29,12 @@ json Meta(const SavedGame& g) {
             {"modified", g.modified}, {"description", g.description}};
 }
 
-constexpr int kHashRounds = 20000;
 constexpr size_t kSaltBytes = 16, kHashBytes = 32;
 
-std::string Hash(const std::string& token, const std::string& salt) {
+std::string Hash(const std::string& token, const std::string& salt, int rounds) {
     unsigned char out[kHashBytes];
     PKCS5_PBKDF2_HMAC(token.data(), static_cast<int>(token.size()), reinterpret_cast<const unsigned char*>(salt.data()),
-                      static_cast<int>(salt.size()), kHashRounds, EVP_sha256(), sizeof out, out);
+                      static_cast<int>(salt.size()), rounds, EVP_sha256(), sizeof out, out);
     return std::string(reinterpret_cast<char*>(out), sizeof out);
 }
 
@@ -202,7 +201,7 @@ std::optional<PutBody> ParsePutBody(const std::string& text, std::string& error)
 
 // --- store --------------------------------------------------------------------------
 
-Db::Db(const std::string& path) {
+Db::Db(const std::string& path, int hashRounds) : rounds_(std::max(1, hashRounds)) {
     if (sqlite3_open_v2(path.c_str(), &db_, SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE | SQLITE_OPEN_FULLMUTEX, nullptr) !=
         SQLITE_OK) {
         error_ = db_ ? sqlite3_errmsg(db_) : "cannot open";
@@ -237,7 +236,7 @@ Db::Auth Db::Check(const std::string& account, const std::string& token) {
     q.Text(1, account);
     if (q.Step() != SQLITE_ROW) return Auth::Unknown;
     std::string salt = q.ColText(0), hash = q.ColText(1);
-    std::string given = Hash(token, salt);
+    std::string given = Hash(token, salt, rounds_);
     return hash.size() == given.size() && CRYPTO_memcmp(hash.data(), given.data(), given.size()) == 0 ? Auth::Right
                                                                                                      : Auth::Wrong;
 }
@@ -248,7 +247,7 @@ bool Db::CreateAccount(const std::string& account, const std::string& token) {
     Stmt q(db_, "INSERT INTO accounts(name, salt, hash) VALUES(?, ?, ?)");
     q.Text(1, account);
     q.Blob(2, salt);
-    q.Blob(3, Hash(token, salt));
+    q.Blob(3, Hash(token, salt, rounds_));
     return q.Step() == SQLITE_DONE;
 }
 

@@ -76,7 +76,8 @@ struct SavedGame {
 // The server's store: one SQLite file.
 class Db {
 public:
-    explicit Db(const std::string& path);
+    // `hashRounds`: the stretching of each token's hash (fewer only for fuzzing).
+    explicit Db(const std::string& path, int hashRounds = 20000);
     ~Db();
     Db(const Db&) = delete;
     bool ok() const { return db_ != nullptr; }
@@ -93,6 +94,7 @@ public:
 
 private:
     sqlite3* db_ = nullptr;
+    int rounds_;
     std::string error_;
     bool Exec(const char* sql);
 };

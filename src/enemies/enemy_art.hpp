@@ -6,6 +6,8 @@
 #include <span>
 #include <string>
 
+#include "platform/math.hpp"
+
 namespace vb {
 
 struct EnemyPose {
@@ -17,6 +19,11 @@ std::span<const EnemyPose> EnemyPoses();
 // The poses any kind's sprites come in (melee, shooters, bats).
 std::span<const EnemyPose> EnemyPosesOf(const std::string& kind);
 std::string EnemySpriteName(const std::string& kind, const char* pose, int frame);
+
+// Every enemy is rimmed in its kind's accent, so its dark body reads against the dark
+// ground of every act.
+Color EnemyRimColour(const std::string& kind);
+inline constexpr float kEnemyRimWidth = 0.05f;
 
 // Registers every enemy sprite (a second call is a no-op).
 void RegisterEnemyArt();

@@ -298,7 +298,11 @@ void CloudSaveSystem::LoadFromCloud() {
 
 void CloudSaveSystem::SyncWithCloud(std::function<void(const CloudOutcome&)> done) {
     EnsureSync();
-    if (sync_) sync_->Request(CloudIntent::Sync, std::move(done));
+    if (!sync_) return;
+    sync_->Request(CloudIntent::Sync, [ref = Ref<CloudSaveSystem>(this), done = std::move(done)](const CloudOutcome& o) {
+        if (auto* self = ref.get()) self->lastOutcome = o.what;
+        if (done) done(o);
+    });
 }
 
 void CloudSaveSystem::showUI() {
@@ -342,12 +346,26 @@ void SignInManager::Start() {
     if (!g) return;
     if (g->Authenticated()) {
         // Signed in earlier in the run: the scene's own merge is all that is due.
+        if (auto* cloud = CloudSaveSystem::MyInstance()) cloud->signIn = CloudSaveSystem::SignIn::SignedIn;
         HandlePostLogin();
         return;
     }
+    SignIn();
+}
+
+void SignInManager::SignIn() {
+    auto* g = Rt().services().games;
+    if (!g) return;
+    if (auto* cloud = CloudSaveSystem::MyInstance()) cloud->signIn = CloudSaveSystem::SignIn::SigningIn;
     g->Activate();
     g->Authenticate([ref = Ref<SignInManager>(this), g](SignInStatus status) {
         static bool notConfiguredSaid = false;
+        if (auto* cloud = CloudSaveSystem::MyInstance()) {
+            cloud->signIn = status == SignInStatus::Success       ? CloudSaveSystem::SignIn::SignedIn
+                            : status == SignInStatus::NotConfigured ? CloudSaveSystem::SignIn::NotSetUp
+                                                                    : CloudSaveSystem::SignIn::Failed;
+            cloud->signInProblem = StatusName(status);
+        }
         if (status != SignInStatus::Success) {
             // Not set up is said once a run, not at every scene.
             if (status != SignInStatus::NotConfigured || !notConfiguredSaid)
@@ -379,9 +397,56 @@ void SignInManager::HandlePostLogin() {
     }
 }
 
+// --- the menu's cloud corner -------------------------------------------------------------
+
+void CloudPanel::Inspect(Inspector& in) {
+    for (auto [key, ref] : {std::pair{"button", &button}, std::pair{"status", &status}}) {
+        std::string n = ref->name();
+        in.Field(key, n, RefKind::Widget);
+        ref->SetName(n);
+    }
+}
+
+void CloudPanel::Start() {
+    if (auto* w = button.get()) w->onClick = [ref = Ref<CloudPanel>(this)] {
+        if (auto* self = ref.get()) self->Clicked();
+    };
+}
+
+std::string CloudPanel::StatusLine() {
+    auto* cloud = CloudSaveSystem::MyInstance();
+    auto* games = Rt().services().games;
+    if (!cloud || !games) return "Cloud: not available";
+    using S = CloudSaveSystem::SignIn;
+    switch (cloud->signIn) {
+    case S::NotTried:
+    case S::SigningIn: return "Cloud: signing in...";
+    case S::NotSetUp: return "Cloud: not set up - progress stays on this device";
+    case S::Failed: return "Cloud: offline (" + cloud->signInProblem + ") - progress is kept here";
+    case S::SignedIn: break;
+    }
+    std::string line = "Cloud: " + games->UserName();
+    if (cloud->busy()) return line + " - saving...";
+    return cloud->lastOutcome.empty() ? line : line + "\n" + cloud->lastOutcome;
+}
+
+void CloudPanel::Update() {
+    if (auto* w = status.get()) w->text = StatusLine();
+}
+
+void CloudPanel::Clicked() {
+    auto* cloud = CloudSaveSystem::MyInstance();
+    if (cloud && cloud->Authenticated()) {
+        cloud->showUI();
+        return;
+    }
+    if (auto* sign = SignInManager::MyInstance()) sign->SignIn();
+}
+
 void RegisterCloudComponents(ComponentRegistry& r) {
     r.Add<CloudSaveSystem>();
     r.Add<SignInManager>();
+    r.Add<CloudPanel>();
 }
 
 }  // namespace vb

@@ -102,6 +102,12 @@ public:
     std::string saveString() const { return sync_ ? sync_->saveString : std::string(); }
     bool busy() const { return sync_ && sync_->busy(); }
 
+    // What the player is told of the cloud (the menu's status line).
+    enum class SignIn { NotTried, NotSetUp, SigningIn, Failed, SignedIn };
+    SignIn signIn = SignIn::NotTried;
+    std::string signInProblem;  // the status's name after a failed sign-in
+    std::string lastOutcome;    // what the last request did
+
 private:
     static Ref<CloudSaveSystem> instance_;
     std::unique_ptr<CloudSync> sync_;
@@ -117,8 +123,23 @@ public:
     VB_COMPONENT(SignInManager)
     static SignInManager* MyInstance();
     void Start() override;
+    // Signs in with the settings (again, after a failure) and merges.
+    void SignIn();
     void HandlePostLogin();
     int signIns = 0;  // successful sign-ins of this component
+};
+
+// The menu's cloud corner: a status line, and a button that opens the saved-game
+// list when signed in, or signs in again when not.
+class CloudPanel : public Behaviour {
+public:
+    VB_COMPONENT(CloudPanel)
+    void Inspect(Inspector&) override;
+    void Start() override;
+    void Update() override;
+    void Clicked();
+    WidgetRef button, status;
+    static std::string StatusLine();
 };
 
 void RegisterCloudComponents(ComponentRegistry& r);

@@ -174,7 +174,7 @@ TEST(BatHits, TheHerosKillCountsDropsLootAndTheBatGoesAfterItsCry) {
         EXPECT_FALSE(bat.alive->activeSelf()) << "the body goes at once";
         EXPECT_EQ(w.s.audio().PlayCount(c.critical ? "crit" : "hit"), c.critical ? 1 : 2);
         EXPECT_EQ(w.s.audio().PlayCount("bat_death"), 1);
-        EXPECT_EQ(w.Count("CoinGold") + w.Count("CoinSilver") + w.Count("CoinBronze"), 2) << "its coins, once";
+        EXPECT_EQ(w.Count("CoinGoldLoot") + w.Count("CoinSilverLoot") + w.Count("CoinBronzeLoot"), 2) << "its coins, once";
         float cry = w.s.rt().audio().ClipLength("bat_death");
         ASSERT_GT(cry, 0.1f);
         w.s.Steps(static_cast<int>(cry / 0.02f) - 2);
@@ -223,7 +223,7 @@ TEST(BatHits, ATrapKillInsideAContactDropsLootAndRemovesTheBatAtTheEndOfTheStep)
         EXPECT_TRUE(answeredInside) << "the bat still answers inside the contact";
         EXPECT_EQ(w.Live<BatBase>(), 0) << "and is gone when the step ends";
         EXPECT_EQ(keys::Get(w.s.store(), keys::killBats), 0) << "a trap's kill is no bat kill";
-        EXPECT_GE(w.Count("CoinBronze"), 1) << "but the loot drops";
+        EXPECT_GE(w.Count("CoinBronzeLoot"), 1) << "but the loot drops";
         EXPECT_EQ(w.s.audio().PlayCount("bat_death"), std::string(kind) == "BatAI" ? 1 : 0);
         w.s.Steps(2);
         EXPECT_EQ(RunReport(w.s.rt(), 0)["enemies"]["dead"], 1);

@@ -2,6 +2,7 @@
 // a folder it cannot write), and the catalogue of the events a played map sends.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
@@ -112,18 +113,24 @@ TEST(AnalyticsCatalogue, APlayedMapSendsItsEventsToTheDataFolder) {
     struct Case {
         int scene;
         const char* map;
-        double leaveAt, seconds;
         const char* button;
         const char* next;  // the map the next-map button sends on to, if that is the way out
-    } cases[] = {{1, "1-1", 21, 23, "NextMap", "1-2"}, {3, "1-3", 35, 37, "MainMenu", nullptr}};
+    } cases[] = {{1, "1-1", "NextMap", "1-2"}, {3, "1-3", "MainMenu", nullptr}};
     for (auto& c : cases) {
         fs::path dir = Fresh(c.map);
         std::string data = (dir / "data").string();
         ASSERT_EQ(Sh(std::string(VB_BINARY) + " save set FirstTime 1 --data-dir " + data + " >/dev/null"), 0);
-        std::ofstream(dir / "route.txt") << Slurp(fs::path(VB_SOURCE_DIR) / "data/scripts" / (std::string(c.map) + ".txt"))
-                                         << c.leaveAt << " click " << c.button << "\n";
+        std::string route = Slurp(fs::path(VB_SOURCE_DIR) / "data/scripts" / (std::string(c.map) + ".txt"));
+        // The button is pressed a few seconds after the route's last step, once the end
+        // screen has counted its gold, however long the route is.
+        double last = 0;
+        std::istringstream events(route);
+        for (std::string line; std::getline(events, line);)
+            if (!line.empty() && line[0] != '#') last = std::max(last, std::stod(line));
+        double leaveAt = last + 3.5, seconds = leaveAt + 2;
+        std::ofstream(dir / "route.txt") << route << leaveAt << " click " << c.button << "\n";
         std::string cmd = std::string(VB_BINARY) + " --headless --scene " + std::to_string(c.scene) + " --input " +
-                          (dir / "route.txt").string() + " --seconds " + std::to_string(c.seconds) +
+                          (dir / "route.txt").string() + " --seconds " + std::to_string(seconds) +
                           " --report json --data-dir " + data + " >" + (dir / "out").string() + " 2>" +
                           (dir / "err").string();
         ASSERT_EQ(Sh(cmd), 0) << Slurp(dir / "err");

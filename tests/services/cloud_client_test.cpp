@@ -235,3 +235,37 @@ TEST(CloudClient, AnUploadAskedForJustBeforeASceneChangeStillFinishes) {
 
 }  // namespace
 }  // namespace vb::test
+
+namespace vb::test {
+namespace {
+
+TEST(CloudClient, TheMenuCornerSaysWhereTheCloudStandsAndItsButtonActsOnIt) {
+    PickerRoom g;
+    auto& ui = g.s().rt().scene().ui();
+    for (const char* name : {"CloudButton", "CloudStatus"}) {
+        auto w = std::make_unique<Widget>();
+        w->name = name;
+        w->kind = std::string(name) == "CloudButton" ? WidgetKind::Button : WidgetKind::Label;
+        ui.root().Add(std::move(w));
+    }
+    auto& o = g.s().rt().scene().CreateObject("Corner");
+    auto& panel = o.AddComponent<CloudPanel>();
+    panel.button.SetName("CloudButton");
+    panel.status.SetName("CloudStatus");
+    g.s().rt().scene().Awaken(o);
+    g.s().Steps(2);
+    EXPECT_EQ(g.widget("CloudStatus").text.rfind("Cloud: ann", 0), 0u) << g.widget("CloudStatus").text;
+    // Signed in: the button opens the saved-game list.
+    ASSERT_TRUE(g.Click("CloudButton"));
+    EXPECT_EQ(g.games.pickers, 2) << "shown, cancelled, shown once more";
+    // Signed out (no service set up): the button signs in again, and says so.
+    NoGamesService none(*DefaultServices().mainLoop);
+    g.s().rt().services().games = &none;
+    ASSERT_TRUE(g.Click("CloudButton"));
+    g.s().Steps(2);
+    EXPECT_EQ(g.widget("CloudStatus").text, "Cloud: not set up - progress stays on this device");
+    g.s().rt().services().games = &g.games;
+}
+
+}  // namespace
+}  // namespace vb::test
