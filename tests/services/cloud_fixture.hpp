@@ -2,6 +2,7 @@
 // A real veilbrand-cloud on a free loopback port for the length of a test, and
 // devices (data folders) that talk to it through the game's own binary.
 #include <gtest/gtest.h>
+#include <fcntl.h>
 #include <signal.h>
 #include <spawn.h>
 #include <sys/wait.h>
