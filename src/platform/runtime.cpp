@@ -7,6 +7,7 @@
 
 #include "platform/checked_json.hpp"
 #include "platform/log.hpp"
+#include "platform/render.hpp"
 
 namespace vb {
 
@@ -368,9 +369,11 @@ void Runtime::Frame(float unscaled) {
     s.TickDelayedDestroys(time_.time);
     NavigateMenus(s.ui());
     s.UpdateBehaviours();
+    s.paths().Process();
     s.ResumeSequences(false, time_.time, time_.unscaledTime);
     s.AdvanceAnimators(scaled);
     s.LateUpdateBehaviours();
+    UpdateVisibility(s);
     s.FlushDestroyed();
     input_.EndFrame();
     FlushStore();

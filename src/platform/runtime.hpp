@@ -16,11 +16,13 @@
 //      waiting for the next step resume, removals are carried out;
 //   4. menu keys move the interface's focus and confirm clicks it (UiTree::Navigate);
 //      then behaviours' Update;
-//   5. sequences whose wait is over resume (game seconds, real seconds, next frame,
+//   5. path-finding answers (a bounded number of requests, see pathfinding.hpp);
+//   6. sequences whose wait is over resume (game seconds, real seconds, next frame,
 //      conditions);
-//   6. animators advance, firing events and state callbacks;
-//   7. LateUpdate (the camera);
-//   8. removals are carried out; the store is flushed when something changed.
+//   7. animators advance, firing events and state callbacks;
+//   8. LateUpdate (the camera), then what the camera sees is worked out
+//      (UpdateVisibility), the same in a window and headless;
+//   9. removals are carried out; the store is flushed when something changed.
 // A change of scene that fails (a missing or broken file) leaves for the menu instead,
 // with a one-line notice; only when the menu cannot be built either does the old scene
 // stay, with the error in lastLoadError.
