@@ -20,29 +20,43 @@ namespace {
 
 namespace fs = std::filesystem;
 
-// An X server on a free display, for as long as the suite runs.
+// An X server of the test process's own, for as long as it runs. Its display number
+// is drawn from the process id, well above the ones people and tools pick, rather than
+// left to Xvfb: two servers starting at once may both settle on the same free number,
+// and the one that ends first then takes the other's socket with it.
 class Xvfb : public ::testing::Environment {
 public:
     static std::string display;
     void SetUp() override {
         if (std::system("command -v Xvfb >/dev/null 2>&1") != 0) return;
-        int fds[2];
-        if (pipe(fds) != 0) return;
-        pid_ = fork();
-        if (pid_ == 0) {
+        for (int attempt = 0; attempt < 5 && display.empty(); ++attempt) {
+            int number = 2000 + static_cast<int>((::getpid() * 7 + attempt * 131) % 30000);
+            int fds[2];
+            if (pipe(fds) != 0) return;
+            pid_ = fork();
+            if (pid_ == 0) {
+                close(fds[0]);
+                std::string fd = std::to_string(fds[1]), name = ":" + std::to_string(number);
+                int devnull = open("/dev/null", O_WRONLY);
+                dup2(devnull, 1);
+                dup2(devnull, 2);
+                execlp("Xvfb", "Xvfb", name.c_str(), "-displayfd", fd.c_str(), "-screen", "0", "1280x720x24", "-nolisten", "tcp",
+                       nullptr);
+                _exit(127);
+            }
+            close(fds[1]);
+            // The server writes its number once it takes connections; one that cannot
+            // have the display (it is taken) exits without a word.
+            char buf[32] = {};
+            ssize_t n = read(fds[0], buf, sizeof buf - 1);
             close(fds[0]);
-            std::string fd = std::to_string(fds[1]);
-            int devnull = open("/dev/null", O_WRONLY);
-            dup2(devnull, 1);
-            dup2(devnull, 2);
-            execlp("Xvfb", "Xvfb", "-displayfd", fd.c_str(), "-screen", "0", "1280x720x24", "-nolisten", "tcp", nullptr);
-            _exit(127);
+            if (n > 0) {
+                display = ":" + std::to_string(number);
+            } else {
+                waitpid(pid_, nullptr, 0);
+                pid_ = -1;
+            }
         }
-        close(fds[1]);
-        char buf[32] = {};
-        ssize_t n = read(fds[0], buf, sizeof buf - 1);
-        close(fds[0]);
-        if (n > 0) display = ":" + std::string(buf, static_cast<size_t>(n)).substr(0, std::string(buf).find('\n'));
     }
     void TearDown() override {
         if (pid_ > 0) {
