@@ -752,6 +752,11 @@ void LoadTiledMap(Scene& scene, const std::string& path) {
         }
     }
     std::string palette = scene.properties.count("palette") ? scene.properties["palette"] : "act1";
+    if (auto& names = PaletteNames(); std::find(names.begin(), names.end(), palette) == names.end()) {
+        std::string all;
+        for (auto& n : names) all += (all.empty() ? "" : ", ") + n;
+        throw DataError(path, "map", "palette", "\"" + palette + "\" is not a palette (" + all + ")");
+    }
     int order = 0;
     // The ground of every solid layer together: what the path finder flies around.
     std::vector<uint8_t> ground(static_cast<size_t>(W) * static_cast<size_t>(H), 0);

@@ -245,6 +245,7 @@ const std::string kTooLarge = [] {
     return m.dump();
 }();
 const std::string kLayerNumber = MapWith("layers", json::array({5}));
+const std::string kBadPalette = MapWith("properties", json::array({{{"name", "palette"}, {"type", "string"}, {"value", "cavern"}}}));
 const std::string kLayerKind = BrokenLayer({{"name", "sky"}, {"type", "skylayer"}}).dump();
 const std::string kNegativeTile = [] {
     json data = json::array();
@@ -275,6 +276,8 @@ INSTANTIATE_TEST_SUITE_P(HostileData, LoaderErrors,
         ErrorCase{"layers as text", nullptr, {}, "level.tmj", "", "layers", "must be a list", kLayersText.c_str()},
         ErrorCase{"layers as an object", nullptr, {}, "level.tmj", "", "layers", "must be a list", kLayersObject.c_str()},
         ErrorCase{"no layers at all", nullptr, {}, "level.tmj", "", "layers", "missing", kNoLayers.c_str()},
+        ErrorCase{"a palette no map has", nullptr, {}, "level.tmj", "map", "palette", "\"cavern\" is not a palette (act1, cave",
+                  kBadPalette.c_str()},
         ErrorCase{"a layer that is a number", nullptr, {}, "level.tmj", "layer 0", "layers", "must be an object", kLayerNumber.c_str()},
         ErrorCase{"a layer of no known type", nullptr, {}, "level.tmj", "layer sky", "type", "tilelayer or objectgroup", kLayerKind.c_str()},
         ErrorCase{"a negative tile", nullptr, {}, "level.tmj", "layer ground", "data", "tile 3", kNegativeTile.c_str()},
