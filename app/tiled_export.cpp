@@ -4,6 +4,7 @@
 #include <cmath>
 #include <filesystem>
 #include <fstream>
+#include <set>
 #include <stdexcept>
 
 #include <SDL.h>
@@ -263,6 +264,11 @@ TiledExport WriteTiledSet(const std::string& scenesDir) {
                     {"grid", {{"orientation", "orthogonal"}, {"width", 1}, {"height", 1}}}, {"tiles", objectTiles}};
     WriteText(dir / "objects.tsj", Dump(objects));
     out.files.push_back("objects.tsj");
+    // What a removed template left behind goes with it.
+    std::set<std::string> written(out.files.begin(), out.files.end());
+    for (const char* sub : {"tiled", "templates"})
+        for (auto& e : fs::directory_iterator(dir / sub))
+            if (!written.count(std::string(sub) + "/" + e.path().filename().string())) fs::remove(e.path());
     if (ownTtf) TTF_Quit();
     return out;
 }

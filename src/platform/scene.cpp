@@ -97,7 +97,10 @@ void Scene::Awaken(GameObject& obj) {
         b.Awake();
         if (b.enabled && obj.activeInHierarchy()) b.OnEnable();
     }
-    for (size_t i = 0; i < obj.children_.size(); ++i) Awaken(*obj.children_[i]);
+    // A child's Awake may move it away (to the top, to survive scene changes) or add
+    // children: the ones there when this began are each woken once.
+    std::vector<GameObject*> children = obj.children_;
+    for (GameObject* c : children) Awaken(*c);
 }
 
 void Scene::MarkDestroy(GameObject* o) {

@@ -93,6 +93,15 @@ TEST_F(TiledSet, TheShippedFilesAreTheOnesTheArtMakesNow) {
     }
 }
 
+TEST_F(TiledSet, NothingIsShippedThatTheArtNoLongerMakes) {
+    std::set<std::string> made(result->files.begin(), result->files.end());
+    for (const char* sub : {"tiled", "templates"})
+        for (auto& e : fs::directory_iterator(shipped / sub)) {
+            std::string f = std::string(sub) + "/" + e.path().filename().string();
+            EXPECT_TRUE(made.count(f)) << f << " is left over (run build/tiledset)";
+        }
+}
+
 TEST_F(TiledSet, EveryTemplateHasItsTiledTemplateAndPicture) {
     std::set<std::string> games;
     for (auto& e : fs::directory_iterator(fs::path(DataDir()) / "templates"))
