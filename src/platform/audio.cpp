@@ -56,7 +56,11 @@ bool SilentAudio::IsPlaying(int v) {
     return Runtime::HasCurrent() && Clock().unscaledTime < voice.end;
 }
 
-float SilentAudio::ClipLength(const std::string& clip) { return WavLength(dir_ + "/" + clip + ".wav"); }
+float SilentAudio::ClipLength(const std::string& clip) {
+    auto it = lengths_.find(clip);
+    if (it == lengths_.end()) it = lengths_.emplace(clip, WavLength(dir_ + "/" + clip + ".wav")).first;
+    return it->second;
+}
 bool SilentAudio::HasClip(const std::string& clip) { return std::filesystem::exists(dir_ + "/" + clip + ".wav"); }
 
 int SilentAudio::PlayCount(const std::string& clip) const {

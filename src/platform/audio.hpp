@@ -3,6 +3,7 @@
 // mixer in the window) or stays silent (headless), but both know clip lengths, since
 // the game waits for sounds to finish before removing their objects.
 #include <cstdint>
+#include <map>
 #include <string>
 #include <vector>
 
@@ -40,6 +41,9 @@ public:
 
 private:
     std::string dir_;
+    // Clip lengths as read from their files, once each: the files do not change during a
+    // run, and falling traps ask for theirs at every burst.
+    std::map<std::string, float, std::less<>> lengths_;
     struct Voice { double end; bool loop; bool stopped; };
     std::vector<Voice> voices_;
     std::vector<std::string> played_;
