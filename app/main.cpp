@@ -191,10 +191,12 @@ int RunHeadless(const Options& o) {
     // depend on how fast a server happens to answer. The client outlives the runtime,
     // whose objects may cancel their requests as they go.
     CurlHttpClient http(true);
+    // The services outlive the runtime too: its scene's objects let go of them as the
+    // scene is torn down.
+    DesktopServices services(*store, o.dataDir.empty() ? DefaultDataDir() : o.dataDir, http, false);
     Runtime rt(*store, audio, o.seed);
     rt.services().http = &http;
     SetupGame(rt);
-    DesktopServices services(*store, o.dataDir.empty() ? DefaultDataDir() : o.dataDir, http, false);
     services.Install(rt);
     try {
         StartGame(rt, *store, o);
@@ -249,10 +251,12 @@ int RunWindow(const Options& o) {
     }
     auto store = OpenStore(o.dataDir);
     CurlHttpClient http;
+    // The services outlive the runtime too: its scene's objects let go of them as the
+    // scene is torn down.
+    DesktopServices services(*store, o.dataDir.empty() ? DefaultDataDir() : o.dataDir, http, true);
     Runtime rt(*store, platform.audio(), o.seed);
     rt.services().http = &http;
     SetupGame(rt);
-    DesktopServices services(*store, o.dataDir.empty() ? DefaultDataDir() : o.dataDir, http, true);
     services.Install(rt);
     try {
         StartGame(rt, *store, o);

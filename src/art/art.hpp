@@ -49,6 +49,11 @@ void AddBlade(Sprite& s, Vec2 hand, float degrees, float length, float width, Co
 // A flame tongue: a rounded base and a pointed top, leaning by `lean` metres.
 void AddFlame(Sprite& s, Vec2 base, float width, float height, float lean, Color c);
 
+// A rim around the whole sprite: every shape grown by `margin` and laid behind the rest
+// in one colour, so a dark figure reads against dark ground. Convex polygons grow
+// along their edges, circles by their radius, lines by their width and ends.
+void AddRim(Sprite& s, float margin, Color c);
+
 // Applies `fn` to every point of every shape (circles move their centre; radii and line
 // widths scale by `scale`).
 template <class Fn>

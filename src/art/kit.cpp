@@ -71,6 +71,45 @@ void AddCapsule(Sprite& s, Vec2 a, Vec2 b, float width, Color c) {
     AddDisc(s, b, width * 0.5f, c);
 }
 
+void AddRim(Sprite& s, float margin, Color c) {
+    std::vector<Shape> rim;
+    rim.reserve(s.shapes.size());
+    for (const Shape& sh : s.shapes) {
+        Shape r = sh;
+        r.color = c;
+        if (sh.kind == Shape::Circle) {
+            r.radius += margin;
+        } else if (sh.kind == Shape::Line && sh.points.size() == 2) {
+            Vec2 d = sh.points[1] - sh.points[0];
+            float len = d.Length();
+            Vec2 u = len > 1e-6f ? d * (1.f / len) : Vec2{0, 0};
+            r.points = {sh.points[0] - u * margin, sh.points[1] + u * margin};
+            r.width += 2 * margin;
+        } else if (sh.kind == Shape::Polygon) {
+            // Counter-clockwise (AddPoly makes them so): each corner moves out along the
+            // mean of its two edge normals, far enough for both edges to move `margin`.
+            const auto& p = sh.points;
+            size_t n = p.size();
+            auto normal = [&](size_t i) {
+                Vec2 e = p[(i + 1) % n] - p[i];
+                float l = e.Length();
+                return l > 1e-6f ? Vec2{e.y / l, -e.x / l} : Vec2{0, 0};
+            };
+            for (size_t i = 0; i < n; ++i) {
+                Vec2 a = normal((i + n - 1) % n), b = normal(i);
+                Vec2 m = a + b;
+                float ml = m.Length();
+                if (ml < 1e-6f) continue;
+                m = m * (1.f / ml);
+                float k = std::max(0.35f, m.x * b.x + m.y * b.y);
+                r.points[i] = p[i] + m * (margin / k);
+            }
+        }
+        rim.push_back(std::move(r));
+    }
+    s.shapes.insert(s.shapes.begin(), rim.begin(), rim.end());
+}
+
 void AddBox(Sprite& s, Vec2 mn, Vec2 mx, Color c) { AddPoly(s, {mn, {mx.x, mn.y}, mx, {mn.x, mx.y}}, c); }
 
 void AddRotatedBox(Sprite& s, Vec2 centre, Vec2 half, float degrees, Color c) {

@@ -266,6 +266,19 @@ void Draw(Sprite& s, const std::string& kind, const Pose& p) {
     else if (kind == "Reaper") ReaperArt(s, p, Rgb(0.3f, 1, 0.85f));
 }
 
+struct KindAccent {
+    const char* kind;
+    Color accent;
+};
+// The accents the kinds' eyes, blades and markings are drawn in.
+constexpr KindAccent kAccents[] = {
+    {"Enemy1", Rgb(0.45f, 1, 0.4f)},     {"SlimeRed", Rgb(1, 0.25f, 0.2f)},   {"Frog1", Rgb(0.9f, 1, 0.3f)},
+    {"Mandrake", Rgb(0.35f, 0.85f, 0.35f)}, {"Snake", Rgb(1, 0.85f, 0.1f)},  {"Wasp", Rgb(1, 0.8f, 0.1f)},
+    {"Ghoul", Rgb(0.5f, 1, 0.45f)},      {"Ghoul2", Rgb(0.95f, 0.55f, 0.15f)}, {"Goblin", Rgb(0.95f, 0.3f, 0.2f)},
+    {"Oculothorax", Rgb(0.8f, 0.2f, 0.9f)}, {"Rat", Rgb(1, 0.2f, 0.15f)},    {"Skeleton", Rgb(0.4f, 0.8f, 1)},
+    {"SkeletonBlack", Rgb(0.75f, 0.35f, 1)}, {"SkeletonArmor", Rgb(1, 0.75f, 0.25f)}, {"Reaper", Rgb(0.3f, 1, 0.85f)},
+};
+
 std::string Lower(std::string s) {
     for (auto& c : s) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
     return s;
@@ -274,6 +287,12 @@ std::string Lower(std::string s) {
 }  // namespace
 
 std::span<const EnemyPose> EnemyPoses() { return kPoses; }
+
+Color EnemyRimColour(const std::string& kind) {
+    for (auto& k : kAccents)
+        if (kind == k.kind) return Color::Lerp(Shade(k.accent, 0.8f), Rgb(0.7f, 0.7f, 0.7f), 0.3f);
+    return Rgb(0.5f, 0.5f, 0.55f);
+}
 
 std::string EnemySpriteName(const std::string& kind, const char* pose, int frame) {
     return Lower(kind) + "_" + pose + "_" + std::to_string(frame);
@@ -287,6 +306,7 @@ void RegisterEnemyArt() {
             for (int f = 0; f < pose.frames; ++f) {
                 Sprite s;
                 Draw(s, kind, PoseOf(pose.name, f));
+                AddRim(s, kEnemyRimWidth, EnemyRimColour(kind));
                 s.ComputeBounds();
                 lib.Register(EnemySpriteName(kind, pose.name, f), std::move(s));
             }

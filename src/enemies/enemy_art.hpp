@@ -5,6 +5,8 @@
 #include <span>
 #include <string>
 
+#include "platform/math.hpp"
+
 namespace vb {
 
 struct EnemyPose {
@@ -13,6 +15,11 @@ struct EnemyPose {
 };
 std::span<const EnemyPose> EnemyPoses();
 std::string EnemySpriteName(const std::string& kind, const char* pose, int frame);
+
+// Every enemy is rimmed in its kind's accent, so its dark body reads against the dark
+// ground of every act.
+Color EnemyRimColour(const std::string& kind);
+inline constexpr float kEnemyRimWidth = 0.05f;
 
 // Registers every enemy sprite (a second call is a no-op).
 void RegisterEnemyArt();

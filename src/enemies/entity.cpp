@@ -192,6 +192,12 @@ void Entity::SpawnHitParticle() {
 }
 
 void Entity::DieHere() {
+    // An empty bar over a body says nothing: it goes with the death, not 6 s later.
+    if (healthBarEnemy) {
+        if (HBarEnemy) StopSequence(HBarEnemy);
+        HBarEnemy = SequenceId{};
+        healthBarEnemy->Hide();
+    }
     if (CoinsDrop) CoinsDrop->randomCoinsDrop();
     if (healthDrop) {
         healthDrop->randomHearthInstantiate();

@@ -1,8 +1,11 @@
 #include "enemies/support.hpp"
 
+#include <set>
+
 #include "enemies/enemy_analytics.hpp"
 #include "enemies/entity.hpp"
 #include "platform/audio.hpp"
+#include "platform/log.hpp"
 #include "platform/runtime.hpp"
 #include "player/feedback.hpp"
 #include "player/player_stat.hpp"
@@ -63,6 +66,10 @@ void HealthBarEnemy::Show() {
     s->SetPosition(target->position() + offSet);
 }
 
+void HealthBarEnemy::Hide() {
+    if (GameObject* s = slider.get()) s->SetActive(false);
+}
+
 bool HealthBarEnemy::shown() const {
     GameObject* s = slider.get();
     return s && s->activeSelf();
@@ -74,8 +81,16 @@ void ThrowDrop(GameObject& drop, float speedX, float speedY) {
     auto& rnd = Rt().random();
     float r1 = rnd.Range(0.1f, 1.f);
     float r2 = rnd.Range(1.f, 1.5f);
-    if (auto* body = drop.GetComponent<Rigidbody2D>())
-        body->AddImpulse({speedX * r1 * static_cast<float>(Entity::HeroFacing()), speedY * r2});
+    auto* body = drop.GetComponent<Rigidbody2D>();
+    if (!body) {
+        // A drop that cannot fly hangs where it appeared: a fault of its template, said
+        // once rather than left to be noticed in play.
+        static std::set<std::string> told;
+        if (told.insert(drop.templateName).second)
+            LogLine("drops: \"" + drop.templateName + "\" has no body, so it cannot be thrown");
+        return;
+    }
+    body->AddImpulse({speedX * r1 * static_cast<float>(Entity::HeroFacing()), speedY * r2});
 }
 
 namespace {

@@ -29,6 +29,8 @@ public:
     // Waits `time` game seconds, then hides the bar.
     Sequence healthBarActive(float time);
     void Show();
+    // Down at once, whatever time was left (the bar of a dead enemy).
+    void Hide();
     bool shown() const;
     float Normalized() const;
 

@@ -97,6 +97,7 @@ void Popup::Inspect(Inspector& in) {
     WidgetRefField(in, "image2", image2);
     WidgetRefField(in, "image3", image3);
     in.Field("message", message);
+    in.Field("lingerSeconds", lingerSeconds, 0.f);
 }
 
 void Popup::Start() {
@@ -107,16 +108,24 @@ void Popup::Start() {
 void Popup::OnTriggerEnter(Collider2D& other) {
     if (!IsHero(other)) return;
     opacityIsTrue = true;
+    lingerUntil_ = -1;
     if (auto* t = Text1.get(); t && !message.empty()) t->text = message;
     if (auto* w = popup.get()) w->active = true;
 }
 
 void Popup::OnTriggerExit(Collider2D& other) {
-    if (IsHero(other)) opacityIsTrue = false;
+    if (!IsHero(other)) return;
+    // Left half-way through the fade-in: it fades out from there at once.
+    if (opacity >= 1 && lingerSeconds > 0) lingerUntil_ = Clock().time + lingerSeconds;
+    else opacityIsTrue = false;
 }
 
 void Popup::Update() {
     float dt = Clock().deltaTime;
+    if (lingering() && Clock().time >= lingerUntil_) {
+        lingerUntil_ = -1;
+        opacityIsTrue = false;
+    }
     if (opacityIsTrue) {
         if (opacity <= 1) {
             opacity = std::min(1.f, opacity + 2.5f * dt);
@@ -134,7 +143,7 @@ void Popup::Update() {
 void Popup::Apply() {
     float a = Clamp01(opacity);
     for (auto* ref : {&popup, &Text1, &image, &image2, &image3})
-        if (auto* w = ref->get()) w->color = Color{1, 1, 1, 1}.WithAlpha(a);
+        if (auto* w = ref->get()) w->tint = Color{1, 1, 1, a};
 }
 
 // --- pulsing label ------------------------------------------------------------------

@@ -40,6 +40,9 @@ public:
 };
 
 // A hint sign: its panel fades in while the hero stands near and out when he leaves.
+// The fade tints the panel's parts (white with the fade's alpha), so each keeps its own
+// colours. A sign read in full stays up a moment after the hero has passed it, so a
+// player going by at a run can finish reading.
 class Popup : public Behaviour {
 public:
     VB_COMPONENT(Popup)
@@ -51,10 +54,13 @@ public:
 
     WidgetRef popup{"HintPanel"}, Text1{"HintText"}, image{"HintImage"}, image2, image3;
     std::string message;  // this sign's text
+    float lingerSeconds = 1.2f;
     float opacity = 0;
     bool opacityIsTrue = false;
+    bool lingering() const { return lingerUntil_ >= 0; }
 
 private:
+    double lingerUntil_ = -1;
     void Apply();
 };
 

@@ -1,6 +1,7 @@
 #include "platform/audio.hpp"
 
 #include <algorithm>
+#include <climits>
 #include <cmath>
 #include <cstring>
 #include <filesystem>
@@ -38,36 +39,46 @@ float WavLength(const std::string& path) {
 SilentAudio::SilentAudio(std::string dir) : dir_(std::move(dir)) {}
 
 int SilentAudio::Play(const std::string& clip, float, float, bool loop) {
-    played_.push_back(clip);
+    ++counts_[clip];
+    recent_.push_back(clip);
+    if (recent_.size() > kRecentPlays) recent_.pop_front();
     double now = Runtime::HasCurrent() ? Clock().unscaledTime : 0;
-    voices_.push_back({now + ClipLength(clip), loop, false});
-    return static_cast<int>(voices_.size()) - 1;
+    // Voices that have ended make room first.
+    voices_.erase(std::remove_if(voices_.begin(), voices_.end(), [now](const Voice& v) { return !v.loop && now >= v.end; }),
+                  voices_.end());
+    int id = nextId_;
+    nextId_ = nextId_ == INT_MAX ? 0 : nextId_ + 1;
+    voices_.push_back({id, now + ClipLength(clip), loop});
+    return id;
 }
 
-void SilentAudio::Stop(int v) {
-    if (v >= 0 && v < static_cast<int>(voices_.size())) voices_[v].stopped = true;
+SilentAudio::Voice* SilentAudio::Find(int id) {
+    for (auto& v : voices_)
+        if (v.id == id) return &v;
+    return nullptr;
 }
 
-bool SilentAudio::IsPlaying(int v) {
-    if (v < 0 || v >= static_cast<int>(voices_.size())) return false;
-    auto& voice = voices_[v];
-    if (voice.stopped) return false;
-    if (voice.loop) return true;
-    return Runtime::HasCurrent() && Clock().unscaledTime < voice.end;
+void SilentAudio::Stop(int id) {
+    if (Find(id)) voices_.erase(std::remove_if(voices_.begin(), voices_.end(), [id](const Voice& v) { return v.id == id; }), voices_.end());
+}
+
+bool SilentAudio::IsPlaying(int id) {
+    Voice* voice = Find(id);
+    if (!voice) return false;
+    if (voice->loop) return true;
+    return Runtime::HasCurrent() && Clock().unscaledTime < voice->end;
 }
 
 float SilentAudio::ClipLength(const std::string& clip) {
-    auto it = lengths_.find(clip);
-    if (it == lengths_.end()) it = lengths_.emplace(clip, WavLength(dir_ + "/" + clip + ".wav")).first;
+    auto [it, fresh] = lengths_.try_emplace(clip, 0.f);
+    if (fresh) it->second = WavLength(dir_ + "/" + clip + ".wav");
     return it->second;
 }
 bool SilentAudio::HasClip(const std::string& clip) { return std::filesystem::exists(dir_ + "/" + clip + ".wav"); }
 
 int SilentAudio::PlayCount(const std::string& clip) const {
-    int n = 0;
-    for (auto& p : played_)
-        if (p == clip) ++n;
-    return n;
+    auto it = counts_.find(clip);
+    return it == counts_.end() ? 0 : it->second;
 }
 
 int PlaySound(const std::string& clip, SoundGroup group, float volume, float pitch, bool loop) {

@@ -3,6 +3,7 @@
 // mixer in the window) or stays silent (headless), but both know clip lengths, since
 // the game waits for sounds to finish before removing their objects.
 #include <cstdint>
+#include <deque>
 #include <map>
 #include <string>
 #include <vector>
@@ -35,18 +36,29 @@ public:
     void SetVolume(int, float) override {}
     float ClipLength(const std::string& clip) override;
     bool HasClip(const std::string& clip) override;
-    const std::vector<std::string>& played() const { return played_; }
+    // How often a clip was played since the start or the last ClearPlayed (tests).
     int PlayCount(const std::string& clip) const;
-    void ClearPlayed() { played_.clear(); }
+    // The clips played since then, oldest first: the last kRecentPlays of them.
+    const std::deque<std::string>& played() const { return recent_; }
+    static constexpr size_t kRecentPlays = 256;
+    void ClearPlayed() {
+        counts_.clear();
+        recent_.clear();
+    }
+    // Voices still kept: the ones that may be playing (bounded by what sounds at once).
+    size_t voiceCount() const { return voices_.size(); }
 
 private:
     std::string dir_;
-    // Clip lengths as read from their files, once each: the files do not change during a
-    // run, and falling traps ask for theirs at every burst.
-    std::map<std::string, float, std::less<>> lengths_;
-    struct Voice { double end; bool loop; bool stopped; };
+    // Only voices that may still be playing are kept, so hours of play keep a handful
+    // rather than one entry per sound ever made; ids are never reused.
+    struct Voice { int id; double end; bool loop; };
     std::vector<Voice> voices_;
-    std::vector<std::string> played_;
+    int nextId_ = 0;
+    std::map<std::string, int> counts_;
+    std::deque<std::string> recent_;
+    std::map<std::string, float> lengths_;  // read from each file once
+    Voice* Find(int id);
 };
 
 // Reads the length of a PCM WAV file; 0 when it is not one.

@@ -319,10 +319,12 @@ public:
     std::set<std::string> used;
 
     void Field(const char* n, float& f, float lo, float hi) override {
-        if (auto* j = Take(n)) f = At(*j, n).Number(lo, hi);
+        if (auto* j = Take(n)) f = At(*j, n).Number(lo == -FLT_MAX ? -kMaxDataNumber : lo, hi == FLT_MAX ? kMaxDataNumber : hi);
     }
     void Field(const char* n, int& i, int lo, int hi) override {
-        if (auto* j = Take(n)) i = At(*j, n).Int(lo, hi);
+        if (auto* j = Take(n))
+            i = At(*j, n).Int(lo == INT_MIN ? -static_cast<int>(kMaxDataNumber) : lo,
+                              hi == INT_MAX ? static_cast<int>(kMaxDataNumber) : hi);
     }
     void Field(const char* n, bool& b) override {
         if (auto* j = Take(n)) b = At(*j, n).Bool();

@@ -33,6 +33,11 @@ namespace vb {
 
 enum class RefKind { Text, Template, Sound, Sprite, Animator, Widget };
 
+// A number a component declares without a range of its own is read within
+// -1000000 .. 1000000 from data: no tuning value comes near, and a typo's 1e30 would
+// otherwise reach the physics engine or size a pool.
+inline constexpr double kMaxDataNumber = 1000000;
+
 // The visitor through which a component declares its tuning values.
 class Inspector {
 public:

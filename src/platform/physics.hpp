@@ -236,8 +236,15 @@ public:
     void QueueContact(b2Fixture* a, b2Fixture* b, bool begin);
     // Delivers at once the ends of a collider that is being removed, and forgets it.
     void DeliverEndsOf(const Collider2D* gone);
+    // The whole world is going with its scene: bodies and colliders that are destroyed
+    // from now on only forget their Box2D parts, which go with the world at once. One
+    // by one, Box2D unlinks each fixture from its body's list, which is quadratic on the
+    // ground of a large map.
+    void Abandon() { abandoned_ = true; }
+    bool abandoned() const { return abandoned_; }
 
 private:
+    bool abandoned_ = false;
     std::unique_ptr<b2World> world_;
     std::unique_ptr<class ContactListener> listener_;
     std::unique_ptr<class ContactFilter> filter_;

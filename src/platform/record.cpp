@@ -28,10 +28,11 @@ public:
         return o_.at(name);
     }
     void Field(const char* name, float& v, float lo, float hi) override {
-        v = Value(At(name), name).Number(lo, hi);
+        v = Value(At(name), name).Number(lo == -FLT_MAX ? -kMaxDataNumber : lo, hi == FLT_MAX ? kMaxDataNumber : hi);
     }
     void Field(const char* name, int& v, int lo, int hi) override {
-        v = Value(At(name), name).Int(lo, hi);
+        v = Value(At(name), name).Int(lo == INT_MIN ? -static_cast<int>(kMaxDataNumber) : lo,
+                                      hi == INT_MAX ? static_cast<int>(kMaxDataNumber) : hi);
     }
     void Field(const char* name, bool& v) override {
         const json& j = At(name);

@@ -165,15 +165,13 @@ void DrawSprite(Renderer& r, const Sprite& s, const std::function<Vec2(Vec2)>& t
     DrawShapes(r, s, toScreen, tint, flat);
 }
 
-namespace {
-struct TilePalette {
-    Color ground, edge, decor;
-};
 TilePalette PaletteFor(const std::string& name) {
     if (name == "act2") return {{0.10f, 0.09f, 0.12f, 1}, {0.36f, 0.30f, 0.45f, 1}, {0.22f, 0.20f, 0.28f, 1}};
     if (name == "act3") return {{0.12f, 0.06f, 0.06f, 1}, {0.55f, 0.20f, 0.12f, 1}, {0.26f, 0.12f, 0.10f, 1}};
     return {{0.07f, 0.09f, 0.08f, 1}, {0.30f, 0.45f, 0.28f, 1}, {0.18f, 0.24f, 0.20f, 1}};
 }
+
+namespace {
 
 void DrawTiles(Renderer& r, const TileMapRenderer& t, const Camera& cam, int W, int H) {
     Vec2 half = cam.HalfExtents(W, H);
@@ -295,6 +293,16 @@ void DrawScene(Scene& scene, Renderer& r) {
     }
     scene.ui().Layout(W, H);
     scene.ui().Draw(r);
+}
+
+std::optional<float> LowestGround(const Scene& scene) {
+    std::optional<float> lowest;
+    for (auto& obj : scene.objects())
+        if (auto* t = obj->GetComponent<TileMapRenderer>(); t && t->solid) {
+            float bottom = t->topLeft.y - static_cast<float>(t->height) * t->tileSize;
+            lowest = lowest ? std::min(*lowest, bottom) : bottom;
+        }
+    return lowest;
 }
 
 }  // namespace vb

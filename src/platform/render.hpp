@@ -4,6 +4,7 @@
 // interface that a backend implements (SDL in the window, nothing headless).
 #include <cstdint>
 #include <functional>
+#include <optional>
 #include <map>
 #include <memory>
 #include <string>
@@ -108,6 +109,16 @@ public:
     int sortingOrder = 0;
     std::string palette;     // act look: "act1", "act2", "act3"
 };
+
+// The colours an act's tiles are drawn in ("act1", "act2", "act3").
+struct TilePalette {
+    Color ground, edge, decor;
+};
+TilePalette PaletteFor(const std::string& name);
+
+// The bottom edge of the scene's lowest solid tile layer, in metres; none when the
+// scene has no ground. What falls past it has left the map.
+std::optional<float> LowestGround(const class Scene& scene);
 
 class Camera : public Behaviour {
 public:

@@ -18,14 +18,19 @@ constexpr double kClockSlack = 1e-5;
 
 Scene::Scene(std::string name, int index) : name_(std::move(name)), index_(index), physics_(std::make_unique<PhysicsWorld>()) {}
 
-Scene::~Scene() { DestroyAll(); }
+Scene::~Scene() { TearDown(false); }
 
-void Scene::DestroyAll() {
+void Scene::DestroyAll() { TearDown(true); }
+
+void Scene::TearDown(bool freshWorld) {
     for (auto& s : sequences_)
         if (s.handle) s.handle.destroy();
     sequences_.clear();
     // Everything goes: no object hears of another's removal (contact ends) any more.
     for (auto& o : objects_) o->pendingDestroy_ = true;
+    // The physics world goes as a whole (in time linear in its size) and a fresh one
+    // takes its place, rather than every fixture being taken out of it on its own.
+    physics_->Abandon();
     for (auto& o : objects_)
         for (auto& b : o->behaviours_) {
             if (b->awoken_) b->OnDestroy();
@@ -34,6 +39,7 @@ void Scene::DestroyAll() {
     for (auto& o : objects_) o->life_.reset();
     // Children before parents does not matter here: nothing runs any more.
     objects_.clear();
+    if (freshWorld) physics_ = std::make_unique<PhysicsWorld>();
     Reshaped();
     pendingDestroy_.clear();
     instances_.clear();

@@ -138,6 +138,7 @@ private:
     unsigned long nextSequence_ = 1;
     bool resuming_ = false;
     void MarkDestroy(GameObject* o);
+    void TearDown(bool freshWorld);
     template <class T>
     static bool Live(const GameObject& o, bool includeInactive) {
         return includeInactive || o.activeInHierarchy();

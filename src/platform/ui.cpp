@@ -158,6 +158,8 @@ void FillPartial(Renderer& r, const Widget& w, Vec2 mn, Vec2 mx, Color c) {
     }
 }
 
+Color Tinted(Color c, Color tint) { return {c.r * tint.r, c.g * tint.g, c.b * tint.b, c.a * tint.a}; }
+
 Color Dimmed(Color c) { return {c.r * 0.55f, c.g * 0.55f, c.b * 0.55f, c.a * 0.6f}; }
 Color Pressed(Color c) { return {c.r * 0.75f, c.g * 0.75f, c.b * 0.75f, c.a}; }
 
@@ -335,14 +337,14 @@ void UiTree::DrawWidget(Renderer& r, Widget& w) {
     if (!w.active || (w.touchControl && !showTouchControls)) return;
     Vec2 mn = w.screenMin, mx = w.screenMax;
     const bool dim = w.kind == WidgetKind::Button && !w.usable;
-    Color fill = w.color;
+    Color fill = Tinted(w.color, w.tint);
     if (dim) fill = Dimmed(fill);
     else if (w.pressedBy > 0 && (w.kind == WidgetKind::Button || w.kind == WidgetKind::Pad)) fill = Pressed(fill);
-    Color iconTint = dim ? Dimmed(Color::White()) : Color::White();
+    Color iconTint = Tinted(dim ? Dimmed(Color::White()) : Color::White(), w.tint);
 
     switch (w.kind) {
     case WidgetKind::Label:
-        if (!w.text.empty()) DrawLabel(r, w, mn, mx, w.color);
+        if (!w.text.empty()) DrawLabel(r, w, mn, mx, Tinted(w.color, w.tint));
         break;
     case WidgetKind::Slider: {
         Color track{fill.r * 0.3f, fill.g * 0.3f, fill.b * 0.3f, fill.a * 0.8f};
@@ -394,7 +396,7 @@ void UiTree::DrawWidget(Renderer& r, Widget& w) {
     for (auto& c : w.children) DrawWidget(r, *c);
     // A control's own caption stays readable over its children (a cool-down veil).
     if ((w.kind == WidgetKind::Panel || w.kind == WidgetKind::Button) && !w.text.empty()) {
-        Color tc = ContrastText(w.color);
+        Color tc = Tinted(ContrastText(w.color), w.tint);
         if (dim) tc = tc.WithAlpha(tc.a * 0.6f);
         r.Text(w.text, (mn + mx) * 0.5f, w.fontSize * scale_, tc, TextAlign::Centre);
     }

@@ -27,6 +27,9 @@ public:
     // pivot in the widget, offset and size in reference pixels.
     Vec2 anchor{0.5f, 0.5f}, pivot{0.5f, 0.5f}, offset, size{100, 40};
     Color color = Color::White();
+    // Multiplies what this widget draws (its fill, icon and text, not its children's):
+    // white keeps its own colours, and the alpha fades it.
+    Color tint = Color::White();
     std::string text;
     float fontSize = 28;
     TextAlign align = TextAlign::Centre;

@@ -150,6 +150,8 @@ void ArrowProjectile::Inspect(Inspector& in) {
     in.Mask("whatIsEnemy", whatIsEnemy);
     in.Object("damagePosition", damagePosition);
     in.Field("explosionTime", explosionTime, 0.f);
+    in.Field("lifeTime", lifeTime, 0.1f);
+    in.Field("belowMap", belowMap, 0.f);
 }
 
 void ArrowProjectile::FireProjectil(float s, float distance, int damageMin, int damageMax) {
@@ -177,6 +179,8 @@ void ArrowProjectile::Start() {
     isGravityOn = false;
     xStartPos = gameObject().position().x;
     attackDetails.position = gameObject().position().xy();
+    bornAt_ = Clock().time;
+    floor_ = LowestGround(gameObject().scene());
 }
 
 void ArrowProjectile::Update() {
@@ -207,6 +211,18 @@ void ArrowProjectile::FixedUpdate() {
         End();
     }
     if (ended) return;
+    // Flown out of the map or out of its time: nothing left to hit.
+    bool lost = floor_ && gameObject().position().y < *floor_ - belowMap;
+    if (lost) {
+        // Far below the map there is no one to see a fireball burst.
+        ended = true;
+        ActiveScene().Destroy(&gameObject());
+        return;
+    }
+    if (Clock().time - bornAt_ >= lifeTime) {
+        End();
+        return;
+    }
     float x = gameObject().position().x;
     if (std::abs(xStartPos - x) >= travelDistnace && !isGravityOn) {
         isGravityOn = true;

@@ -4,6 +4,7 @@
 // distance, then drops, and ends on the first enemy or ground it touches, delivering
 // one "Damage" hit. With armor 7 the arrow is a slower fireball that ends in a burst.
 #include <limits>
+#include <optional>
 #include <string>
 
 #include "platform/animator.hpp"
@@ -86,6 +87,10 @@ public:
     LayerMask whatIsGround = 0, whatIsEnemy = 0;
     Ref<GameObject> damagePosition;
     float explosionTime = 0.4f;  // how long a fireball's burst shows
+    // An arrow that hits nothing goes after this long, or once it has fallen this far
+    // below the map's lowest ground.
+    float lifeTime = 6.f;
+    float belowMap = 2.f;
 
     AttackDetails attackDetails;
     Rigidbody2D* rb = nullptr;
@@ -101,6 +106,8 @@ public:
     int hitsDelivered = 0;
 
 private:
+    double bornAt_ = 0;
+    std::optional<float> floor_;
     void End();
 };
 

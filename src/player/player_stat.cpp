@@ -59,13 +59,9 @@ void PlayerStat::Start() {
     attackDmgMax = M + Trunc(runes * static_cast<float>(M));
     // The map's lowest ground, from its solid tile layers; a scene without any has no
     // floor to fall past.
-    hasFallLimit = false;
-    for (auto& obj : gameObject().scene().objects())
-        if (auto* t = obj->GetComponent<TileMapRenderer>(); t && t->solid) {
-            float bottom = t->topLeft.y - static_cast<float>(t->height) * t->tileSize - fallDepth;
-            fallLimit = hasFallLimit ? std::min(fallLimit, bottom) : bottom;
-            hasFallLimit = true;
-        }
+    auto floor = LowestGround(gameObject().scene());
+    hasFallLimit = floor.has_value();
+    if (floor) fallLimit = *floor - fallDepth;
 }
 
 void PlayerStat::PlayTakeDmg() {

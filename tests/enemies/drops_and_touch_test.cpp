@@ -2,11 +2,13 @@
 // in play, and the headless report.
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <fstream>
 
 #include "app/game_setup.hpp"
 #include "enemies/enemy_art.hpp"
 #include "platform/animator.hpp"
+#include "platform/log.hpp"
 #include "platform/render.hpp"
 #include "progression/keys.hpp"
 #include "tests/enemies/enemy_fixture.hpp"
@@ -56,11 +58,11 @@ TEST(EnemyDrops, CoinTable) {
         for (float v : c.draws) w.s.rt().random().ForceFloat(v);
         d.randomCoinsDrop();
         EXPECT_FALSE(w.s.rt().random().HasForced()) << "every forced draw used";
-        CoinCount got{w.Count("CoinGold"), w.Count("CoinSilver"), w.Count("CoinBronze")};
+        CoinCount got{w.Count("CoinGoldLoot"), w.Count("CoinSilverLoot"), w.Count("CoinBronzeLoot")};
         EXPECT_EQ(got, c.expected);
         EXPECT_FLOAT_EQ(d.countChangeDropAllCoins, c.left);
         d.randomCoinsDrop();
-        EXPECT_EQ(w.Count("CoinGold") + w.Count("CoinSilver") + w.Count("CoinBronze"),
+        EXPECT_EQ(w.Count("CoinGoldLoot") + w.Count("CoinSilverLoot") + w.Count("CoinBronzeLoot"),
                   c.expected.gold + c.expected.silver + c.expected.bronze)
             << "a second call drops nothing";
     }
@@ -89,8 +91,8 @@ TEST(EnemyDrops, HeartTable) {
         for (float v : c.draws) w.s.rt().random().ForceFloat(v);
         h.randomHearthInstantiate();
         h.randomHearthSmallInstantiate();
-        EXPECT_EQ(w.Count("HeartDrop"), c.bigHearts);
-        EXPECT_EQ(w.Count("HeartDropSmall"), c.smallHearts);
+        EXPECT_EQ(w.Count("HeartLoot"), c.bigHearts);
+        EXPECT_EQ(w.Count("HeartLootSmall"), c.smallHearts);
         EXPECT_EQ(h.drop, c.bigHearts + c.smallHearts > 0);
     }
 }
@@ -111,6 +113,51 @@ TEST(EnemyDrops, ThrowFollowsTheHerosFacing) {
     // Impulse over mass 1: (2 x 0.5 x +1, 4 x 1.2) with no hero.
     EXPECT_NEAR(v.x, 1.0f, 1e-3);
     EXPECT_NEAR(v.y, 4.8f, 1e-3);
+}
+
+TEST(EnemyDrops, EveryKindsLootIsThrownLandsApartAndWaitsBeforeItCanBeTaken) {
+    // The kinds' own templates, as placed in the maps: each must throw what it drops.
+    for (const char* kind : {"Enemy1", "Frog1", "Goblin", "SkeletonArmor"}) {
+        SCOPED_TRACE(kind);
+        EnemyWorld w(EnemyMap(kAlone, {{'E', kind}}));
+        w.s.Steps(1);
+        LogCapture log;
+        MeleeEnemy& e = w.enemy();
+        CoinsDrop& coins = *e.CoinsDrop;
+        coins.ChangeDropGold = coins.ChangeDropSilver = coins.ChangeDropBronze = 1;
+        coins.maxChangeDropAllCoins = coins.countChangeDropAllCoins = 3;
+        e.healthDrop->ChangeDropHearth = 1;
+        Vec2 from = e.alivePosition();
+        coins.randomCoinsDrop();
+        e.healthDrop->randomHearthInstantiate();
+        EXPECT_FALSE(log.Contains("cannot be thrown"));
+        std::vector<GameObject*> loot;
+        for (auto& o : w.s.rt().scene().objects())
+            if (o->templateName.find("Loot") != std::string::npos) loot.push_back(o.get());
+        ASSERT_EQ(loot.size(), 4u);
+        w.s.Steps(1);
+        for (auto* l : loot) {
+            auto* body = l->GetComponent<Rigidbody2D>();
+            ASSERT_NE(body, nullptr) << l->templateName;
+            EXPECT_GT(body->velocity().y, 0.5f) << l->templateName << " was thrown up";
+        }
+        // A coin cannot be taken in its first 0.7 s, then it can.
+        auto* coinTrigger = loot[0]->GetComponent<CircleCollider2D>();
+        EXPECT_FALSE(coinTrigger->enabled);
+        w.s.Steps(60);
+        EXPECT_TRUE(coinTrigger->enabled);
+        // They come down on the ground, spread along it, not stacked in the air.
+        float lo = 1e9f, hi = -1e9f;
+        for (auto* l : loot) {
+            Vec2 p = l->position().xy();
+            EXPECT_LT(p.y, from.y) << l->templateName << " hangs where it appeared";
+            EXPECT_GT(p.y, 1.f) << l->templateName << " fell through the ground";
+            EXPECT_NEAR(l->GetComponent<Rigidbody2D>()->velocity().y, 0, 0.05f) << l->templateName << " has come to rest";
+            lo = std::min(lo, p.x);
+            hi = std::max(hi, p.x);
+        }
+        EXPECT_GT(hi - lo, 0.3f) << "spread out";
+    }
 }
 
 // The hero stands inside the enemy's contact trigger.
@@ -239,6 +286,43 @@ TEST(EnemyTuning, ABrokenRecordNamesTheFileAndTheField) {
     nlohmann::json noRecord = good;
     noRecord.erase("D_LookForPlayer");
     EXPECT_THROW(TuningLibrary::ParseMelee(noRecord.dump(), "Enemy1.json"), DataError);
+}
+
+// The contrast of two colours as a reader sees it: relative luminances, 1 to 21.
+float Contrast(Color a, Color b) {
+    auto lin = [](float c) { return c <= 0.03928f ? c / 12.92f : std::pow((c + 0.055f) / 1.055f, 2.4f); };
+    auto lum = [&](Color c) { return 0.2126f * lin(c.r) + 0.7152f * lin(c.g) + 0.0722f * lin(c.b); };
+    float x = lum(a), y = lum(b);
+    return (std::max(x, y) + 0.05f) / (std::min(x, y) + 0.05f);
+}
+
+TEST(EnemyArt, EveryKindStandsOutFromTheGroundOfEveryAct) {
+    RegisterEnemyArt();
+    for (const char* kind : MeleeKindNames()) {
+        Color rim = EnemyRimColour(kind);
+        for (const char* act : {"act1", "act2", "act3"}) {
+            TilePalette p = PaletteFor(act);
+            EXPECT_GE(Contrast(rim, p.ground), 3.5f) << kind << " on the ground of " << act;
+        }
+        for (const auto& pose : EnemyPoses())
+            for (int f = 0; f < pose.frames; ++f) {
+                std::string name = EnemySpriteName(kind, pose.name, f);
+                const Sprite* s = SpriteLibrary::Get().Find(name);
+                ASSERT_NE(s, nullptr) << name;
+                // The rim lies behind the figure, a copy of each shape grown all round.
+                size_t half = s->shapes.size() / 2;
+                ASSERT_EQ(s->shapes.size() % 2, 0u) << name;
+                Sprite figure;
+                figure.shapes.assign(s->shapes.begin() + static_cast<long>(half), s->shapes.end());
+                figure.ComputeBounds();
+                for (size_t i = 0; i < half; ++i) EXPECT_EQ(s->shapes[i].color, rim) << name << " shape " << i;
+                const float m = kEnemyRimWidth * 0.9f;
+                EXPECT_LE(s->boundsMin.x, figure.boundsMin.x - m) << name;
+                EXPECT_LE(s->boundsMin.y, figure.boundsMin.y - m) << name;
+                EXPECT_GE(s->boundsMax.x, figure.boundsMax.x + m) << name;
+                EXPECT_GE(s->boundsMax.y, figure.boundsMax.y + m) << name;
+            }
+    }
 }
 
 TEST(EnemyKinds, EveryKindLoadsPatrolsAndLooksItsOwn) {

@@ -81,6 +81,28 @@ TEST(EnemyHits, BarStaysUntilSixSecondsAfterTheLastHit) {
     EXPECT_FLOAT_EQ(e.healthBarEnemy->Normalized(), 998.f / 1000.f);
 }
 
+TEST(EnemyHits, TheBarGoesWithTheDeathAndStaysGone) {
+    struct Case {
+        const char* what;
+        bool byTrap;
+    } cases[] = {{"a killing hit", false}, {"a trap", true}};
+    for (auto& c : cases) {
+        EnemyWorld w(EnemyMap(kHeroBehind));
+        w.s.Steps(2);
+        MeleeEnemy& e = w.enemy();
+        e.entityRecord.maxHealth = e.currentHealth = 10;
+        w.Hit(e, 2, 3);
+        ASSERT_TRUE(e.healthBarEnemy->shown()) << c.what;
+        w.s.Steps(20);
+        if (c.byTrap) w.Trap(e, 5000);
+        else w.Hit(e, 500, 501);
+        ASSERT_TRUE(e.dying()) << c.what;
+        EXPECT_FALSE(e.healthBarEnemy->shown()) << c.what << ": the empty bar hangs over the body";
+        w.s.Steps(100);
+        EXPECT_FALSE(e.healthBarEnemy->shown()) << c.what;
+    }
+}
+
 TEST(EnemyHits, BarAndTouchTriggerFollowTheBody) {
     EnemyWorld w(EnemyMap(kAlone));
     w.s.Steps(2);
@@ -194,8 +216,8 @@ TEST(EnemyDeaths, TrapKillDropsLootButShowsNoPopup) {
     EXPECT_EQ(w.Count("DamagePopup") + w.Count("DamagePopupCrit"), 0);
     EXPECT_FALSE(e.flashActive);
     EXPECT_FALSE(e.healthBarEnemy->shown());
-    EXPECT_EQ(w.Count("CoinGold") + w.Count("CoinSilver") + w.Count("CoinBronze"), 3);
-    EXPECT_EQ(w.Count("HeartDrop"), 1);
+    EXPECT_EQ(w.Count("CoinGoldLoot") + w.Count("CoinSilverLoot") + w.Count("CoinBronzeLoot"), 3);
+    EXPECT_EQ(w.Count("HeartLoot"), 1);
     EXPECT_EQ(w.Count("BloodBurst"), 1);
     EXPECT_EQ(w.Count("DeathChunks"), 1);
     EXPECT_EQ(keys::Get(w.s.store(), keys::killSlimes), 0);
@@ -308,8 +330,8 @@ TEST(EnemyDeaths, DiesOnceWhateverHitsItInTheSameStep) {
         }
         EXPECT_EQ(w.s.audio().PlayCount("enemy_death"), 1);
         EXPECT_EQ(w.s.audio().PlayCount("hit") + w.s.audio().PlayCount("crit"), c.byTrap ? 0 : 1);
-        EXPECT_EQ(w.Count("CoinGold") + w.Count("CoinSilver") + w.Count("CoinBronze"), 2);
-        EXPECT_EQ(w.Count("HeartDrop") + w.Count("HeartDropSmall"), 1);
+        EXPECT_EQ(w.Count("CoinGoldLoot") + w.Count("CoinSilverLoot") + w.Count("CoinBronzeLoot"), 2);
+        EXPECT_EQ(w.Count("HeartLoot") + w.Count("HeartLootSmall"), 1);
         EXPECT_EQ(w.Count("DamagePopup") + w.Count("DamagePopupCrit"), c.byTrap ? 0 : 1);
         EXPECT_EQ(w.Count("BloodBurst"), 1);
         EXPECT_EQ(keys::Get(w.s.store(), keys::killSlimes), c.byTrap ? 0 : 1);

@@ -13,7 +13,11 @@
 #include "platform/headless/input_script.hpp"
 #include "platform/store/sqlite_store.hpp"
 #include "flow/selection.hpp"
+#include "platform/input.hpp"
+#include "platform/render.hpp"
+#include "player/player_controller.hpp"
 #include "progression/keys.hpp"
+#include "tests/ui/fake_renderer.hpp"
 
 namespace vb {
 namespace {
@@ -96,6 +100,36 @@ TEST(FirstGame, FromTheFirstRunSceneToMap12OpenWithTheGoldKeptAcrossARestart) {
         EXPECT_EQ(g.W("TextGold")->text, std::to_string(gold));
         EXPECT_EQ(g.W("SelectedMap")->text, "1-2") << "the menu offers the newly opened map";
     }
+    fs::remove_all(dir);
+}
+
+TEST(FirstRun, TheWelcomeLeavesThePracticeFieldInView) {
+    fs::path dir = fs::temp_directory_path() / ("veilbrand-first-run-" + std::to_string(::getpid()));
+    fs::remove_all(dir);
+    Game g(dir);
+    g.rt->LoadSceneNow(kFirstRunScene);
+    g.rt->input().KeyDown(kJumpControl);
+    uitest::FakeRenderer r;
+    // Every frame of a held jump and its fall, the hero stands clear of the welcome.
+    for (int f = 0; f < 120; ++f) {
+        g.rt->Frame(kFrame);
+        g.rt->scene().ui().Draw(r);
+        auto* hero = PlayerController::MyInstance();
+        ASSERT_NE(hero, nullptr);
+        Vec2 p = hero->gameObject().position().xy();
+        Vec2 head = Camera::main()->WorldToScreen(p + Vec2{0, 0.9f}, r.width(), r.height());
+        Vec2 feet = Camera::main()->WorldToScreen(p - Vec2{0, 0.9f}, r.width(), r.height());
+        for (const char* name : {"FirstRunPanel", "ButtonContinue", "FirstRunHint"}) {
+            Widget* w = g.W(name);
+            ASSERT_NE(w, nullptr) << name;
+            bool covered = head.x >= w->screenMin.x && head.x <= w->screenMax.x && head.y <= w->screenMax.y &&
+                           feet.y >= w->screenMin.y;
+            EXPECT_FALSE(covered) << name << " covers the hero at frame " << f;
+        }
+    }
+    // And the welcome takes no more than the top fifth of the screen.
+    for (const char* name : {"FirstRunPanel", "ButtonContinue", "FirstRunHint"})
+        EXPECT_LE(g.W(name)->screenMax.y, r.height() / 5.f) << name;
     fs::remove_all(dir);
 }
 

@@ -4,6 +4,7 @@
 
 #include <filesystem>
 #include <fstream>
+#include <nlohmann/json.hpp>
 #include <unistd.h>
 
 #include "flow/loading.hpp"
@@ -134,6 +135,18 @@ TEST(Loading, ATargetThatCannotBeBuiltLeadsBackToTheMenuWithANotice) {
     std::filesystem::create_directories(dir);
     std::string broken = (dir / "2-1.tmj").string();
     std::ofstream(broken) << "{\"type\": \"map\", \"width\": 3";
+    // Maps that once ended the game with a signal: a value of the wrong JSON type, and
+    // a coordinate that reached the physics engine.
+    std::string wrongType = (dir / "2-2.tmj").string();
+    std::ofstream(wrongType) << R"({"type": "map", "width": "10", "height": 5, "tilewidth": 32, "tileheight": 32, "layers": []})";
+    std::string farAway = (dir / "2-3.tmj").string();
+    {
+        std::ifstream in(DataDir() + "/scenes/practice.tmj");
+        auto m = nlohmann::json::parse(in);
+        for (auto& layer : m["layers"])
+            if (layer.contains("objects") && !layer["objects"].empty()) layer["objects"][0]["x"] = 1e39;
+        std::ofstream(farAway) << m.dump();
+    }
     struct Case {
         const char* what;
         int target;
@@ -142,6 +155,8 @@ TEST(Loading, ATargetThatCannotBeBuiltLeadsBackToTheMenuWithANotice) {
     } cases[] = {
         {"not in the game", 30, "", {"Map 3-2", "no scene with index 30", "back at the menu"}},
         {"a broken file", 15, broken, {"Map 2-1", "2-1.tmj", "not valid JSON"}},
+        {"a value of the wrong type", 16, wrongType, {"Map 2-2", "2-2.tmj", "\"width\"", "must be a whole number"}},
+        {"an object far outside the map", 17, farAway, {"Map 2-3", "2-3.tmj", "\"x\"", "out of range"}},
     };
     for (auto& c : cases) {
         MemoryStore st = Returning();

@@ -3,6 +3,8 @@
 #include <gtest/gtest.h>
 
 #include "app/game_setup.hpp"
+#include "platform/physics.hpp"
+#include "platform/render.hpp"
 #include "platform/services.hpp"
 #include "tests/flow/map_fixture.hpp"
 
@@ -393,6 +395,39 @@ TEST(MapEnd, ADraftMapPlaysButRecordsNothing) {
     g.s().rt().LoadSceneNow(0);
     EXPECT_FALSE(g.s().rt().draft());
     EXPECT_EQ(g.store.All(), before);
+}
+
+TEST(MapEnd, EveryMapsExitArchStandsOnTheGroundLine) {
+    MemoryStore store;
+    SeasonedPlayer(store);
+    SilentAudio audio(DataDir() + "/sounds");
+    Runtime rt(store, audio, 1);
+    SetupGame(rt);
+    int maps = 0;
+    for (int n = 1; n <= keys::kMapCount; ++n) {
+        if (rt.SceneFile(n).empty()) continue;
+        ++maps;
+        rt.LoadSceneNow(n);
+        GameObject* zone = rt.scene().FindByName("ExitZone");
+        ASSERT_NE(zone, nullptr) << n;
+        auto* box = zone->GetComponent<BoxCollider2D>();
+        GameObject* door = zone->Find("Door");
+        ASSERT_TRUE(box && door) << n;
+        const Sprite* art = SpriteLibrary::Get().Find(door->GetComponent<SpriteRenderer>()->sprite);
+        ASSERT_NE(art, nullptr) << n;
+        float floor = zone->position().y + box->offset.y - box->size.y / 2;
+        EXPECT_NEAR(door->position().y + art->boundsMin.y, floor, 0.02f) << "map " << keys::MapId(n);
+        // And that line is the top of the ground.
+        bool ground = false;
+        for (auto& o : rt.scene().objects())
+            if (auto* t = o->GetComponent<TileMapRenderer>(); t && t->solid) {
+                int col = static_cast<int>((zone->position().x - t->topLeft.x) / t->tileSize);
+                int row = static_cast<int>((t->topLeft.y - (floor - 0.5f)) / t->tileSize);
+                ground = ground || (col >= 0 && row >= 0 && col < t->width && row < t->height && t->tiles[row * t->width + col]);
+            }
+        EXPECT_TRUE(ground) << "map " << keys::MapId(n) << ": no ground under the exit";
+    }
+    EXPECT_GT(maps, 0);
 }
 
 TEST(MapEnd, TheEndScreenTableNamesEveryMap) {

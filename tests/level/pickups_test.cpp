@@ -4,6 +4,7 @@
 #include "level/checkpoints.hpp"
 #include "player/player_stat.hpp"
 #include "tests/flow/map_fixture.hpp"
+#include "tests/ui/fake_renderer.hpp"
 
 namespace vb::test {
 namespace {
@@ -113,7 +114,7 @@ TEST(Pickups, ADroppedCoinCannotBeTakenInItsFirstSevenTenths) {
 )"));
     g.s().Steps(1);
     Vec3 at = g.s().hero().gameObject().position();
-    Ref<GameObject> coin = &g.s().rt().scene().Instantiate("CoinGoldDrop", at);
+    Ref<GameObject> coin = &g.s().rt().scene().Instantiate("CoinGoldLoot", at);
     // The hero shuffles on the spot, so he keeps touching the coin.
     auto shuffle = [&](int steps) {
         for (int i = 0; i < steps; ++i) {
@@ -261,13 +262,68 @@ TEST(HintSigns, LeavingHalfWayThroughTheFadeFadesOutFromThere) {
     float reached = popup->opacity;
     EXPECT_GT(reached, 0.1f);
     EXPECT_LT(reached, 0.5f);
-    hero.rb->SetPosition(hero.gameObject().position().xy() + Vec2{10, 0});
+    hero.rb->SetPosition(hero.gameObject().position().xy() + Vec2{12, 0});
     g.s().Steps(2);
     EXPECT_LT(popup->opacity, reached);
     EXPECT_GT(popup->opacity, 0.f) << "the fade-out starts where the fade-in got to";
-    EXPECT_NEAR(g.widget("HintText").color.a, popup->opacity, 1e-5);
+    EXPECT_NEAR(g.widget("HintText").tint.a, popup->opacity, 1e-5);
     g.s().Steps(20);
     EXPECT_FALSE(g.widget("HintPanel").active);
+}
+
+TEST(HintSigns, ASignReadInFullStaysUpAsTheHeroRunsPastInItsOwnColours) {
+    FlowGame g(FlowMap(R"(
+#                                                                  #
+#                                                                  #
+#    P                                                             #
+####################################################################
+)"));
+    g.s().Steps(1);
+    auto& hero = g.s().hero();
+    Vec3 at = hero.gameObject().position() + Vec3{16, 0, 0};
+    auto& sign = g.s().rt().scene().Instantiate("HintSign", at);
+    const std::string text = "Slide down a wall, then jump away from it. Between two walls you can climb.";
+    sign.GetComponent<Popup>()->message = text;
+    Color panelColour = g.widget("HintPanel").color, textColour = g.widget("HintText").color;
+    // The hero runs past at full speed, at the game's frame rate.
+    g.s().SetInput(1);
+    float fullFor = 0;
+    for (int f = 0; f < 60 * 6; ++f) {
+        g.s().rt().Frame(1.f / 60);
+        if (g.widget("HintPanel").activeInHierarchy() && g.widget("HintText").tint.a >= 0.999f) fullFor += 1.f / 60;
+    }
+    EXPECT_GT(hero.gameObject().position().x, at.x + 10) << "he ran past";
+    EXPECT_GE(fullFor, 2.f) << "time enough to read it at a run";
+    EXPECT_FALSE(g.widget("HintPanel").active) << "and then it goes";
+    // The fade tints: the dark panel and the light text keep their colours.
+    EXPECT_EQ(g.widget("HintPanel").color, panelColour);
+    EXPECT_EQ(g.widget("HintText").color, textColour);
+    EXPECT_LT(panelColour.r + panelColour.g + panelColour.b, 1.f) << "a dark panel";
+    EXPECT_GT(textColour.r + textColour.g + textColour.b, 2.4f) << "light text";
+
+    // Drawn, the text wraps inside the panel, and the panel keeps clear of the HUD.
+    g.widget("HintPanel").active = true;
+    g.widget("HintText").text = text;
+    uitest::FakeRenderer r;
+    g.s().rt().scene().ui().Draw(r);
+    Widget& panel = g.widget("HintPanel");
+    int lines = 0;
+    for (auto& t : r.texts) {
+        if (text.find(t.text) == std::string::npos || t.text.size() < 4) continue;
+        ++lines;
+        float half = r.MeasureText(t.text, t.size).x / 2;
+        EXPECT_GE(t.pos.x - half, panel.screenMin.x) << t.text;
+        EXPECT_LE(t.pos.x + half, panel.screenMax.x) << t.text;
+        EXPECT_GT(t.pos.y, panel.screenMin.y) << t.text;
+        EXPECT_LT(t.pos.y, panel.screenMax.y) << t.text;
+    }
+    EXPECT_GE(lines, 2) << "a long hint wraps";
+    auto overlaps = [](const Widget& a, const Widget& b) {
+        return a.screenMin.x < b.screenMax.x && b.screenMin.x < a.screenMax.x && a.screenMin.y < b.screenMax.y &&
+               b.screenMin.y < a.screenMax.y;
+    };
+    for (const char* hud : {"HealthBar", "GoldCounter", "ArrowCounter", "ButtonPause"})
+        EXPECT_FALSE(overlaps(panel, g.widget(hud))) << "the hint covers " << hud;
 }
 
 TEST(Ambience, AFireIsHeardOnlyWithinTheHerosHearing) {

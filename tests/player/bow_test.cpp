@@ -201,6 +201,35 @@ TEST(Bow, AnArrowFliesStraightForItsDistanceThenDrops) {
     EXPECT_LT(a->gameObject().position().y, y0 - 0.05f) << "then it drops";
 }
 
+TEST(Bow, AnArrowThatHitsNothingGoesBelowTheMapOrAfterItsTime) {
+    // The hero stands at the edge of a cliff over a pit with no floor: his arrow falls
+    // out of the map.
+    const char* kCliff = R"(
+#
+#
+#
+#    P
+######
+######
+)";
+    struct Case {
+        const char* what;
+        const char* map;
+        float gravity;   // of the arrow once its straight flight is over
+        float seconds;   // by when it must be gone
+    } cases[] = {{"falls out of the map", kCliff, 1, 4}, {"floats on for ever", kCliff, 0, 7}};
+    for (auto& c : cases) {
+        BowGame g(FlowMap(c.map));
+        g.tally().scoreQuiver = 1;
+        g.bow().ButtonClickBow();
+        ASSERT_TRUE(g.s().StepUntil([&] { return g.arrow() != nullptr; }, 30)) << c.what;
+        g.arrow()->gravity = c.gravity;
+        Ref<GameObject> arrow = &g.arrow()->gameObject();
+        int steps = static_cast<int>(c.seconds / 0.02f);
+        EXPECT_TRUE(g.s().StepUntil([&] { return !arrow; }, steps)) << c.what << ": still there at y " << arrow->position().y;
+    }
+}
+
 TEST(Bow, WithArmorSevenTheArrowIsASlowerFireballThatBurstsBeforeItGoes) {
     BowGame g(FlowMap(kRange), [](MemoryStore& st) {
         SeasonedPlayer(st);

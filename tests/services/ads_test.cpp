@@ -34,6 +34,8 @@ struct VideoGame : FlowGame {
         s().Steps(1);
     }
     ~VideoGame() {
+        // The scene's objects let go of the video service as they go: before it does.
+        s().rt().scene().DestroyAll();
         videos.Unsubscribe(listener);
         auto& sv = s().rt().services();
         sv.ads = DefaultServices().ads;

@@ -695,6 +695,10 @@ void Rigidbody2D::OnDisable() {
 void Rigidbody2D::OnDestroy() {
     if (!body_) return;
     auto& w = WorldOf(*this);
+    if (w.abandoned()) {
+        body_ = nullptr;
+        return;
+    }
     // Destroying a collider's fixtures frees list entries: collect the colliders first.
     std::vector<Collider2D*> colliders;
     for (b2Fixture* f = body_->GetFixtureList(); f; f = f->GetNext()) {
@@ -840,7 +844,8 @@ void Collider2D::OnEnable() {
 void Collider2D::OnDisable() { DestroyFixtures(); }
 void Collider2D::OnDestroy() {
     DestroyFixtures();
-    WorldOf(*this).DeliverEndsOf(this);
+    // A world torn down with its scene tells nobody of the contacts that end with it.
+    if (!WorldOf(*this).abandoned()) WorldOf(*this).DeliverEndsOf(this);
 }
 
 // True when some behaviour may handle one of the kinds in `skip`.
@@ -882,9 +887,13 @@ void Collider2D::DestroyFixtures() {
         mirroredOn_ = nullptr;
     }
     auto& w = WorldOf(*this);
-    for (b2Fixture* f : fixtures_) {
-        w.OnFixtureDestroyed(f);
-        f->GetBody()->DestroyFixture(f);
+    if (!w.abandoned()) {
+        // Newest first: Box2D keeps a body's fixtures newest first and finds each one by
+        // walking that list, so this order finds every fixture at once.
+        for (auto it = fixtures_.rbegin(); it != fixtures_.rend(); ++it) {
+            w.OnFixtureDestroyed(*it);
+            (*it)->GetBody()->DestroyFixture(*it);
+        }
     }
     fixtures_.clear();
     built_ = false;
@@ -1042,47 +1051,68 @@ void ChainCollider2D::BuildShapes(b2Body* body, Vec2 origin, const Affine2& toBo
 
 std::vector<ChainCollider2D::Chain> MergeTilesIntoChains(const std::vector<uint8_t>& solid, int w, int h, Vec2 topLeft,
                                                           float size) {
-    auto at = [&](int c, int r) { return c >= 0 && r >= 0 && c < w && r < h && solid[r * w + c]; };
+    auto at = [&](int c, int r) { return c >= 0 && r >= 0 && c < w && r < h && solid[static_cast<size_t>(r) * w + c]; };
     // Directed boundary edges with the solid side on the left (counter-clockwise
     // around solid ground), in grid corner coordinates (x right, y up: row r's top is
-    // corner row -r).
+    // corner row -r). Each corner starts at most two edges (two outlines touching at
+    // it), kept in the order they were found; a corner is numbered in the order the
+    // outlines are walked from: by x, then by y.
     struct P {
         int x, y;
-        bool operator<(const P& o) const { return x != o.x ? x < o.x : y < o.y; }
         bool operator==(const P& o) const { return x == o.x && y == o.y; }
     };
-    std::multimap<P, P> next;
+    const size_t rows = static_cast<size_t>(h) + 1;
+    auto id = [&](P p) { return static_cast<size_t>(p.x) * rows + static_cast<size_t>(p.y + h); };
+    struct Out {
+        P to[2];
+        int count = 0;  // edges still unused, the first `count` of `to`
+    };
+    std::vector<Out> next((static_cast<size_t>(w) + 1) * rows);
+    size_t edges = 0;
+    auto add = [&](P from, P to) {
+        Out& o = next[id(from)];
+        o.to[o.count++] = to;
+        ++edges;
+    };
+    auto take = [&](P from, int slot) {
+        Out& o = next[id(from)];
+        P to = o.to[slot];
+        if (slot == 0 && o.count == 2) o.to[0] = o.to[1];
+        --o.count;
+        --edges;
+        return to;
+    };
     for (int r = 0; r < h; ++r)
         for (int c = 0; c < w; ++c) {
             if (!at(c, r)) continue;
             int x0 = c, x1 = c + 1, yTop = -r, yBot = -r - 1;
-            if (!at(c, r + 1)) next.insert({{x0, yBot}, {x1, yBot}});
-            if (!at(c + 1, r)) next.insert({{x1, yBot}, {x1, yTop}});
-            if (!at(c, r - 1)) next.insert({{x1, yTop}, {x0, yTop}});
-            if (!at(c - 1, r)) next.insert({{x0, yTop}, {x0, yBot}});
+            if (!at(c, r + 1)) add({x0, yBot}, {x1, yBot});
+            if (!at(c + 1, r)) add({x1, yBot}, {x1, yTop});
+            if (!at(c, r - 1)) add({x1, yTop}, {x0, yTop});
+            if (!at(c - 1, r)) add({x0, yTop}, {x0, yBot});
         }
     std::vector<ChainCollider2D::Chain> out;
-    while (!next.empty()) {
-        auto it = next.begin();
-        P start = it->first;
+    size_t cursor = 0;
+    while (edges > 0) {
+        // The first corner, in walking order, that still starts an edge.
+        while (next[cursor].count == 0) ++cursor;
+        P start{static_cast<int>(cursor / rows), static_cast<int>(cursor % rows) - h};
         std::vector<P> loop{start};
-        P cur = it->second;
+        P cur = take(start, 0);
         P prevDir{cur.x - start.x, cur.y - start.y};
-        next.erase(it);
         while (!(cur == start)) {
             loop.push_back(cur);
-            auto range = next.equal_range(cur);
-            if (range.first == range.second) break;
+            const Out& o = next[id(cur)];
+            if (o.count == 0) break;
             // Where two outlines touch at a corner, turn left so each stays simple.
-            auto pick = range.first;
-            for (auto r = range.first; r != range.second; ++r) {
-                P d{r->second.x - cur.x, r->second.y - cur.y};
+            int pick = 0;
+            for (int k = 0; k < o.count; ++k) {
+                P d{o.to[k].x - cur.x, o.to[k].y - cur.y};
                 int cross = prevDir.x * d.y - prevDir.y * d.x;
-                if (cross > 0) pick = r;
+                if (cross > 0) pick = k;
             }
-            P nxt = pick->second;
+            P nxt = take(cur, pick);
             prevDir = {nxt.x - cur.x, nxt.y - cur.y};
-            next.erase(pick);
             cur = nxt;
         }
         // Join collinear runs.

@@ -234,8 +234,11 @@ void CurlHttpClient::Poll() {
         if (!wait_ || transfers_.empty()) break;
         curl_multi_poll(Multi(multi_), nullptr, 0, 50, nullptr);
     }
-    // Callbacks run after libcurl is left alone, so they may send or cancel freely; one
-    // that cancels another answered in the same Poll keeps that one's callback from running.
+    // Answers that arrive together are handed out in the order they were asked for, so a
+    // waiting (headless) run sees the same order whichever transfer the network finished
+    // first. Callbacks run after libcurl is left alone, so they may send or cancel freely;
+    // one that cancels another answered in the same Poll keeps that one's callback from running.
+    std::stable_sort(done.begin(), done.end(), [](const Done& a, const Done& b) { return a.id < b.id; });
     cancelledNow_.clear();
     for (auto& d : done) {
         if (std::find(cancelledNow_.begin(), cancelledNow_.end(), d.id) != cancelledNow_.end()) continue;
