@@ -166,7 +166,7 @@ bool LoadInputScript(const Options& o, std::vector<ScriptEvent>& events) {
     }
     try {
         events = ParseInputScript(text);
-        CheckScriptButtons(events, DataDir() + "/ui");
+        CheckScriptButtons(events, DataDir() + "/ui", DesktopServices::ScreenButtons());
     } catch (const ScriptError& e) {
         std::cerr << "veilbrand: " << o.input << ": " << e.what() << "\n";
         return false;

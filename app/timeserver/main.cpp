@@ -65,6 +65,15 @@ int main(int argc, char** argv) {
     pthread_sigmask(SIG_BLOCK, &stopSignals, nullptr);
 
     httplib::Server server;
+    // The library's default also shares the port with anyone (SO_REUSEPORT); a second
+    // server on a port in use must fail instead of answering half the requests.
+    server.set_socket_options([](socket_t sock) {
+        int yes = 1;
+        setsockopt(sock, SOL_SOCKET, SO_REUSEADDR, reinterpret_cast<const char*>(&yes), sizeof yes);
+    });
+    // One request a connection: nothing to gain from keeping them, and a server asked to
+    // stop need not wait for idle ones to time out.
+    server.set_keep_alive_max_count(1);
     server.Get("/getdate.php", [offset](const httplib::Request&, httplib::Response& res) {
         auto now = std::chrono::duration_cast<std::chrono::seconds>(std::chrono::system_clock::now().time_since_epoch()).count();
         res.set_header("Cache-Control", "no-store");

@@ -797,6 +797,14 @@ void LoadTiledMap(Scene& scene, const std::string& path) {
             if (solid) {
                 auto& ch = g.AddComponent<ChainCollider2D>();
                 ch.chains = MergeTilesIntoChains(mask, W, H, topLeft, tile);
+                // Every edge of the outline is an entry in the physics engine's pair
+                // search; a ground of scattered single tiles has millions of them.
+                size_t edges = 0;
+                for (auto& c : ch.chains) edges += c.points.size();
+                if (edges > kMaxGroundEdges)
+                    throw DataError(path, lobj, "data", "the ground's outline has " + std::to_string(edges) +
+                                                            " edges; at most " + std::to_string(kMaxGroundEdges) +
+                                                            " are loaded (join scattered tiles into larger pieces)");
             }
             ++order;
         } else if (type == "objectgroup") {

@@ -163,6 +163,7 @@ struct ErrorCase {
     const char* rawMap = nullptr;  // the map's text instead of a built one
     const char* loopTemplate = nullptr;  // written as Loop.json when set
     const char* mapName = "level.tmj";
+    std::string (*makeMap)() = nullptr;  // a map too large to build for every test process
 };
 
 class LoaderErrors : public LoaderTest, public ::testing::WithParamInterface<ErrorCase> {};
@@ -171,7 +172,8 @@ TEST_P(LoaderErrors, NameTheFileTheObjectAndTheProperty) {
     const auto& c = GetParam();
     if (c.templateFile) dir.Write("Broken.json", c.templateFile);
     if (c.loopTemplate) dir.Write("Loop.json", c.loopTemplate);
-    std::string path = dir.Write(c.mapName, c.rawMap ? std::string(c.rawMap) : Map(c.objects).dump());
+    std::string path =
+        dir.Write(c.mapName, c.makeMap ? c.makeMap() : c.rawMap ? std::string(c.rawMap) : Map(c.objects).dump());
     Scene target("broken", -1);
     try {
         LoadTiledMap(target, path);
@@ -249,6 +251,20 @@ const std::string kNegativeTile = [] {
     for (int i = 0; i < 50; ++i) data.push_back(i == 3 ? -1 : 0);
     return BrokenLayer({{"name", "ground"}, {"type", "tilelayer"}, {"width", 10}, {"height", 5}, {"data", data}}).dump();
 }();
+
+// A checkerboard of 720 x 720: every solid tile an outline of its own, 1036800 edges.
+std::string ScatteredMap() {
+    const int n = 720;
+    json data = json::array();
+    for (int r = 0; r < n; ++r)
+        for (int c = 0; c < n; ++c) data.push_back((r + c) % 2);
+    json m = Map(json::array());
+    m["width"] = n;
+    m["height"] = n;
+    m["layers"] = json::array({{{"name", "ground"}, {"type", "tilelayer"}, {"width", n}, {"height", n}, {"data", data}}});
+    return m.dump();
+}
+
 const std::string kDeep = std::string(100, '[') + std::string(100, ']');
 const char* kTmx = "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n<map version=\"1.10\" width=\"10\" height=\"5\"/>\n";
 
@@ -263,6 +279,8 @@ INSTANTIATE_TEST_SUITE_P(HostileData, LoaderErrors,
         ErrorCase{"a layer of no known type", nullptr, {}, "level.tmj", "layer sky", "type", "tilelayer or objectgroup", kLayerKind.c_str()},
         ErrorCase{"a negative tile", nullptr, {}, "level.tmj", "layer ground", "data", "tile 3", kNegativeTile.c_str()},
         ErrorCase{"a map above the size limit", nullptr, {}, "level.tmj", "", "width", "too large", kTooLarge.c_str()},
+        ErrorCase{"a ground of a million edges", nullptr, {}, "level.tmj", "layer ground", "data", "1036800 edges", nullptr,
+                  nullptr, "level.tmj", ScatteredMap},
         ErrorCase{"a map nested too deep", nullptr, {}, "level.tmj", "", "", "nested more than", kDeep.c_str()},
         ErrorCase{"a Tiled XML map", nullptr, {}, "level.tmx", "", "", "Tiled JSON (.tmj)", kTmx, nullptr, "level.tmx"},
         ErrorCase{"a Tiled XML map named .tmj", nullptr, {}, "level.tmj", "", "", "Export As", kTmx},

@@ -81,12 +81,13 @@ public:
 
 TEST(MapEnd, DoubleGoldDoublesTheMapsPartOfTheWalletOnlyWhenAVideoPays) {
     for (bool available : {true, false}) {
+        // The services outlive the game, whose scene lets go of them as it goes.
+        AlwaysAds ads;
+        NoRewardedAds none;
         EndGame g([](MemoryStore& st) {
             SeasonedPlayer(st);
             st.SetInt("MyGold", 100);
         });
-        AlwaysAds ads;
-        NoRewardedAds none;
         g.s().rt().services().ads = available ? static_cast<RewardedAds*>(&ads) : &none;
         g.tally().ChangeScoreCoins(30);
         g.tally().yourChestCount = 1;  // +25
