@@ -207,10 +207,13 @@ int RunHeadless(const Options& o) {
     double clock = 0;
     if (trace) {
         // `t` is the game's clock, which a hit stop or a slow motion holds back; `clock`
-        // is the run's own, the one input scripts are timed by.
+        // is the run's own, the one input scripts are timed by: where the frame holding
+        // the step ends, so that an input given at that time comes just after the step,
+        // rounded down so that it still meets that frame.
         rt.onFixedStep = [&] {
+            double frameEnd = clock + 1.0 / 60.0;
             nlohmann::json line{{"step", rt.time().fixedStepCount}, {"t", std::round(rt.time().fixedTime * 10000) / 10000},
-                                {"clock", std::round(clock * 10000) / 10000}, {"scene", rt.activeSceneIndex()},
+                                {"clock", std::floor(frameEnd * 10000 + 1e-7) / 10000}, {"scene", rt.activeSceneIndex()},
                                 {"hero", HeroReport()}};
             trace << line.dump() << "\n";
         };

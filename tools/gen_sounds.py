@@ -387,6 +387,56 @@ def ambient_acid():
     return finish_loop(buf, 0.45)
 
 
+def spit():
+    pop = expdecay(bandpass(noise(0.18), 400, 2500), 26)
+    blip = expdecay(tone(0.18, lambda t: 700 - 2200 * t, "sine"), 20)
+    return finish(mix(pop, gain(blip, 0.6)), 0.7)
+
+
+def shade_cast():
+    wail = tone(0.5, lambda t: 300 + 500 * t, "triangle", vibrato=0.06, vib_rate=9)
+    hiss = lowpass(highpass(noise(0.5), 800), lambda t: 1500 + 3000 * t)
+    return finish(envelope(mix(lowpass(wail, 1400), gain(hiss, 0.4)), 0.12, curve=1.6), 0.7)
+
+
+def splat():
+    wet = expdecay(lowpass(noise(0.25), lambda t: 1800 - 5000 * t if t < 0.3 else 300), 16)
+    plop = expdecay(tone(0.25, lambda t: 180 - 300 * t, "sine"), 14)
+    return finish(mix(wet, gain(plop, 0.7)), 0.7)
+
+
+def shot_hit():
+    crack = expdecay(bandpass(noise(0.16), 600, 4500), 40)
+    thud = expdecay(tone(0.16, lambda t: 240 - 600 * t, "sine"), 24)
+    return finish(mix(crack, gain(thud, 0.8)), 0.7)
+
+
+def stone_spit():
+    grind = envelope(bandpass(noise(0.3), 150, 900), 0.05, curve=1.2)
+    pop = at(0.16, expdecay(tone(0.14, lambda t: 420 - 1200 * t, "square"), 25))
+    return finish(mix(grind, gain(lowpass(pop, 1600), 0.6)), 0.7)
+
+
+def stone_break():
+    parts = []
+    for k, t0 in enumerate((0.0, 0.05, 0.11, 0.2, 0.32)):
+        chunk = expdecay(bandpass(noise(0.3), 120 + 90 * k, 1800 - 200 * k), 18 + 4 * k)
+        parts.append(at(t0, gain(chunk, 1.0 - 0.15 * k)))
+    boom = expdecay(tone(0.6, lambda t: 90 - 60 * t, "sine"), 7)
+    return finish(mix(*parts, gain(boom, 0.8)))
+
+
+def bat_screech():
+    chirp = lambda f: envelope(tone(0.07, lambda t, f=f: f * (1 + 0.35 * t / 0.07), "triangle"), 0.004, curve=1.3)
+    return finish(highpass(seq(chirp(2900), silence(0.04), chirp(3400), silence(0.06)), 1200), 0.55)
+
+
+def bat_death():
+    squeal = tone(0.35, lambda t: 3000 - 6000 * t, "triangle", vibrato=0.05, vib_rate=30)
+    flutter = [v * (0.5 + 0.5 * math.sin(TAU * 40 * i / RATE)) for i, v in enumerate(lowpass(noise(0.35), 1500))]
+    return finish(envelope(mix(highpass(squeal, 600), gain(flutter, 0.5)), 0.01, curve=1.4), 0.6)
+
+
 SOUNDS = {
     "jump": jump,
     "land": land,
@@ -562,6 +612,20 @@ TRAP_SOUNDS = {
 }
 for _k, (_name, _make) in enumerate(TRAP_SOUNDS.items()):
     SOUNDS[_name] = seeded(_make, 4200 + _k)
+
+# The shooters' and the bats' sounds, each from its own seed as well.
+ENEMY_SOUNDS = {
+    "spit": spit,
+    "shade_cast": shade_cast,
+    "splat": splat,
+    "shot_hit": shot_hit,
+    "stone_spit": stone_spit,
+    "stone_break": stone_break,
+    "bat_screech": bat_screech,
+    "bat_death": bat_death,
+}
+for _k, (_name, _make) in enumerate(ENEMY_SOUNDS.items()):
+    SOUNDS[_name] = seeded(_make, 5100 + _k)
 
 
 def write(path, samples):

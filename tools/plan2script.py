@@ -14,6 +14,7 @@ SCENE is a scene number of the table, or a map file (a draft, or a test arena).
 Usage: plan2script.py VEILBRAND SCENE PLAN OUT [SECONDS]
 """
 import json
+import math
 import os
 import re
 import subprocess
@@ -143,8 +144,9 @@ def main():
             last = next((l["hero"] for l in reversed(trace) if l["hero"]), None)
             write(out + ".partial", plan, events)
             raise SystemExit(f"plan line {n}: '{' '.join(cond)}' never held (hero last at {last})")
-        # Events take effect at the first frame at or after their time.
-        t = round(found, 4)
+        # Events take effect at the first frame at or after their time: the one after the
+        # step that met the conditions (the trace's clock, rounded down, says where).
+        t = round(found, 4) if "clock" not in trace[0] else math.floor(found * 10000 + 1e-6) / 10000
         events += emit(t, acts)
         since = t
     write(out, plan, events)

@@ -12,8 +12,6 @@
 
 namespace vb {
 
-enum class KillCounter { None, Slimes, Frogs };
-
 struct MeleeKindInfo {
     const char* name;
     const char* prefix;
@@ -81,32 +79,8 @@ private:
     void TouchReaction();
 };
 
-// A kind's state: the generic behaviour, then the kind's transitions. The transitions
-// wait for the state's first sensor checks after entry: a frame without a physics step
-// would otherwise read the flags of the state's last visit (a patrol re-entered after a
-// ledge would see the ledge again and turn back before it looked).
 template <class Base, MeleeStateId Id, class Kind>
-class MeleeKindState : public Base {
-public:
-    template <class... A>
-    MeleeKindState(Kind* owner, A&&... args) : Base(owner, &owner->stateMachine, std::forward<A>(args)...), enemy(owner) {}
-    void Enter() override {
-        checked_ = false;
-        Base::Enter();
-    }
-    void PhysicsUpdate() override {
-        Base::PhysicsUpdate();
-        checked_ = true;
-    }
-    void LogicUpdate() override {
-        Base::LogicUpdate();
-        if (checked_) enemy->Transition(Id);
-    }
-    Kind* enemy;
-
-private:
-    bool checked_ = false;
-};
+using MeleeKindState = KindState<Base, Id, Kind>;
 
 template <const MeleeKindInfo& Info>
 class MeleeKind : public MeleeEnemy {

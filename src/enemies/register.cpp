@@ -1,7 +1,10 @@
 #include "enemies/register.hpp"
 
+#include "enemies/bats.hpp"
 #include "enemies/enemy_art.hpp"
 #include "enemies/melee_roster.hpp"
+#include "enemies/projectile.hpp"
+#include "enemies/ranged_roster.hpp"
 #include "enemies/support.hpp"
 #include "platform/runtime.hpp"
 #include "progression/keys.hpp"
@@ -10,11 +13,15 @@ namespace vb {
 
 void RegisterEnemyComponents(ComponentRegistry& r) {
     RegisterMeleeKinds(r);
+    RegisterRangedKinds(r);
+    RegisterBats(r);
+    r.Add<Projectile>();
     r.Add<AnimationToStateMachine>();
     r.Add<HealthBarEnemy>();
     r.Add<CoinsDrop>();
     r.Add<HealthDrop>();
     r.Add<touchDmg>();
+    r.Add<TouchDmgBat>();
     r.Add<ActivateEnemy>();
     r.Add<DeathSlimeRed>();
     r.Add<EndAnimationDeathSlimeRed>();
@@ -23,15 +30,23 @@ void RegisterEnemyComponents(ComponentRegistry& r) {
 
 void AddEnemyReport(nlohmann::json& report, nlohmann::json& hero) {
     (void)hero;
-    int alive = 0, dead = 0;
-    for (Entity* e : ActiveScene().FindObjectsOfType<Entity>(true)) {
+    Scene& scene = ActiveScene();
+    // A dead bat soon leaves the scene: the bats' dead come from their own tally.
+    int alive = 0, dead = BatsFallen();
+    for (EnemyLife* e : scene.FindObjectsOfType<EnemyLife>(true)) {
         if (e->gameObject().pendingDestroy()) continue;
-        (e->dying() ? dead : alive) += 1;
+        if (!e->dying()) ++alive;
+        else if (!dynamic_cast<BatBase*>(e)) ++dead;
     }
+    int shots = 0;
+    for (Projectile* p : scene.FindObjectsOfType<Projectile>(true))
+        if (p->live() && !p->gameObject().pendingDestroy()) ++shots;
     report["enemies"] = {{"alive", alive}, {"dead", dead}};
+    report["projectiles"] = shots;
     auto& store = Rt().store();
     report["killSlimes"] = keys::Get(store, keys::killSlimes);
     report["killFrogs"] = keys::Get(store, keys::killFrogs);
+    report["killBats"] = keys::Get(store, keys::killBats);
 }
 
 }  // namespace vb

@@ -1,6 +1,7 @@
 #include "enemies/states.hpp"
 
 #include "enemies/enemy_analytics.hpp"
+#include "enemies/projectile.hpp"
 #include "platform/runtime.hpp"
 #include "player/player_stat.hpp"
 
@@ -178,6 +179,24 @@ void MeleeAttackState::TriggerAttack() {
         auto* stat = PlayerStat::MyInstance();
         if (stat && stat->health && stat->health->currentValue <= 0) enemy_analytics::Fail("DmgEnemy");
     }
+}
+
+RangeAttackState::RangeAttackState(Entity* e, FiniteStateMachine* sm, std::string n, Ref<GameObject> at,
+                                   const D_RangeAttackState* d)
+    : AttackState(e, sm, std::move(n), std::move(at)), stateData(d) {}
+
+void RangeAttackState::TriggerAttack() {
+    if (stateData->projectile.empty()) return;
+    GameObject* muzzle = attackPosition ? attackPosition.get() : entity->alive.get();
+    if (!muzzle) muzzle = &entity->gameObject();
+    GameObject& shot =
+        entity->gameObject().scene().Instantiate(stateData->projectile, muzzle->position(), muzzle->worldAngle(), muzzle->turned());
+    projectile = &shot;
+    projectileScript = shot.GetComponent<Projectile>();
+    // Before the shot's own Start, which launches it with these.
+    if (projectileScript)
+        projectileScript->FireProjectil(stateData->projectileSpeed, stateData->projectileTravelDistance,
+                                        stateData->projectileDamageMin, stateData->projectileDamageMax);
 }
 
 // --- dead --------------------------------------------------------------------------------

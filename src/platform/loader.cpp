@@ -15,6 +15,7 @@
 #include "platform/audio.hpp"
 #include "platform/follow_camera.hpp"
 #include "platform/log.hpp"
+#include "platform/pathfinding.hpp"
 #include "platform/render.hpp"
 #include "platform/runtime.hpp"
 #include "platform/scene.hpp"
@@ -56,6 +57,7 @@ void RegisterPlatformComponents(ComponentRegistry& r) {
     r.Add<Animator>();
     r.Add<Camera>();
     r.Add<FollowCamera>();
+    r.Add<Seeker>();
 }
 
 // --- layers -----------------------------------------------------------------------
@@ -751,6 +753,8 @@ void LoadTiledMap(Scene& scene, const std::string& path) {
     }
     std::string palette = scene.properties.count("palette") ? scene.properties["palette"] : "act1";
     int order = 0;
+    // The ground of every solid layer together: what the path finder flies around.
+    std::vector<uint8_t> ground(static_cast<size_t>(W) * static_cast<size_t>(H), 0);
     for (size_t li = 0; li < layers.size(); ++li) {
         std::string lname = std::to_string(li);
         if (layers[li].is_object() && layers[li].contains("name") && layers[li]["name"].is_string())
@@ -805,6 +809,7 @@ void LoadTiledMap(Scene& scene, const std::string& path) {
                     throw DataError(path, lobj, "data", "the ground's outline has " + std::to_string(edges) +
                                                             " edges; at most " + std::to_string(kMaxGroundEdges) +
                                                             " are loaded (join scattered tiles into larger pieces)");
+                for (size_t i = 0; i < ground.size(); ++i) ground[i] |= mask[i];
             }
             ++order;
         } else if (type == "objectgroup") {
@@ -855,6 +860,8 @@ void LoadTiledMap(Scene& scene, const std::string& path) {
         }
     }
     for (auto& f : ctx.late) f();
+    scene.paths().BuildGrid(ground, W, H, topLeft, tile);
+    scene.extent = {{topLeft.x, topLeft.y - static_cast<float>(H) * tile}, {topLeft.x + static_cast<float>(W) * tile, topLeft.y}, true};
 }
 
 }  // namespace vb

@@ -354,6 +354,7 @@ void Runtime::Frame(float unscaled) {
     time_.deltaTime = scaled;
     s.TickDelayedDestroys(time_.time);
     s.UpdateBehaviours();
+    s.paths().Process();
     s.ResumeSequences(false, time_.time, time_.unscaledTime);
     s.AdvanceAnimators(scaled);
     s.LateUpdateBehaviours();

@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "platform/object.hpp"
+#include "platform/pathfinding.hpp"
 #include "platform/physics.hpp"
 #include "platform/sequence.hpp"
 #include "platform/ui.hpp"
@@ -30,6 +31,14 @@ public:
 
     PhysicsWorld& physics() { return *physics_; }
     UiTree& ui() { return ui_; }
+    // Grid path finding over the map's ground, built when the map loads.
+    PathService& paths() { return paths_; }
+    // The world rectangle of the map's tile layers; unknown for a scene with none.
+    struct Extent {
+        Vec2 min, max;
+        bool known = false;
+    };
+    Extent extent;
 
     // A bare object (no Awake yet: see Awaken).
     GameObject& CreateObject(std::string name, GameObject* parent = nullptr);
@@ -95,6 +104,7 @@ private:
     int index_;
     std::unique_ptr<PhysicsWorld> physics_;
     UiTree ui_;
+    PathService paths_;
     std::vector<std::unique_ptr<GameObject>> objects_;
     std::vector<GameObject*> pendingDestroy_;
     struct Delayed { Ref<GameObject> obj; double at; };

@@ -84,7 +84,7 @@ TEST_P(RecordedRun, TheScriptFinishesItsMap) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Maps, RecordedRun,
-                         ::testing::Values(Route{1, "1-1", 24}, Route{2, "1-2", 34}, Route{3, "1-3", 36}),
+                         ::testing::Values(Route{1, "1-1", 24}, Route{2, "1-2", 40}, Route{3, "1-3", 36}),
                          [](const auto& info) {
                              std::string n = info.param.map;
                              return "Map" + n.replace(1, 1, "_");
