@@ -173,6 +173,7 @@ public:
     VB_COMPONENT(AnimationToStateMachine)
     void Awake() override;
     bool OnAnimationEvent(std::string_view function) override;
+    bool WatchesVisibility() const override { return true; }
     void OnBecameVisible() override;
     void OnBecameInvisible() override;
     void TriggerAttack();

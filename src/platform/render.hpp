@@ -83,7 +83,9 @@ public:
     int sortingOrder = 0;
     // Draws every shape in the tint colour: the flat white silhouette of a hit flash.
     bool flatColor = false;
-    bool visible = false;  // seen by the camera in the last drawn frame
+    // In the camera's view at the last visibility pass; not known before the first.
+    bool visible = false;
+    bool visibilityKnown = false;
 };
 
 // Text drawn in the world (damage numbers).
@@ -137,8 +139,16 @@ public:
 };
 
 // Draws the active scene: tiles, sprites and world text sorted by order, then the UI.
-// Reports visibility changes to behaviours. `screenW/H` come from the renderer.
+// `screenW/H` come from the renderer.
 void DrawScene(class Scene& scene, Renderer& r);
+
+// Works out which watched sprites are in the camera's view and tells their watchers of
+// every change (Behaviour::WatchesVisibility). The view is the camera's at the
+// reference screen of 1280 x 720 with a metre to spare all round, whatever window (if
+// any) shows it, so a window of any shape and a headless run see the same. Without a
+// camera everything counts as seen. The runtime runs it once a frame, after the camera.
+void UpdateVisibility(class Scene& scene);
+inline constexpr float kVisibilityMargin = 1.f;
 
 // Draws one sprite under a placement into screen space (also used by the UI for icons).
 void DrawSprite(Renderer& r, const Sprite& s, const std::function<Vec2(Vec2)>& toScreen, Color tint, bool flat);

@@ -7,6 +7,7 @@
 
 #include "platform/checked_json.hpp"
 #include "platform/log.hpp"
+#include "platform/render.hpp"
 
 namespace vb {
 
@@ -358,6 +359,7 @@ void Runtime::Frame(float unscaled) {
     s.ResumeSequences(false, time_.time, time_.unscaledTime);
     s.AdvanceAnimators(scaled);
     s.LateUpdateBehaviours();
+    UpdateVisibility(s);
     s.FlushDestroyed();
     input_.EndFrame();
     FlushStore();

@@ -19,7 +19,8 @@
 //   6. sequences whose wait is over resume (game seconds, real seconds, next frame,
 //      conditions);
 //   7. animators advance, firing events and state callbacks;
-//   8. LateUpdate (the camera);
+//   8. LateUpdate (the camera), then what the camera sees is worked out
+//      (UpdateVisibility), the same in a window and headless;
 //   9. removals are carried out; the store is flushed when something changed.
 // A change of scene that fails (a missing or broken file) leaves for the menu instead,
 // with a one-line notice; only when the menu cannot be built either does the old scene

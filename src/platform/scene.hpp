@@ -79,6 +79,11 @@ public:
     }
 
     const std::vector<std::unique_ptr<GameObject>>& objects() const { return objects_; }
+    // The behaviours that watch their object's visibility, in the order of objects_.
+    const std::vector<Behaviour*>& VisibilityWatchers() {
+        RefreshCallers();
+        return callers_.visibility;
+    }
     size_t objectCount() const { return objects_.size(); }
 
     // Loop parts, called by the runtime in the documented order.
@@ -116,7 +121,7 @@ private:
     // with a behaviour not started, and every animator; each in the order of objects_
     // and of their behaviours (which is the order of the calls).
     struct Callers {
-        std::vector<Behaviour*> fixed, update, late;
+        std::vector<Behaviour*> fixed, update, late, visibility;
         std::vector<uint32_t> starts;
     } callers_;
     // Plain pointers: the list is rebuilt after every removal, and nothing is freed

@@ -271,7 +271,10 @@ void Spinner::FixedUpdate() {
         ui::Usable(t->spinAds, false);
         SpinStep(true);
         if (round1 && multiplier > 0) {
-            PlaySpinSound();
+            // The looping ratchet keeps going through the slowing; started over at every
+            // step it would only ever sound its first instant.
+            auto* sound = fortuneSound ? fortuneSound->GetComponent<AudioSource>() : nullptr;
+            if (sound && !sound->isPlaying()) PlaySpinSound();
             SlowingStep();
         }
     }

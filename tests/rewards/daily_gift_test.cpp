@@ -295,6 +295,39 @@ TEST(TimeManagerLife, OneSurvivesSceneChangesAndARemovedOneCancels) {
     EXPECT_EQ(g.http.InFlight(), 0u);
 }
 
+TEST(DailyGift, ASignInAsksTheServerAgain) {
+    Gift g([](MemoryStore& s) { ClaimedAt(s, "10:00:00", 20240501); });
+    g.Answer("2024-05-01/10:30:00");
+    ASSERT_EQ(g.state(), "countdown");
+    g.daily().AfterSignIn(true);
+    g.Steps(1);
+    EXPECT_EQ(g.state(), "checking");
+    EXPECT_FALSE(g.claimable()) << "a sign-in alone opens no gift";
+    g.Answer("2024-05-01/11:00:00");
+    EXPECT_EQ(g.state(), "claim");
+}
+
+// The gift box floats while the gift can be claimed, and stands still otherwise.
+TEST(DailyGift, TheGiftBoxFloatsWhileItCanBeClaimed) {
+    Gift g;
+    Widget& box = g.W("GiftBox");
+    const Vec2 rest = box.offset, size = box.size;
+    g.Steps(20);
+    EXPECT_EQ(box.offset.y, rest.y);
+    g.Answer("2024-05-01/10:00:00");
+    ASSERT_TRUE(g.Shown("GiftInteraction"));
+    float low = rest.y, high = rest.y, narrowest = size.x;
+    for (int i = 0; i < 200; ++i) {
+        g.Steps(1);
+        low = std::min(low, box.offset.y);
+        high = std::max(high, box.offset.y);
+        narrowest = std::min(narrowest, box.size.x);
+    }
+    EXPECT_GT(high - low, 10.f) << "it bobs";
+    EXPECT_LT(narrowest, size.x * 0.5f) << "it turns";
+    EXPECT_EQ(box.size.y, size.y);
+}
+
 TEST(DailyGift, TheReportFollowsTheScreen) {
     Gift g;
     nlohmann::json j = RunReport(*g.rt, 0);
