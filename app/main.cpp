@@ -141,10 +141,10 @@ bool ReadFile(const std::string& path, std::string& out) {
     return true;
 }
 
-// Opens the first scene. The starter equipment is written only once a scene has been
-// built, so a run that refuses its map changes nothing in the store.
+// Opens the first scene. The stat keys of the equipment worn are written only once a
+// scene has been built, so a run that refuses its map changes nothing in the store.
 void StartGame(Runtime& rt, SettingsStore& store, const Options& o) {
-    rt.onSceneBuilt = [&store](Scene&) { WearStarterEquipment(store, StarterItems()); };
+    rt.onSceneBuilt = [&store](Scene&) { WearEquipped(store, Catalogue()); };
     if (o.map.empty()) {
         rt.LoadSceneNow(o.scene);
         return;

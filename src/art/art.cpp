@@ -11,6 +11,7 @@ void RegisterArt() {
         for (const auto& anim : art::HeroAnimations())
             for (int f = 0; f < anim.frames; ++f) lib.Register(art::HeroSpriteName(skin, anim.name, f), art::BuildHero(skin, anim.name, f));
     for (auto& [name, sprite] : art::BuildProps()) lib.Register(name, std::move(sprite));
+    for (auto& [name, sprite] : art::BuildItemIcons()) lib.Register(name, std::move(sprite));
     for (auto& [name, sprite] : art::BuildRewardArt()) lib.Register(name, std::move(sprite));
     for (int act = 1; act <= art::kActs; ++act) {
         std::string prefix = "backdrop" + std::to_string(act);

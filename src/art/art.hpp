@@ -49,6 +49,9 @@ void AddBlade(Sprite& s, Vec2 hand, float degrees, float length, float width, Co
 // A flame tongue: a rounded base and a pointed top, leaning by `lean` metres.
 void AddFlame(Sprite& s, Vec2 base, float width, float height, float lean, Color c);
 
+// Centres a sprite on the origin and scales its larger side to `size`: icons fill the
+// unit box the same way whatever they were drawn at.
+Sprite Fit(Sprite s, float size);
 // A rim around the whole sprite: every shape grown by `margin` and laid behind the rest
 // in one colour, so a dark figure reads against dark ground. Convex polygons grow
 // along their edges, circles by their radius, lines by their width and ends.
@@ -85,6 +88,9 @@ struct NamedSprite {
     Sprite sprite;
 };
 std::vector<NamedSprite> BuildProps();
+// The pictures of the equipment (item_weapon0..6, item_rune0..11; the armors show the
+// hero in their look) and the menu's icons (boosts, gift, lock, chest, secret).
+std::vector<NamedSprite> BuildItemIcons();
 // The menu's reward screens: fortune wheels, needle, gift box, chests, card icons.
 std::vector<NamedSprite> BuildRewardArt();
 

@@ -1,6 +1,7 @@
 #include "platform/pathfinding.hpp"
 
 #include <algorithm>
+#include <chrono>
 #include <cmath>
 #include <limits>
 
@@ -293,17 +294,25 @@ Path PathGrid::Find(Vec2 from, Vec2 to, float clearance, int maxExpansions) cons
     std::vector<int> cells;
     for (int cell = goal; cell >= 0; cell = parent_[cell]) cells.push_back(cell);
     std::reverse(cells.begin(), cells.end());
-    // Pull the string: from each kept cell, go straight to the furthest cell in sight.
-    std::vector<int> kept{cells.front()};
+    // The cells where the path turns: between two of them it runs straight through open
+    // cells, which is a safe flight as it stands.
+    std::vector<int> turns{cells.front()};
+    for (size_t i = 1; i + 1 < cells.size(); ++i) {
+        int a = cells[i - 1], b = cells[i], c = cells[i + 1];
+        if (b - a != c - b) turns.push_back(b);
+    }
+    if (cells.size() > 1) turns.push_back(cells.back());
+    // Pull the string over the turns: from each kept one, straight to the furthest in sight.
+    std::vector<int> kept{turns.front()};
     size_t anchor = 0;
-    for (size_t k = 2; k < cells.size(); ++k) {
-        int a = cells[anchor], b = cells[k];
+    for (size_t k = 2; k < turns.size(); ++k) {
+        int a = turns[anchor], b = turns[k];
         if (!LineOpen(layer, clearance, a % w_, a / w_, b % w_, b / w_)) {
             anchor = k - 1;
-            kept.push_back(cells[anchor]);
+            kept.push_back(turns[anchor]);
         }
     }
-    if (cells.size() > 1) kept.push_back(cells.back());
+    if (turns.size() > 1) kept.push_back(turns.back());
 
     out.error = false;
     out.vectorPath.push_back(Vec3{from, 0});
@@ -340,7 +349,9 @@ void PathService::Process() {
             continue;
         }
         Path path;
+        auto t0 = std::chrono::steady_clock::now();
         if (grid_) path = grid_->Find(p.from, p.to, p.clearance, maxExpansions);
+        searchSeconds += std::chrono::duration<double>(std::chrono::steady_clock::now() - t0).count();
         ++answered;
         if (path.error) ++failed;
         p.callback(path);

@@ -135,8 +135,11 @@ public:
     int maxPerFrame = 16;
     int maxExpansions = 0;  // 0: as many cells as the grid has
 
-    // Counters for benchmarks and reports.
+    // Counters for benchmarks and reports: requests answered (those with no path among
+    // them) and dropped, and the wall-clock seconds the searches took (it never steers
+    // the game).
     long answered = 0, failed = 0, dropped = 0;
+    double searchSeconds = 0;
 
 private:
     std::unique_ptr<PathGrid> grid_;

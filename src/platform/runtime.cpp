@@ -200,6 +200,19 @@ void Runtime::FlushStore() {
     flushFailed_ = !ok;
 }
 
+void Runtime::NavigateMenus(UiTree& ui) {
+    // Arrows and the d-pad move the focus, confirm clicks it; what "back" means belongs
+    // to each screen, so behaviours read that key themselves.
+    static const std::pair<MenuKey, UiTree::Nav> moves[] = {{MenuKey::Up, UiTree::Nav::Up},
+                                                            {MenuKey::Down, UiTree::Nav::Down},
+                                                            {MenuKey::Left, UiTree::Nav::Left},
+                                                            {MenuKey::Right, UiTree::Nav::Right}};
+    for (auto [key, nav] : moves)
+        if (input_.MenuKeyDown(key)) ui.Navigate(nav);
+    if (input_.MenuKeyDown(MenuKey::Confirm)) ui.ActivateFocus();
+    ui.RefreshFocus();
+}
+
 void Runtime::FixedStep() {
     time_.inFixedStep = true;
     time_.deltaTime = time_.fixedDeltaTime;
@@ -354,6 +367,7 @@ void Runtime::Frame(float unscaled) {
     time_.time = time_.fixedTime + accumulator_;
     time_.deltaTime = scaled;
     s.TickDelayedDestroys(time_.time);
+    NavigateMenus(s.ui());
     s.UpdateBehaviours();
     s.paths().Process();
     s.ResumeSequences(false, time_.time, time_.unscaledTime);

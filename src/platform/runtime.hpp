@@ -14,7 +14,8 @@
 //      at most Time::kMaxStepsPerFrame). Each step: the physics world steps, contacts
 //      are delivered (begin, stay, end), behaviours' FixedUpdate runs, sequences
 //      waiting for the next step resume, removals are carried out;
-//   4. behaviours' Update;
+//   4. menu keys move the interface's focus and confirm clicks it (UiTree::Navigate);
+//      then behaviours' Update;
 //   5. path-finding answers (a bounded number of requests, see pathfinding.hpp);
 //   6. sequences whose wait is over resume (game seconds, real seconds, next frame,
 //      conditions);
@@ -152,6 +153,7 @@ private:
     bool flushFailed_ = false;
     void SwitchTo(const std::string& file, int index, bool draft = false);
     void FixedStep();
+    void NavigateMenus(UiTree& ui);
     void ActivatePending();
     bool FallBackToMenu(const SceneLoadOperation& failed, const DataError& why);
     void PlaceNotice();

@@ -18,7 +18,7 @@ struct Gift : MenuGame {
         // An hour between claims, as the countdown's examples have it.
         daily().hours = 1;
         Steps(1);
-        Click("ButtonGift");
+        StartManager::MyInstance()->GiftInfo();  // the main menu's gift button
     }
     DailyReward& daily() { return *DailyReward::MyInstance(); }
     std::string state() { return daily().ReportState(); }
@@ -262,13 +262,14 @@ TEST(DailyGift, ACorruptStoredClaimRestartsTheCountdown) {
 }
 
 TEST(DailyGift, TheRedDotMarksTheGiftEntryWhileItCanBeClaimed) {
+    // The dot sits on the quick menu's gift entry, shown with the quick menu's list.
     Gift g([](MemoryStore& s) { ClaimedAt(s, "10:00:00", 20240501); });
-    EXPECT_FALSE(g.Shown("GiftRedDot"));
+    EXPECT_FALSE(g.W("GiftRedDot").active);
     g.Answer("2024-05-01/10:20:00");
-    EXPECT_FALSE(g.Shown("GiftRedDot"));
+    EXPECT_FALSE(g.W("GiftRedDot").active);
     g.FastForward(40 * 60 + 1);
     g.Answer("2024-05-01/11:00:01");
-    EXPECT_TRUE(g.Shown("GiftRedDot"));
+    EXPECT_TRUE(g.W("GiftRedDot").active);
 }
 
 TEST(DailyGift, TheAddressComesFromTheStore) {

@@ -35,16 +35,21 @@ TEST(RewardsCli, AScriptedVisitClaimsOpensAndSpinsAndTheSaveShowsIt) {
     std::string out;
     for (const char* set : {"FirstTime 1", "lvlAt 12", "killSlimes 11", "MyGold 10"})
         ASSERT_EQ(Veilbrand(dir, std::string("save set ") + set, out), 0) << set;
-    std::ofstream(dir / "visit.txt") << "0.3 click ButtonAchievements\n"
-                                        "0.6 click AchievSlimesClaim\n"
-                                        "0.9 click AchievBack\n"
-                                        "1.2 click Chest1\n"
-                                        "1.5 click Treasure1Claim\n"
-                                        "1.8 click Treasure1CollectItem\n"
-                                        "2.1 click Tavern1\n"
-                                        "2.4 click Tavern1Spin\n"
-                                        "14 click Tavern1Collect\n";
-    ASSERT_EQ(Veilbrand(dir, "--headless --scene 0 --seconds 15 --input " + (dir / "visit.txt").string() + " --report json", out), 0)
+    // Once the main menu has faded in: act 1's maps, the achievements from the quick
+    // menu, then the treasure and the tavern of the list.
+    std::ofstream(dir / "visit.txt") << "2.6 click StartGame\n"
+                                        "2.9 click Act1\n"
+                                        "3.2 click QuickMenuButton\n"
+                                        "3.6 click QuickAchievPanelOpen\n"
+                                        "3.9 click AchievSlimesClaim\n"
+                                        "4.2 click AchievBack\n"
+                                        "4.5 click Chest1\n"
+                                        "4.8 click Treasure1Claim\n"
+                                        "5.1 click Treasure1CollectItem\n"
+                                        "5.4 click Tavern1\n"
+                                        "5.7 click Tavern1Spin\n"
+                                        "17.3 click Tavern1Collect\n";
+    ASSERT_EQ(Veilbrand(dir, "--headless --scene 0 --seconds 18 --input " + (dir / "visit.txt").string() + " --report json", out), 0)
         << Slurp(dir / "err");
     auto report = nlohmann::json::parse(out);
     EXPECT_EQ(report["achievements"]["claimed"], 1);

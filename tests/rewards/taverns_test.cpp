@@ -25,6 +25,7 @@ struct Inn : MenuGame {
     Tavern& tavern() { return *Tavern::Of(n); }
     Spinner& wheel() { return *tavern().spinner->GetComponent<Spinner>(); }
     void Open() {
+        ShowActOf(LvlManager::kTavernAt[n - 1]);
         ASSERT_TRUE(Click("Tavern" + std::to_string(n)));
         Steps(1);
     }

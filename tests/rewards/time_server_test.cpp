@@ -3,6 +3,8 @@
 // binary; and servers that answer badly, which never grant a gift nor hold a screen.
 #include <gtest/gtest.h>
 
+#include "progression/menu.hpp"
+
 #include <chrono>
 #include <filesystem>
 #include <nlohmann/json.hpp>
@@ -85,7 +87,7 @@ TEST(GiftCycle, AgainstTheLocalServerWithTheClockMoved) {
         store.SetString("timeUrl", server.endpoint());
         auto g = std::make_unique<test::MenuGame>(nullptr, &store, 1, &http);
         g->Steps(1);
-        g->Click("ButtonGift");
+        StartManager::MyInstance()->GiftInfo();  // the main menu's gift button
         g->Steps(3);
         return g;
     };
@@ -142,7 +144,7 @@ TEST(GiftCycle, ASilentServerNeverHoldsTheScreen) {
     test::MenuGame g(nullptr, &store, 1, &http);
     TimeManager::MyInstance()->totalTimeout = 0.5f;
     g.Steps(1);
-    g.Click("ButtonGift");
+    StartManager::MyInstance()->GiftInfo();
     for (int i = 0; i < 20; ++i) g.Steps(1);
     EXPECT_EQ(DailyReward::MyInstance()->ReportState(), "checking");
     EXPECT_EQ(g.W("GiftTimeLabel").text, "Checking");
@@ -196,11 +198,12 @@ void SaveSet(const fs::path& data, const std::string& key, const std::string& va
     ASSERT_EQ(std::system((std::string(VB_BINARY) + " save set " + key + " '" + value + "' --data-dir " + data.string() + " >/dev/null").c_str()), 0);
 }
 
-// The player opens the gift, watches the video to its end, closes it.
+// The player opens the gift from the main menu (once it has faded in), watches the
+// video to its end, closes it.
 const char* kClaimScript =
-    "0.3 click ButtonGift\n"
-    "1.0 click GiftClaim\n"
-    "7.0 click AdClose\n";
+    "2.6 click Gift\n"
+    "3.3 click GiftClaim\n"
+    "9.3 click AdClose\n";
 
 TEST(GiftCli, ClaimsTheGiftAndSeesTheCountdownHeadless) {
     fs::path dir = Fresh("cli"), data = dir / "data";
@@ -210,7 +213,7 @@ TEST(GiftCli, ClaimsTheGiftAndSeesTheCountdownHeadless) {
         TimeServer server(dir);
         ASSERT_TRUE(server.up());
         SaveSet(data, "timeUrl", server.endpoint());
-        RunResult r = Headless(data, kClaimScript, 9);
+        RunResult r = Headless(data, kClaimScript, 11.5);
         ASSERT_EQ(r.code, 0) << r.err;
         EXPECT_EQ(r.report["gift"], "countdown") << r.report.dump();
         EXPECT_EQ(SaveGet(data, "MyGold"), "200");
@@ -219,7 +222,7 @@ TEST(GiftCli, ClaimsTheGiftAndSeesTheCountdownHeadless) {
     {
         TimeServer later(dir, 4 * 3600 + 30);
         SaveSet(data, "timeUrl", later.endpoint());
-        RunResult r = Headless(data, "0.3 click ButtonGift\n", 2);
+        RunResult r = Headless(data, "2.6 click Gift\n", 3.5);
         ASSERT_EQ(r.code, 0) << r.err;
         EXPECT_EQ(r.report["gift"], "claim");
     }
@@ -250,7 +253,7 @@ TEST_P(GiftCliHostile, NeverGrantsAGift) {
     SaveSet(data, "_date", "20240501");
     SaveSet(data, "timeUrl", server.Url());
     // The claim button stays shut (a script clicking it would stop at that line).
-    RunResult r = Headless(data, "0.3 click ButtonGift\n", 9);
+    RunResult r = Headless(data, "2.6 click Gift\n", 11.5);
     ASSERT_EQ(r.code, 0) << r.err;
     EXPECT_EQ(r.report["gift"], "offline") << h.name;
     EXPECT_EQ(SaveGet(data, "_timer"), "Standby");

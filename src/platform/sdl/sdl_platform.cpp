@@ -60,6 +60,9 @@ struct SdlPlatform::Impl {
         SDL_GameController* controller = nullptr;
         float stickX = 0;
         bool dpadLeft = false, dpadRight = false, jump = false, start = false;
+        // Stick pushes that count as menu presses ("pad left" ...), with hysteresis so
+        // a stick resting near the edge does not chatter.
+        bool stickKey[4] = {false, false, false, false};
     };
     std::map<SDL_JoystickID, Pad> pads;
 
@@ -163,9 +166,45 @@ struct SdlPlatform::Impl {
         if (const char* button = KeyBindings::ButtonOf(action)) ui->ClickButton(button);
     }
 
+    // The pad's buttons reach menus as keys ("pad a", "pad up", ...), besides the game
+    // controls they press.
+    static const char* PadKeyName(Uint8 button) {
+        switch (button) {
+        case SDL_CONTROLLER_BUTTON_A: return "pad a";
+        case SDL_CONTROLLER_BUTTON_B: return "pad b";
+        case SDL_CONTROLLER_BUTTON_X: return "pad x";
+        case SDL_CONTROLLER_BUTTON_Y: return "pad y";
+        case SDL_CONTROLLER_BUTTON_START: return "pad start";
+        case SDL_CONTROLLER_BUTTON_BACK: return "pad back";
+        case SDL_CONTROLLER_BUTTON_DPAD_UP: return "pad up";
+        case SDL_CONTROLLER_BUTTON_DPAD_DOWN: return "pad down";
+        case SDL_CONTROLLER_BUTTON_DPAD_LEFT: return "pad left";
+        case SDL_CONTROLLER_BUTTON_DPAD_RIGHT: return "pad right";
+        default: return nullptr;
+        }
+    }
+
+    void StickMenuKeys(Pad& p, Uint8 axis, float v, Input& in) {
+        // 0 left, 1 right (x axis); 2 up, 3 down (y axis, SDL's y grows downwards).
+        int lo = axis == SDL_CONTROLLER_AXIS_LEFTX ? 0 : 2;
+        const char* names[4] = {"pad left", "pad right", "pad up", "pad down"};
+        for (int k = lo; k < lo + 2; ++k) {
+            float push = k % 2 == 0 ? -v : v;
+            bool on = p.stickKey[k] ? push > 0.3f : push > 0.6f;
+            if (on == p.stickKey[k]) continue;
+            p.stickKey[k] = on;
+            if (on) in.KeyDown(names[k]);
+            else in.KeyUp(names[k]);
+        }
+    }
+
     void PadButton(const SDL_ControllerButtonEvent& e, bool down, Input& in, UiTree* ui) {
         in.lastDevice = InputDevice::Gamepad;
         Pad& p = pads[e.which];
+        if (const char* key = PadKeyName(e.button)) {
+            if (down) in.KeyDown(key);
+            else in.KeyUp(key);
+        }
         switch (e.button) {
         case SDL_CONTROLLER_BUTTON_DPAD_LEFT: p.dpadLeft = down; return;
         case SDL_CONTROLLER_BUTTON_DPAD_RIGHT: p.dpadRight = down; return;
@@ -387,6 +426,8 @@ bool SdlPlatform::PumpEvents(Input& in, UiTree* ui, const std::function<void()>&
             // Resting sticks drift a little; only a deliberate push counts as playing.
             if (std::fabs(v) > kStickDeadZone) in.lastDevice = InputDevice::Gamepad;
             if (e.caxis.axis == SDL_CONTROLLER_AXIS_LEFTX) m.pads[e.caxis.which].stickX = v;
+            if (e.caxis.axis == SDL_CONTROLLER_AXIS_LEFTX || e.caxis.axis == SDL_CONTROLLER_AXIS_LEFTY)
+                m.StickMenuKeys(m.pads[e.caxis.which], e.caxis.axis, v, in);
             break;
         }
         default: break;
