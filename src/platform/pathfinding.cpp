@@ -73,6 +73,22 @@ Vec2 PathGrid::CentreOf(int col, int row) const {
     return {topLeft_.x + (static_cast<float>(col) + 0.5f) * size_, topLeft_.y - (static_cast<float>(row) + 0.5f) * size_};
 }
 
+template <class F>
+void PathGrid::ForEachMove(const Layer& layer, int cell, F&& f) const {
+    int c = cell % w_, r = cell / w_;
+    for (int dr = -1; dr <= 1; ++dr)
+        for (int dc = -1; dc <= 1; ++dc) {
+            if (!dc && !dr) continue;
+            int cc = c + dc, rr = r + dr;
+            if (cc < 0 || rr < 0 || cc >= w_ || rr >= h_) continue;
+            int ni = Index(cc, rr);
+            if (!layer.open[ni]) continue;
+            bool diagonal = dc && dr;
+            if (diagonal && (!layer.open[Index(cc, r)] || !layer.open[Index(c, rr)])) continue;
+            f(ni, diagonal);
+        }
+}
+
 const PathGrid::Layer& PathGrid::LayerFor(float clearance) const {
     int key = static_cast<int>(std::lround(std::clamp(clearance, 0.f, kMaxClearance) * 1000.f));
     auto& slot = layers_[key];
@@ -93,18 +109,11 @@ const PathGrid::Layer& PathGrid::LayerFor(float clearance) const {
         while (!stack.empty()) {
             int cell = stack.back();
             stack.pop_back();
-            int c = cell % w_, r = cell / w_;
-            for (int dr = -1; dr <= 1; ++dr)
-                for (int dc = -1; dc <= 1; ++dc) {
-                    if (!dc && !dr) continue;
-                    int cc = c + dc, rr = r + dr;
-                    if (cc < 0 || rr < 0 || cc >= w_ || rr >= h_) continue;
-                    int ni = Index(cc, rr);
-                    if (!layer->open[ni] || layer->region[ni] >= 0) continue;
-                    if (dc && dr && (!layer->open[Index(cc, r)] || !layer->open[Index(c, rr)])) continue;
-                    layer->region[ni] = next;
-                    stack.push_back(ni);
-                }
+            ForEachMove(*layer, cell, [&](int ni, bool) {
+                if (layer->region[ni] >= 0) return;
+                layer->region[ni] = next;
+                stack.push_back(ni);
+            });
         }
         ++next;
     }
@@ -269,25 +278,17 @@ Path PathGrid::Find(Vec2 from, Vec2 to, float clearance, int maxExpansions) cons
             break;
         }
         if (++lastExpansions_ > limit) break;
-        int c = cell % w_, r = cell / w_;
-        for (int dr = -1; dr <= 1; ++dr)
-            for (int dc = -1; dc <= 1; ++dc) {
-                if (!dc && !dr) continue;
-                int cc = c + dc, rr = r + dr;
-                if (cc < 0 || rr < 0 || cc >= w_ || rr >= h_) continue;
-                int ni = Index(cc, rr);
-                if (!layer.open[ni]) continue;
-                if (dc && dr && (!layer.open[Index(cc, r)] || !layer.open[Index(c, rr)])) continue;
-                touch(ni);
-                if (closed_[ni]) continue;
-                float g = g_[cell] + (dc && dr ? kSqrt2 : 1.f);
-                if (g >= g_[ni]) continue;
-                g_[ni] = g;
-                parent_[ni] = cell;
-                float h = Octile(gc - cc, gr - rr);
-                heap_.push_back({g + h, h, ni});
-                std::push_heap(heap_.begin(), heap_.end(), [](const HeapEntry& a, const HeapEntry& b) { return Later(a, b); });
-            }
+        ForEachMove(layer, cell, [&](int ni, bool diagonal) {
+            touch(ni);
+            if (closed_[ni]) return;
+            float g = g_[cell] + (diagonal ? kSqrt2 : 1.f);
+            if (g >= g_[ni]) return;
+            g_[ni] = g;
+            parent_[ni] = cell;
+            float h = Octile(gc - ni % w_, gr - ni / w_);
+            heap_.push_back({g + h, h, ni});
+            std::push_heap(heap_.begin(), heap_.end(), [](const HeapEntry& a, const HeapEntry& b) { return Later(a, b); });
+        });
     }
     if (!found) return out;
 
