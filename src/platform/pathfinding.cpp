@@ -1,6 +1,7 @@
 #include "platform/pathfinding.hpp"
 
 #include <algorithm>
+#include <chrono>
 #include <cmath>
 #include <limits>
 
@@ -72,6 +73,22 @@ Vec2 PathGrid::CentreOf(int col, int row) const {
     return {topLeft_.x + (static_cast<float>(col) + 0.5f) * size_, topLeft_.y - (static_cast<float>(row) + 0.5f) * size_};
 }
 
+template <class F>
+void PathGrid::ForEachMove(const Layer& layer, int cell, F&& f) const {
+    int c = cell % w_, r = cell / w_;
+    for (int dr = -1; dr <= 1; ++dr)
+        for (int dc = -1; dc <= 1; ++dc) {
+            if (!dc && !dr) continue;
+            int cc = c + dc, rr = r + dr;
+            if (cc < 0 || rr < 0 || cc >= w_ || rr >= h_) continue;
+            int ni = Index(cc, rr);
+            if (!layer.open[ni]) continue;
+            bool diagonal = dc && dr;
+            if (diagonal && (!layer.open[Index(cc, r)] || !layer.open[Index(c, rr)])) continue;
+            f(ni, diagonal);
+        }
+}
+
 const PathGrid::Layer& PathGrid::LayerFor(float clearance) const {
     int key = static_cast<int>(std::lround(std::clamp(clearance, 0.f, kMaxClearance) * 1000.f));
     auto& slot = layers_[key];
@@ -92,18 +109,11 @@ const PathGrid::Layer& PathGrid::LayerFor(float clearance) const {
         while (!stack.empty()) {
             int cell = stack.back();
             stack.pop_back();
-            int c = cell % w_, r = cell / w_;
-            for (int dr = -1; dr <= 1; ++dr)
-                for (int dc = -1; dc <= 1; ++dc) {
-                    if (!dc && !dr) continue;
-                    int cc = c + dc, rr = r + dr;
-                    if (cc < 0 || rr < 0 || cc >= w_ || rr >= h_) continue;
-                    int ni = Index(cc, rr);
-                    if (!layer->open[ni] || layer->region[ni] >= 0) continue;
-                    if (dc && dr && (!layer->open[Index(cc, r)] || !layer->open[Index(c, rr)])) continue;
-                    layer->region[ni] = next;
-                    stack.push_back(ni);
-                }
+            ForEachMove(*layer, cell, [&](int ni, bool) {
+                if (layer->region[ni] >= 0) return;
+                layer->region[ni] = next;
+                stack.push_back(ni);
+            });
         }
         ++next;
     }
@@ -268,42 +278,42 @@ Path PathGrid::Find(Vec2 from, Vec2 to, float clearance, int maxExpansions) cons
             break;
         }
         if (++lastExpansions_ > limit) break;
-        int c = cell % w_, r = cell / w_;
-        for (int dr = -1; dr <= 1; ++dr)
-            for (int dc = -1; dc <= 1; ++dc) {
-                if (!dc && !dr) continue;
-                int cc = c + dc, rr = r + dr;
-                if (cc < 0 || rr < 0 || cc >= w_ || rr >= h_) continue;
-                int ni = Index(cc, rr);
-                if (!layer.open[ni]) continue;
-                if (dc && dr && (!layer.open[Index(cc, r)] || !layer.open[Index(c, rr)])) continue;
-                touch(ni);
-                if (closed_[ni]) continue;
-                float g = g_[cell] + (dc && dr ? kSqrt2 : 1.f);
-                if (g >= g_[ni]) continue;
-                g_[ni] = g;
-                parent_[ni] = cell;
-                float h = Octile(gc - cc, gr - rr);
-                heap_.push_back({g + h, h, ni});
-                std::push_heap(heap_.begin(), heap_.end(), [](const HeapEntry& a, const HeapEntry& b) { return Later(a, b); });
-            }
+        ForEachMove(layer, cell, [&](int ni, bool diagonal) {
+            touch(ni);
+            if (closed_[ni]) return;
+            float g = g_[cell] + (diagonal ? kSqrt2 : 1.f);
+            if (g >= g_[ni]) return;
+            g_[ni] = g;
+            parent_[ni] = cell;
+            float h = Octile(gc - ni % w_, gr - ni / w_);
+            heap_.push_back({g + h, h, ni});
+            std::push_heap(heap_.begin(), heap_.end(), [](const HeapEntry& a, const HeapEntry& b) { return Later(a, b); });
+        });
     }
     if (!found) return out;
 
     std::vector<int> cells;
     for (int cell = goal; cell >= 0; cell = parent_[cell]) cells.push_back(cell);
     std::reverse(cells.begin(), cells.end());
-    // Pull the string: from each kept cell, go straight to the furthest cell in sight.
-    std::vector<int> kept{cells.front()};
+    // The cells where the path turns: between two of them it runs straight through open
+    // cells, which is a safe flight as it stands.
+    std::vector<int> turns{cells.front()};
+    for (size_t i = 1; i + 1 < cells.size(); ++i) {
+        int a = cells[i - 1], b = cells[i], c = cells[i + 1];
+        if (b - a != c - b) turns.push_back(b);
+    }
+    if (cells.size() > 1) turns.push_back(cells.back());
+    // Pull the string over the turns: from each kept one, straight to the furthest in sight.
+    std::vector<int> kept{turns.front()};
     size_t anchor = 0;
-    for (size_t k = 2; k < cells.size(); ++k) {
-        int a = cells[anchor], b = cells[k];
+    for (size_t k = 2; k < turns.size(); ++k) {
+        int a = turns[anchor], b = turns[k];
         if (!LineOpen(layer, clearance, a % w_, a / w_, b % w_, b / w_)) {
             anchor = k - 1;
-            kept.push_back(cells[anchor]);
+            kept.push_back(turns[anchor]);
         }
     }
-    if (cells.size() > 1) kept.push_back(cells.back());
+    if (turns.size() > 1) kept.push_back(turns.back());
 
     out.error = false;
     out.vectorPath.push_back(Vec3{from, 0});
@@ -340,7 +350,9 @@ void PathService::Process() {
             continue;
         }
         Path path;
+        auto t0 = std::chrono::steady_clock::now();
         if (grid_) path = grid_->Find(p.from, p.to, p.clearance, maxExpansions);
+        searchSeconds += std::chrono::duration<double>(std::chrono::steady_clock::now() - t0).count();
         ++answered;
         if (path.error) ++failed;
         p.callback(path);
