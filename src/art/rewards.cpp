@@ -15,15 +15,6 @@ constexpr Color kGold = Rgb(1.0f, 0.78f, 0.22f);
 constexpr Color kWood = Rgb(0.46f, 0.29f, 0.14f);
 constexpr Color kIron = Rgb(0.36f, 0.37f, 0.42f);
 
-Sprite Finish(Sprite s, float size) {
-    s.ComputeBounds();
-    Vec2 mid = (s.boundsMin + s.boundsMax) * 0.5f, ext = s.size();
-    float k = size / std::max(ext.x, ext.y);
-    TransformShapes(s, [&](Vec2 q) { return (q - mid) * k; }, k);
-    s.ComputeBounds();
-    return s;
-}
-
 // Each tavern's wheel in its own pair of colours, so the six read apart at a glance.
 struct WheelLook {
     Color a, b;
@@ -134,15 +125,15 @@ Sprite Rune() {
 
 std::vector<NamedSprite> BuildRewardArt() {
     std::vector<NamedSprite> out;
-    for (int t = 0; t < 6; ++t) out.push_back({"fortune_wheel_" + std::to_string(t + 1), Finish(Wheel(kWheels[t], 8), 2.24f)});
-    out.push_back({"wheel_needle", Finish(Needle(), 1)});
-    out.push_back({"gift_box", Finish(GiftBox(), 1)});
-    out.push_back({"treasure_chest", Finish(Chest(false), 1)});
-    out.push_back({"treasure_chest_open", Finish(Chest(true), 1)});
-    out.push_back({"icon_trophy", Finish(Trophy(), 1)});
-    out.push_back({"icon_lock", Finish(Lock(), 1)});
-    out.push_back({"icon_check", Finish(Check(), 1)});
-    out.push_back({"icon_rune", Finish(Rune(), 1)});
+    for (int t = 0; t < 6; ++t) out.push_back({"fortune_wheel_" + std::to_string(t + 1), Fit(Wheel(kWheels[t], 8), 2.24f)});
+    out.push_back({"wheel_needle", Fit(Needle(), 1)});
+    out.push_back({"gift_box", Fit(GiftBox(), 1)});
+    out.push_back({"treasure_chest", Fit(Chest(false), 1)});
+    out.push_back({"treasure_chest_open", Fit(Chest(true), 1)});
+    out.push_back({"icon_trophy", Fit(Trophy(), 1)});
+    out.push_back({"icon_lock", Fit(Lock(), 1)});
+    out.push_back({"icon_check", Fit(Check(), 1)});
+    out.push_back({"icon_rune", Fit(Rune(), 1)});
     return out;
 }
 
