@@ -64,7 +64,7 @@ Sprite GiftBox() {
     return s;
 }
 
-Sprite Chest(bool open) {
+Sprite Chest(bool open, bool full = true) {
     Sprite s;
     AddBox(s, {-0.5f, -0.4f}, {0.5f, 0.1f}, kWood);
     AddBox(s, {-0.5f, -0.4f}, {-0.4f, 0.1f}, kIron);
@@ -73,8 +73,13 @@ Sprite Chest(bool open) {
     if (open) {
         // The lid tipped back, gold light spilling out.
         AddPoly(s, {{-0.5f, 0.1f}, {0.5f, 0.1f}, {0.42f, 0.5f}, {-0.42f, 0.5f}}, Shade(kWood, 0.7f));
-        AddPoly(s, {{-0.42f, 0.1f}, {0.42f, 0.1f}, {0.3f, 0.28f}, {-0.3f, 0.28f}}, kGold.WithAlpha(0.85f));
-        AddStar(s, {0, 0.22f}, 0.14f, 0.04f, 4, Rgb(1, 1, 0.85f));
+        if (full) {
+            AddPoly(s, {{-0.42f, 0.1f}, {0.42f, 0.1f}, {0.3f, 0.28f}, {-0.3f, 0.28f}}, kGold.WithAlpha(0.85f));
+            AddStar(s, {0, 0.22f}, 0.14f, 0.04f, 4, Rgb(1, 1, 0.85f));
+        } else {
+            // Nothing but the dark inside.
+            AddPoly(s, {{-0.42f, 0.1f}, {0.42f, 0.1f}, {0.38f, 0.16f}, {-0.38f, 0.16f}}, kDark);
+        }
     } else {
         AddPoly(s, {{-0.5f, 0.1f}, {0.5f, 0.1f}, {0.45f, 0.34f}, {0.25f, 0.42f}, {-0.25f, 0.42f}, {-0.45f, 0.34f}}, Shade(kWood, 1.15f));
         AddBox(s, {-0.1f, -0.06f}, {0.1f, 0.16f}, kGold);
@@ -130,6 +135,7 @@ std::vector<NamedSprite> BuildRewardArt() {
     out.push_back({"gift_box", Fit(GiftBox(), 1)});
     out.push_back({"treasure_chest", Fit(Chest(false), 1)});
     out.push_back({"treasure_chest_open", Fit(Chest(true), 1)});
+    out.push_back({"treasure_chest_empty", Fit(Chest(true, false), 1)});
     out.push_back({"icon_trophy", Fit(Trophy(), 1)});
     out.push_back({"icon_lock", Fit(Lock(), 1)});
     out.push_back({"icon_check", Fit(Check(), 1)});
