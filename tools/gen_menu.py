@@ -84,6 +84,11 @@ def placed_counts(data):
         for layer in m.get("layers", []):
             for o in layer.get("objects", []):
                 t = o.get("type") or o.get("class") or ""
+                if not t and o.get("template"):
+                    # Placed through a Tiled object template, which names the type.
+                    with open(os.path.join(data, "scenes", o["template"])) as tf:
+                        tj = json.load(tf)["object"]
+                    t = tj.get("type") or tj.get("class") or ""
                 if t not in kinds:
                     kinds[t] = template_kinds(data, t) if t else set()
                 secrets += "SecretPleace" in kinds[t]

@@ -152,7 +152,7 @@ TEST(MapCheck, AnEndScreenLeadsOnlyToAMapTheGameHas) {
     for (auto& layer : m["layers"])
         if (layer["type"] == "objectgroup")
             for (auto& o : layer["objects"])
-                if (o.value("type", "") == "MapSystems")
+                if (o.value("type", "") == "MapSystems" || o.value("template", "") == "templates/MapSystems.tj")
                     o["properties"] = json::array({{{"name", "EndMap.nextScenaLoad"}, {"type", "int"}, {"value", 20}}});
     fs::path dir = fs::temp_directory_path() / ("veilbrand-mapcheck-next-" + std::to_string(::getpid()));
     fs::create_directories(dir);
