@@ -200,6 +200,10 @@ void Entity::DamageTrap(const AttackDetails& details) {
     ShakeCamera();
 }
 
+const char* Entity::currentStateName() const {
+    return stateMachine.currentState ? stateMachine.currentState->animBoolName.c_str() : "";
+}
+
 void Entity::ReactToTouch(bool& touchDmage, State* playerDetected, State* lookAround) {
     if (!touchDmage) return;
     if (dying()) {

@@ -10,6 +10,7 @@
 // hero) and "DamageTrap" (traps) on the root.
 #include <memory>
 #include <string>
+#include <vector>
 
 #include "enemies/tuning.hpp"
 #include "platform/animator.hpp"
@@ -100,6 +101,8 @@ public:
     void HealthBarActive();
 
     bool dying() const override { return isDead || isDeadOnTrap; }
+    // The current state's animator flag ("move", "dead"): what it is doing, by name.
+    const char* currentStateName() const;
     Vec2 alivePosition() const;
     // The hero's facing, +1 when there is no hero (an arrow still flying after his death).
     static int HeroFacing();
@@ -141,6 +144,15 @@ public:
     bool detectedDisabled = false;
 
 protected:
+    // The kind's states, made once at its creation and owned here.
+    std::vector<std::unique_ptr<State>> states_;
+    template <class S, class Owner, class... A>
+    S* AddState(Owner* owner, A&&... args) {
+        auto s = std::make_unique<S>(owner, std::forward<A>(args)...);
+        S* raw = s.get();
+        states_.push_back(std::move(s));
+        return raw;
+    }
     // The reaction of a patrolling enemy to a hero hit it did not see coming, once the
     // near ray has lost him: it turns on the hero when he faces the way the enemy
     // faces (he hit it from behind), else it looks around. A hero in the air or thrown

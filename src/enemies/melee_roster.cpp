@@ -84,31 +84,15 @@ MeleeStateId MeleeEnemy::currentStateId() const {
     return MeleeStateId::Move;
 }
 
-const char* MeleeEnemy::currentStateName() const {
-    return stateMachine.currentState ? stateMachine.currentState->animBoolName.c_str() : "";
-}
-
 void MeleeEnemy::Transition(MeleeStateId from) {
     auto& sm = stateMachine;
     switch (from) {
-        case MeleeStateId::Move: {
-            auto& s = *moveState;
-            if (s.isPlayerMinAgroRange) sm.ChangeState(playerDetectedState);
-            else if (!s.isDetectingLedge) {
-                idleState->SetFlipAfterIdle(true);
-                sm.ChangeState(idleState);
-            } else if (s.isDetectingWall) {
-                Flip();
-                sm.ChangeState(moveState);
-            }
+        case MeleeStateId::Move:
+            PatrolTransitions(*this, *moveState, *idleState, *playerDetectedState);
             break;
-        }
-        case MeleeStateId::Idle: {
-            auto& s = *idleState;
-            if (s.isPlayerInMinAgroRange) sm.ChangeState(playerDetectedState);
-            else if (s.isIdleTimeOver) sm.ChangeState(moveState);
+        case MeleeStateId::Idle:
+            IdleTransitions(*this, *idleState, *moveState, *playerDetectedState);
             break;
-        }
         case MeleeStateId::PlayerDetected: {
             auto& s = *playerDetectedState;
             if (s.performCloseRangeAction) sm.ChangeState(meleeAttackState);
@@ -130,12 +114,9 @@ void MeleeEnemy::Transition(MeleeStateId from) {
             else if (s.isAllTurnsTimeDone) sm.ChangeState(moveState);
             break;
         }
-        case MeleeStateId::MeleeAttack: {
-            auto& s = *meleeAttackState;
-            if (s.isAnimationFinished && s.isPlayerInMinAgroRange) sm.ChangeState(playerDetectedState);
-            else if (s.isAnimationFinished) sm.ChangeState(lookForPlayerState);
+        case MeleeStateId::MeleeAttack:
+            AttackEndTransitions(*this, *meleeAttackState, *playerDetectedState, *lookForPlayerState);
             break;
-        }
         case MeleeStateId::Dead:
             break;
     }

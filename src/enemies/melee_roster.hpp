@@ -46,7 +46,6 @@ public:
     // The one transition table, run from the current state's LogicUpdate.
     void Transition(MeleeStateId from);
     MeleeStateId currentStateId() const;
-    const char* currentStateName() const;
 
     IdleState* idleState = nullptr;
     MoveState* moveState = nullptr;
@@ -72,7 +71,6 @@ public:
 
 protected:
     virtual void BuildStates() = 0;
-    std::vector<std::unique_ptr<State>> states_;
 
 private:
     void DeathWork();
@@ -98,23 +96,15 @@ public:
 
 protected:
     void BuildStates() override {
-        moveState = Add<MoveStateT>("move", &moveStateData);
-        idleState = Add<IdleStateT>("idle", &idleStateData);
-        playerDetectedState = Add<PlayerDetectedStateT>("playerDetected", &playerDetectedData);
-        chargeStat = Add<ChargeStateT>("charge", &chargeStateData);
-        lookForPlayerState = Add<LookForPlayerStateT>("lookForPlayer", &lookForPlayerStateData);
-        meleeAttackState = Add<MeleeAttackStateT>("meleeAttack", meleeAttackPosition, &meleeAttacStatekData);
-        deadState = Add<DeadStateT>("dead", &deadStateData);
+        moveState = AddState<MoveStateT>(this, "move", &moveStateData);
+        idleState = AddState<IdleStateT>(this, "idle", &idleStateData);
+        playerDetectedState = AddState<PlayerDetectedStateT>(this, "playerDetected", &playerDetectedData);
+        chargeStat = AddState<ChargeStateT>(this, "charge", &chargeStateData);
+        lookForPlayerState = AddState<LookForPlayerStateT>(this, "lookForPlayer", &lookForPlayerStateData);
+        meleeAttackState = AddState<MeleeAttackStateT>(this, "meleeAttack", meleeAttackPosition, &meleeAttacStatekData);
+        deadState = AddState<DeadStateT>(this, "dead", &deadStateData);
     }
 
-private:
-    template <class S, class... A>
-    S* Add(A&&... args) {
-        auto s = std::make_unique<S>(this, std::forward<A>(args)...);
-        S* raw = s.get();
-        states_.push_back(std::move(s));
-        return raw;
-    }
 };
 
 #define VB_MELEE_KIND(Kind, Prefix, ...)                                              \

@@ -69,31 +69,15 @@ RangedStateId RangedEnemy::currentStateId() const {
     return RangedStateId::Move;
 }
 
-const char* RangedEnemy::currentStateName() const {
-    return stateMachine.currentState ? stateMachine.currentState->animBoolName.c_str() : "";
-}
-
 void RangedEnemy::Transition(RangedStateId from) {
     auto& sm = stateMachine;
     switch (from) {
-        case RangedStateId::Move: {
-            auto& s = *moveState;
-            if (s.isPlayerMinAgroRange) sm.ChangeState(playerDetectedState);
-            else if (!s.isDetectingLedge) {
-                idleState->SetFlipAfterIdle(true);
-                sm.ChangeState(idleState);
-            } else if (s.isDetectingWall) {
-                Flip();
-                sm.ChangeState(moveState);
-            }
+        case RangedStateId::Move:
+            PatrolTransitions(*this, *moveState, *idleState, *playerDetectedState);
             break;
-        }
-        case RangedStateId::Idle: {
-            auto& s = *idleState;
-            if (s.isPlayerInMinAgroRange) sm.ChangeState(playerDetectedState);
-            else if (s.isIdleTimeOver) sm.ChangeState(moveState);
+        case RangedStateId::Idle:
+            IdleTransitions(*this, *idleState, *moveState, *playerDetectedState);
             break;
-        }
         case RangedStateId::LookForPlayer: {
             auto& s = *lookForPlayerState;
             if (s.isPlayerInMinAgroRange) sm.ChangeState(playerDetectedState);
@@ -118,18 +102,12 @@ void RangedEnemy::Transition(RangedStateId from) {
             else if (s.isChargeTimeOver) sm.ChangeState(lookForPlayerState);
             break;
         }
-        case RangedStateId::MeleeAttack: {
-            auto& s = *meleeAttackState;
-            if (s.isAnimationFinished && s.isPlayerInMinAgroRange) sm.ChangeState(playerDetectedState);
-            else if (s.isAnimationFinished) sm.ChangeState(lookForPlayerState);
+        case RangedStateId::MeleeAttack:
+            AttackEndTransitions(*this, *meleeAttackState, *playerDetectedState, *lookForPlayerState);
             break;
-        }
-        case RangedStateId::RangeAttack: {
-            auto& s = *rangeAttackState;
-            if (s.isAnimationFinished && s.isPlayerInMinAgroRange) sm.ChangeState(playerDetectedState);
-            else if (s.isAnimationFinished) sm.ChangeState(lookForPlayerState);
+        case RangedStateId::RangeAttack:
+            AttackEndTransitions(*this, *rangeAttackState, *playerDetectedState, *lookForPlayerState);
             break;
-        }
         case RangedStateId::Dead:
             break;
     }

@@ -44,7 +44,6 @@ public:
     // The one transition table, run from the current state's LogicUpdate.
     void Transition(RangedStateId from);
     RangedStateId currentStateId() const;
-    const char* currentStateName() const;
 
     MoveState* moveState = nullptr;
     IdleState* idleState = nullptr;
@@ -71,7 +70,6 @@ public:
 
 protected:
     virtual void BuildStates() = 0;
-    std::vector<std::unique_ptr<State>> states_;
 };
 
 template <const RangedKindInfo& Info>
@@ -91,24 +89,16 @@ public:
 
 protected:
     void BuildStates() override {
-        moveState = Add<MoveStateT>("move", &moveStateData);
-        idleState = Add<IdleStateT>("idle", &idleStateData);
-        playerDetectedState = Add<PlayerDetectedStateT>("playerDetected", &playerDetectedStateData);
-        meleeAttackState = Add<MeleeAttackStateT>("meleeAttack", meleeAttackPosition, &meleeAttackStateData);
-        lookForPlayerState = Add<LookForPlayerStateT>("lookForPlayer", &lookForPlayerStateData);
-        deadState = Add<DeadSatetT>("dead", &deadStateData);
-        rangeAttackState = Add<RangeAttackStateT>("rangeAttack", rangeAttackPosition, &rangeAttackStateData);
-        chargeStat = Add<ChargeStateT>("charge", &chargeStateData);
+        moveState = AddState<MoveStateT>(this, "move", &moveStateData);
+        idleState = AddState<IdleStateT>(this, "idle", &idleStateData);
+        playerDetectedState = AddState<PlayerDetectedStateT>(this, "playerDetected", &playerDetectedStateData);
+        meleeAttackState = AddState<MeleeAttackStateT>(this, "meleeAttack", meleeAttackPosition, &meleeAttackStateData);
+        lookForPlayerState = AddState<LookForPlayerStateT>(this, "lookForPlayer", &lookForPlayerStateData);
+        deadState = AddState<DeadSatetT>(this, "dead", &deadStateData);
+        rangeAttackState = AddState<RangeAttackStateT>(this, "rangeAttack", rangeAttackPosition, &rangeAttackStateData);
+        chargeStat = AddState<ChargeStateT>(this, "charge", &chargeStateData);
     }
 
-private:
-    template <class S, class... A>
-    S* Add(A&&... args) {
-        auto s = std::make_unique<S>(this, std::forward<A>(args)...);
-        S* raw = s.get();
-        states_.push_back(std::move(s));
-        return raw;
-    }
 };
 
 #define VB_RANGED_KIND(Kind, Prefix, ...)                                                \
@@ -180,7 +170,6 @@ public:
 
 protected:
     virtual void BuildStates() = 0;
-    std::vector<std::unique_ptr<State>> states_;
 
 private:
     void BreakApart();
@@ -213,19 +202,11 @@ public:
 
 protected:
     void BuildStates() override {
-        idleState = Add<IdleStateT>("idle", &idleStateData);
-        if (!Info.breaksApart) deadState = Add<DeadSatetT>("dead", &deadStateData);
-        rangeAttackState = Add<RangeAttackStateT>("rangeAttack", rangeAttackPosition, &rangeAttackStateData);
+        idleState = AddState<IdleStateT>(this, "idle", &idleStateData);
+        if (!Info.breaksApart) deadState = AddState<DeadSatetT>(this, "dead", &deadStateData);
+        rangeAttackState = AddState<RangeAttackStateT>(this, "rangeAttack", rangeAttackPosition, &rangeAttackStateData);
     }
 
-private:
-    template <class S, class... A>
-    S* Add(A&&... args) {
-        auto s = std::make_unique<S>(this, std::forward<A>(args)...);
-        S* raw = s.get();
-        states_.push_back(std::move(s));
-        return raw;
-    }
 };
 
 #define VB_STAND_KIND(Kind, Prefix, ...)                                         \

@@ -213,6 +213,31 @@ void DeadState::Enter() {
     if (GameObject* a = entity->gameObject().Find("Alive")) a->SetActive(false);
 }
 
+// --- shared transitions ------------------------------------------------------------------
+
+void PatrolTransitions(Entity& e, MoveState& move, IdleState& idle, State& detected) {
+    auto& sm = e.stateMachine;
+    if (move.isPlayerMinAgroRange) {
+        sm.ChangeState(&detected);
+    } else if (!move.isDetectingLedge) {
+        idle.SetFlipAfterIdle(true);
+        sm.ChangeState(&idle);
+    } else if (move.isDetectingWall) {
+        e.Flip();
+        sm.ChangeState(&move);
+    }
+}
+
+void IdleTransitions(Entity& e, IdleState& idle, MoveState& move, State& detected) {
+    if (idle.isPlayerInMinAgroRange) e.stateMachine.ChangeState(&detected);
+    else if (idle.isIdleTimeOver) e.stateMachine.ChangeState(&move);
+}
+
+void AttackEndTransitions(Entity& e, AttackState& attack, State& detected, State& lookAround) {
+    if (attack.isAnimationFinished && attack.isPlayerInMinAgroRange) e.stateMachine.ChangeState(&detected);
+    else if (attack.isAnimationFinished) e.stateMachine.ChangeState(&lookAround);
+}
+
 // --- dodge -------------------------------------------------------------------------------
 
 DodageState::DodageState(Entity* e, FiniteStateMachine* sm, std::string n, const D_DodgeState* d)

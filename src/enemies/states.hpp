@@ -141,6 +141,14 @@ public:
     bool performCloseRangeAction = false, isPlayerInMaxAgroRange = false, isDodgeOver = false;
 };
 
+// Rows of the transition tables that every patrolling kind shares, melee and shooting
+// alike. On patrol: the hero in the near ray first, then no ground ahead (wait, and turn
+// when the wait ends), then a wall (turn and walk on). Waiting: the hero first, then the
+// wait's end. At the end of a strike or a shot: the hero still near, else look around.
+void PatrolTransitions(Entity& e, MoveState& move, IdleState& idle, State& detected);
+void IdleTransitions(Entity& e, IdleState& idle, MoveState& move, State& detected);
+void AttackEndTransitions(Entity& e, AttackState& attack, State& detected, State& lookAround);
+
 // A kind's state: the generic behaviour, then the kind's transitions (the kind's
 // Transition with this state's id). The transitions wait for the state's first sensor
 // checks after entry: a frame without a physics step would otherwise read the flags of

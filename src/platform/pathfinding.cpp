@@ -1,6 +1,7 @@
 #include "platform/pathfinding.hpp"
 
 #include <algorithm>
+#include <chrono>
 #include <cmath>
 #include <limits>
 
@@ -32,9 +33,23 @@ PathGrid::PathGrid(const std::vector<uint8_t>& solid, int width, int height, Vec
     solid_.assign(n, 0);
     for (size_t i = 0; i < n && i < solid.size(); ++i) solid_[i] = solid[i] ? 1 : 0;
     clear_.assign(n, 0.f);
+    // Ground counts over rectangles (a summed-area table), so that a cell far from any
+    // ground is known to be so at once; only cells with ground near them measure it.
+    const size_t W1 = static_cast<size_t>(w_) + 1;
+    std::vector<int> sums(W1 * (static_cast<size_t>(h_) + 1), 0);
+    for (int r = 0; r < h_; ++r)
+        for (int c = 0; c < w_; ++c)
+            sums[(r + 1) * W1 + c + 1] = solid_[Index(c, r)] + sums[r * W1 + c + 1] + sums[(r + 1) * W1 + c] - sums[r * W1 + c];
+    auto groundWithin = [&](int c, int r, int k) {
+        int c0 = std::max(0, c - k), r0 = std::max(0, r - k), c1 = std::min(w_, c + k + 1), r1 = std::min(h_, r + k + 1);
+        return sums[r1 * W1 + c1] - sums[r0 * W1 + c1] - sums[r1 * W1 + c0] + sums[r0 * W1 + c0] > 0;
+    };
     // Distance from a cell's centre to the box of a solid cell `d` cells away along an
-    // axis is (|d| - 1/2) cells; rings further out than the best found cannot do better.
-    int reach = static_cast<int>(std::ceil(kMaxClearance / size_)) + 1;
+    // axis is (|d| - 1/2) cells. Ring k holds the cells k steps away (in the larger of the
+    // two directions); a ring further out than kMaxClearance has nothing to say, and
+    // within that reach (for cells of a metre, as maps have) the first ring with ground
+    // holds the nearest of it: its farthest corner is nearer than the next ring.
+    int reach = static_cast<int>(std::ceil(kMaxClearance / size_ + 0.5f));
     auto toBox = [&](int dc, int dr) {
         float x = std::max(0.f, static_cast<float>(std::abs(dc)) - 0.5f);
         float y = std::max(0.f, static_cast<float>(std::abs(dr)) - 0.5f);
@@ -43,20 +58,26 @@ PathGrid::PathGrid(const std::vector<uint8_t>& solid, int width, int height, Vec
     for (int r = 0; r < h_; ++r)
         for (int c = 0; c < w_; ++c) {
             if (solid_[Index(c, r)]) continue;
-            // The map's edge counts as ground: nothing flies out of the map.
-            float best = std::min({c + 0.5f, w_ - c - 0.5f, r + 0.5f, h_ - r - 0.5f}) * size_;
-            best = std::min(best, kMaxClearance);
+            float best = kMaxClearance;
             for (int k = 1; k <= reach; ++k) {
-                if ((static_cast<float>(k) - 0.5f) * size_ >= best) break;
-                for (int dr = -k; dr <= k; ++dr)
-                    for (int dc = -k; dc <= k; ++dc) {
-                        if (std::max(std::abs(dc), std::abs(dr)) != k) continue;
-                        int cc = c + dc, rr = r + dr;
-                        if (cc < 0 || rr < 0 || cc >= w_ || rr >= h_ || !solid_[Index(cc, rr)]) continue;
-                        best = std::min(best, toBox(dc, dr));
-                    }
+                if (!groundWithin(c, r, k)) continue;
+                auto look = [&](int dc, int dr) {
+                    int cc = c + dc, rr = r + dr;
+                    if (cc >= 0 && rr >= 0 && cc < w_ && rr < h_ && solid_[Index(cc, rr)]) best = std::min(best, toBox(dc, dr));
+                };
+                for (int d = -k; d <= k; ++d) {
+                    look(d, -k);
+                    look(d, k);
+                }
+                for (int d = -k + 1; d <= k - 1; ++d) {
+                    look(-k, d);
+                    look(k, d);
+                }
+                break;
             }
-            clear_[Index(c, r)] = best;
+            // The map's edge counts as ground: nothing flies out of the map.
+            float edge = std::min({c + 0.5f, w_ - c - 0.5f, r + 0.5f, h_ - r - 0.5f}) * size_;
+            clear_[Index(c, r)] = std::min(best, edge);
         }
 }
 
@@ -70,6 +91,22 @@ void PathGrid::CellOf(Vec2 p, int& col, int& row) const {
 
 Vec2 PathGrid::CentreOf(int col, int row) const {
     return {topLeft_.x + (static_cast<float>(col) + 0.5f) * size_, topLeft_.y - (static_cast<float>(row) + 0.5f) * size_};
+}
+
+template <class F>
+void PathGrid::ForEachMove(const Layer& layer, int cell, F&& f) const {
+    int c = cell % w_, r = cell / w_;
+    for (int dr = -1; dr <= 1; ++dr)
+        for (int dc = -1; dc <= 1; ++dc) {
+            if (!dc && !dr) continue;
+            int cc = c + dc, rr = r + dr;
+            if (cc < 0 || rr < 0 || cc >= w_ || rr >= h_) continue;
+            int ni = Index(cc, rr);
+            if (!layer.open[ni]) continue;
+            bool diagonal = dc && dr;
+            if (diagonal && (!layer.open[Index(cc, r)] || !layer.open[Index(c, rr)])) continue;
+            f(ni, diagonal);
+        }
 }
 
 const PathGrid::Layer& PathGrid::LayerFor(float clearance) const {
@@ -92,18 +129,11 @@ const PathGrid::Layer& PathGrid::LayerFor(float clearance) const {
         while (!stack.empty()) {
             int cell = stack.back();
             stack.pop_back();
-            int c = cell % w_, r = cell / w_;
-            for (int dr = -1; dr <= 1; ++dr)
-                for (int dc = -1; dc <= 1; ++dc) {
-                    if (!dc && !dr) continue;
-                    int cc = c + dc, rr = r + dr;
-                    if (cc < 0 || rr < 0 || cc >= w_ || rr >= h_) continue;
-                    int ni = Index(cc, rr);
-                    if (!layer->open[ni] || layer->region[ni] >= 0) continue;
-                    if (dc && dr && (!layer->open[Index(cc, r)] || !layer->open[Index(c, rr)])) continue;
-                    layer->region[ni] = next;
-                    stack.push_back(ni);
-                }
+            ForEachMove(*layer, cell, [&](int ni, bool) {
+                if (layer->region[ni] >= 0) return;
+                layer->region[ni] = next;
+                stack.push_back(ni);
+            });
         }
         ++next;
     }
@@ -268,42 +298,42 @@ Path PathGrid::Find(Vec2 from, Vec2 to, float clearance, int maxExpansions) cons
             break;
         }
         if (++lastExpansions_ > limit) break;
-        int c = cell % w_, r = cell / w_;
-        for (int dr = -1; dr <= 1; ++dr)
-            for (int dc = -1; dc <= 1; ++dc) {
-                if (!dc && !dr) continue;
-                int cc = c + dc, rr = r + dr;
-                if (cc < 0 || rr < 0 || cc >= w_ || rr >= h_) continue;
-                int ni = Index(cc, rr);
-                if (!layer.open[ni]) continue;
-                if (dc && dr && (!layer.open[Index(cc, r)] || !layer.open[Index(c, rr)])) continue;
-                touch(ni);
-                if (closed_[ni]) continue;
-                float g = g_[cell] + (dc && dr ? kSqrt2 : 1.f);
-                if (g >= g_[ni]) continue;
-                g_[ni] = g;
-                parent_[ni] = cell;
-                float h = Octile(gc - cc, gr - rr);
-                heap_.push_back({g + h, h, ni});
-                std::push_heap(heap_.begin(), heap_.end(), [](const HeapEntry& a, const HeapEntry& b) { return Later(a, b); });
-            }
+        ForEachMove(layer, cell, [&](int ni, bool diagonal) {
+            touch(ni);
+            if (closed_[ni]) return;
+            float g = g_[cell] + (diagonal ? kSqrt2 : 1.f);
+            if (g >= g_[ni]) return;
+            g_[ni] = g;
+            parent_[ni] = cell;
+            float h = Octile(gc - ni % w_, gr - ni / w_);
+            heap_.push_back({g + h, h, ni});
+            std::push_heap(heap_.begin(), heap_.end(), [](const HeapEntry& a, const HeapEntry& b) { return Later(a, b); });
+        });
     }
     if (!found) return out;
 
     std::vector<int> cells;
     for (int cell = goal; cell >= 0; cell = parent_[cell]) cells.push_back(cell);
     std::reverse(cells.begin(), cells.end());
-    // Pull the string: from each kept cell, go straight to the furthest cell in sight.
-    std::vector<int> kept{cells.front()};
+    // The cells where the path turns: between two of them it runs straight through open
+    // cells, which is a safe flight as it stands.
+    std::vector<int> turns{cells.front()};
+    for (size_t i = 1; i + 1 < cells.size(); ++i) {
+        int a = cells[i - 1], b = cells[i], c = cells[i + 1];
+        if (b - a != c - b) turns.push_back(b);
+    }
+    if (cells.size() > 1) turns.push_back(cells.back());
+    // Pull the string over the turns: from each kept one, straight to the furthest in sight.
+    std::vector<int> kept{turns.front()};
     size_t anchor = 0;
-    for (size_t k = 2; k < cells.size(); ++k) {
-        int a = cells[anchor], b = cells[k];
+    for (size_t k = 2; k < turns.size(); ++k) {
+        int a = turns[anchor], b = turns[k];
         if (!LineOpen(layer, clearance, a % w_, a / w_, b % w_, b / w_)) {
             anchor = k - 1;
-            kept.push_back(cells[anchor]);
+            kept.push_back(turns[anchor]);
         }
     }
-    if (cells.size() > 1) kept.push_back(cells.back());
+    if (turns.size() > 1) kept.push_back(turns.back());
 
     out.error = false;
     out.vectorPath.push_back(Vec3{from, 0});
@@ -340,7 +370,9 @@ void PathService::Process() {
             continue;
         }
         Path path;
+        auto t0 = std::chrono::steady_clock::now();
         if (grid_) path = grid_->Find(p.from, p.to, p.clearance, maxExpansions);
+        searchSeconds += std::chrono::duration<double>(std::chrono::steady_clock::now() - t0).count();
         ++answered;
         if (path.error) ++failed;
         p.callback(path);

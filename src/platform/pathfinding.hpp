@@ -59,7 +59,7 @@ public:
     // Metres from the cell's centre to the nearest solid tile (or the map's edge),
     // capped at kMaxClearance.
     float Clearance(int col, int row) const { return clear_[Index(col, row)]; }
-    static constexpr float kMaxClearance = 4.f;
+    static constexpr float kMaxClearance = 2.f;
 
     // The cell holding a world point, clamped to the grid.
     void CellOf(Vec2 p, int& col, int& row) const;
@@ -86,6 +86,10 @@ private:
     };
     mutable std::map<int, std::unique_ptr<Layer>> layers_;  // key: clearance in millimetres
     const Layer& LayerFor(float clearance) const;
+    // Calls f(neighbour, diagonal) for each move from `cell` to an open neighbour; a
+    // diagonal needs both cells beside it open.
+    template <class F>
+    void ForEachMove(const Layer& layer, int cell, F&& f) const;
     bool Nearest(const Layer& layer, int& col, int& row, int reach) const;
     bool LineOpen(const Layer& layer, float clearance, int c0, int r0, int c1, int r1) const;
 
@@ -135,8 +139,11 @@ public:
     int maxPerFrame = 16;
     int maxExpansions = 0;  // 0: as many cells as the grid has
 
-    // Counters for benchmarks and reports.
+    // Counters for benchmarks and reports: requests answered (those with no path among
+    // them) and dropped, and the wall-clock seconds the searches took (it never steers
+    // the game).
     long answered = 0, failed = 0, dropped = 0;
+    double searchSeconds = 0;
 
 private:
     std::unique_ptr<PathGrid> grid_;

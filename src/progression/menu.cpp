@@ -406,7 +406,7 @@ void StartManager::CancelQuit() {
 
 void StartManager::BackKey() {
     // The player is on his way into a map: the menu under the loading screen is done.
-    if (auto* s = StartButton::MyInstance(); s && s->startButton.get() && !s->startButton->usable) return;
+    if (auto* s = StartButton::MyInstance(); s && s->leaving) return;
     if (quitDialog.Shown()) return CancelQuit();
     if (auto* q = QuickMenu::MyInstance(); q && q->BackKey()) return;
     if (auto* b = Boosts::MyInstance(); b && b->BackKey()) return;
@@ -556,6 +556,7 @@ bool StartButton::startLvlButton() {
         return false;
     }
     startButton.SetUsable(false);
+    leaving = true;
     RequestCloudSave();
     if (auto* m = StartManager::MyInstance()) m->lvlMapCountOpen = LvlMap;
     if (auto* music = ActiveScene().FindObjectOfType<SceneMusic>()) music->gameObject().SetActive(false);

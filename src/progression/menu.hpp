@@ -137,6 +137,8 @@ public:
     // The menu's music is the scene's (SceneMusic), stopped as the map starts.
     MenuSound startGame;
     int LvlMap = 0;
+    // A map was started: the menu under the loading screen takes no more keys.
+    bool leaving = false;
 };
 
 // The side menu of the map lists: a button that slides out a list of shortcuts, each

@@ -137,15 +137,19 @@ TEST(SelectionStart, OnlyAnUnlockedMapStartsAndAFirstVisitShowsTheFirstRunScene)
         EXPECT_EQ(s.rt().activeSceneIndex(), -1) << "map 3 is locked";
     }
     {
-        // A save from before the maps beyond 1-3 were built.
+        // A save from before the maps beyond 1-3 were built (its gift screen seen).
         MemoryStore st = Returning(4);
+        keys::Set(st, keys::blockGiftAtLvl, 1);
         test::Scenario s(SelectionMap(), 1, &st);
         s.Steps(2);
         StartManager::MyInstance()->SetAct1();
         s.Steps(1);
         ASSERT_TRUE(s.rt().scene().ui().ClickButton("Map4"));
         EXPECT_FALSE(W(s, "StartLvl").usable) << "map 1-4 is not in the game";
-        ASSERT_TRUE(s.rt().scene().ui().ClickButton("Back"));
+        s.rt().input().TapKey("escape");  // and the way back still works
+        s.Steps(1);
+        EXPECT_TRUE(W(s, "Lvl1").activeInHierarchy());
+        EXPECT_FALSE(W(s, "EquMenu").active);
         ASSERT_TRUE(s.rt().scene().ui().ClickButton("Map3"));
         EXPECT_TRUE(s.rt().scene().ui().ClickButton("StartLvl"));
         s.Steps(300);

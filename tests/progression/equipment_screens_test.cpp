@@ -72,6 +72,37 @@ TEST(PreMapOutfit, ShowsWhatIsWornAndItsPicturesOpenTheirTabWithTheWornItemSelec
     EXPECT_FALSE(g.W("ArmorSelect5").active);
 }
 
+// The layout is made from the catalogue (tools/gen_menu.py): a catalogue changed without
+// making the layout again would sell one item under another's name and picture.
+TEST(EquipmentLayout, ShowsTheCataloguesNamesPicturesAndPrices) {
+    MenuPlay g(100000);
+    StartManager::MyInstance()->Equimpent();
+    g.Frames(1);
+    const EquipmentCatalogue& c = Catalogue();
+    for (int i = 0; i < keys::kWeaponCount; ++i) {
+        std::string n = std::to_string(i);
+        EXPECT_EQ(g.W("WeaponName" + n).text, c.weapons[i].name) << i;
+        EXPECT_EQ(g.W("WeaponPic" + n).sprite, c.weapons[i].picture) << i;
+        EXPECT_EQ(g.W("WeaponPrice" + n).text, std::to_string(c.weapons[i].weaponPrice)) << i;
+        EXPECT_EQ(g.W("PreWeapon" + n).sprite, c.weapons[i].picture) << i;
+    }
+    for (int i = 0; i < keys::kArmorCount; ++i) {
+        std::string n = std::to_string(i);
+        EXPECT_EQ(g.W("ArmorName" + n).text, c.armors[i].name) << i;
+        EXPECT_EQ(g.W("ArmorPic" + n).sprite, c.armors[i].picture) << i;
+        EXPECT_EQ(g.W("PreArmor" + n).sprite, c.armors[i].picture) << i;
+        // The picture is the hero in the armor's look.
+        int skin = c.armors[i].armorId <= 1 ? 1 : c.armors[i].armorId;
+        EXPECT_EQ(c.armors[i].picture, "hero" + std::to_string(skin) + "_idle_0") << i;
+    }
+    for (int i = 0; i < keys::kRuneCount; ++i) {
+        EXPECT_EQ(g.W("RuneName" + std::to_string(i)).text, c.runes[i].name) << i;
+        EXPECT_EQ(g.W("RunePic" + std::to_string(i)).sprite, c.runes[i].picture) << i;
+    }
+    for (const std::string& sprite : {c.weapons[6].picture, c.runes[11].picture, c.armors[7].picture})
+        EXPECT_TRUE(SpriteLibrary::Get().Has(sprite)) << sprite;
+}
+
 TEST(EquipmentTabs, EachTabPanelShowsExactlyWithItsMarker) {
     MenuPlay g;
     StartManager::MyInstance()->Equimpent();

@@ -242,6 +242,28 @@ TEST(ShopScreen, ADoubleClickOrTwoBuysInAFrameChargeOnce) {
     EXPECT_EQ(keys::Get(st, keys::MyGold), 5);
 }
 
+TEST(ShopScreen, ARuneTierCountsOnceHoweverOftenTheMenuIsVisited) {
+    MemoryStore st;
+    keys::Set(st, keys::FirstTime, 1);
+    keys::Set(st, keys::MyGold, 2000);
+    test::Scenario s(Menu(), 1, &st);
+    s.Steps(2);
+    StartManager::MyInstance()->Equimpent();
+    auto& ui = s.rt().scene().ui();
+    ASSERT_TRUE(ui.ClickButton("EquRune"));
+    ASSERT_TRUE(ui.ClickButton("RuneItem4"));
+    s.Steps(1);
+    ASSERT_TRUE(ui.ClickButton("BuyRune3"));
+    s.Steps(1);
+    EXPECT_EQ(keys::Get(st, keys::MyGold), 2000 - 400);
+    for (int visit = 0; visit < 3; ++visit) {
+        s.rt().LoadSceneNow(0);  // the menu again, as after a map
+        for (int i = 0; i < 3; ++i) s.rt().Frame(1.f / 60.f);
+        EXPECT_EQ(s.rt().scene().ui().Find("RunePrice5")->text, "600") << "visit " << visit;
+    }
+    EXPECT_EQ(RuneShop::MyInstance()->countRune, 1);
+}
+
 TEST(ShopScreen, ATreasuresRuneShowsItsPowersAndAnUnownedOneHidesThem) {
     MemoryStore st;
     keys::Set(st, keys::FirstTime, 1);
