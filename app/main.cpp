@@ -232,6 +232,7 @@ int RunHeadless(const Options& o) {
             nlohmann::json line{{"step", rt.time().fixedStepCount}, {"t", std::round(rt.time().fixedTime * 10000) / 10000},
                                 {"clock", std::floor(frameEnd * 10000 + 1e-7) / 10000}, {"scene", rt.activeSceneIndex()},
                                 {"hero", HeroReport()}};
+            AddTraceFight(line, line["hero"]);
             trace << line.dump() << "\n";
         };
     }

@@ -109,15 +109,18 @@ TEST(SelectionRecords, AShownListCopiesItsRecordsAndAHiddenOneDoesNot) {
     s.Steps(2);
     EXPECT_EQ(keys::Get(st, keys::ChestCountOld(1, 1)), 2);
     EXPECT_EQ(keys::Get(st, keys::SecretCountOld(1, 1)), 1);
-    EXPECT_EQ(W(s, "MapSecrets1").text, "1 / 1");
-    EXPECT_EQ(W(s, "MapChests1").text, "2 / 1");
+    // The record, and what the map holds (counted from the map by tools/gen_menu.py).
+    ASSERT_NE(LvlMap::MyInstance(), nullptr);
+    EXPECT_EQ(LvlMap::MyInstance()->mapNumber(), 1);
+    const LvlMap& first = *LvlMap::MyInstance();
+    EXPECT_GE(first.chestInMap, 1);
+    EXPECT_EQ(W(s, "MapSecrets1").text, "1 / " + std::to_string(first.secretPleaceInMap));
+    EXPECT_EQ(W(s, "MapChests1").text, "2 / " + std::to_string(first.chestInMap));
     EXPECT_EQ(keys::Get(st, keys::DeadthBossCountOld(1, 14)), 1);
     EXPECT_EQ(W(s, "MapBoss14").text, "1 / 1");
     // Act 2's list has not been shown: its copies still hold the old values, so the
     // end screen of 2-2 compares against what the player last saw.
     EXPECT_EQ(keys::Get(st, keys::ChestCountOld(2, 2)), 0);
-    ASSERT_NE(LvlMap::MyInstance(), nullptr);
-    EXPECT_EQ(LvlMap::MyInstance()->mapNumber(), 1);
 
     menu->SetAct2();
     s.Steps(1);
