@@ -20,6 +20,13 @@ DesktopServices::DesktopServices(SettingsStore& store, const std::string& dataDi
     urls_ = browser ? browser.get() : static_cast<UrlOpener*>(&notedUrls);
 }
 
+std::set<std::string> DesktopServices::ScreenButtons() {
+    std::set<std::string> all = DesktopRewardedVideos::ButtonNames();
+    all.merge(DesktopReview::ButtonNames());
+    all.merge(CloudGamesService::ButtonNames());
+    return all;
+}
+
 void DesktopServices::Install(Runtime& rt) {
     auto& s = rt.services();
     s.screens = &screens;

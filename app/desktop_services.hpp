@@ -4,6 +4,7 @@
 // headless run only notes them), analytics written to the data folder, sign-in and
 // the cloud saved game on the server the settings name. One set per run, installed into the runtime.
 #include <memory>
+#include <set>
 #include <string>
 
 #include "platform/desktop/analytics_file.hpp"
@@ -20,6 +21,8 @@ public:
     // `window`: links go to the system's browser; otherwise they are only noted.
     DesktopServices(SettingsStore& store, const std::string& dataDir, HttpClient& http, bool window);
     void Install(Runtime& rt);
+    // Every button the services' own screens show.
+    static std::set<std::string> ScreenButtons();
 
     OverlayScreens screens;
     DesktopRewardedVideos ads;

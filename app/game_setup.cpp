@@ -6,6 +6,7 @@
 #include "bosses/register.hpp"
 #include "player/player_controller.hpp"
 #include "enemies/register.hpp"
+#include "flow/flow_report.hpp"
 #include "flow/register.hpp"
 #include "level/register.hpp"
 #include "player/register.hpp"
@@ -60,6 +61,14 @@ nlohmann::json HeroReport() {
             {"dashing", p->isDashing},
             {"jumpsLeft", p->amountOfJumpsLeft},
             {"alive", true}};
+}
+
+void AddTraceFight(nlohmann::json& line, const nlohmann::json& hero) {
+    Vec2 at = hero.is_object() ? Vec2{hero["x"].get<float>(), hero["y"].get<float>()} : Vec2{};
+    nlohmann::json enemies = EnemyTrace(at);
+    if (!hero.is_object()) enemies["nearest"] = nullptr;
+    line["enemies"] = std::move(enemies);
+    line["tally"] = TallyTrace();
 }
 
 nlohmann::json RunReport(Runtime& rt, double clock) {

@@ -13,10 +13,10 @@
 
 #include "app/cloud_command.hpp"
 #include "app/desktop_services.hpp"
+#include "app/frame_stats.hpp"
 #include "app/game_setup.hpp"
 #include "app/save_command.hpp"
 #include "bosses/register.hpp"
-#include "enemies/register.hpp"
 #include "player/player_stat.hpp"
 #include "platform/desktop/curl_http.hpp"
 #include "platform/headless/input_script.hpp"
@@ -43,7 +43,10 @@ const char* kUsage =
     "  --data-dir DIR   where saved progress lives\n"
     "  --report json    print the final state as one JSON object\n"
     "  --trace FILE     one JSON line per physics step with the hero's state\n"
-    "  --screenshot FILE  save the last frame as PNG (window)\n";
+    "  --screenshot FILE  save the last frame as PNG (window)\n"
+    "  --renderer software|accelerated  what draws the window (default: the graphics\n"
+    "                   card's, SDL's software renderer where OpenGL is a software one)\n"
+    "  --frame-stats    print what the frames cost as one JSON object (window)\n";
 
 struct Options {
     bool headless = false;
@@ -56,6 +59,9 @@ struct Options {
     bool report = false;
     std::string trace;
     std::string screenshot;
+    RendererChoice renderer = RendererChoice::Automatic;
+    bool rendererGiven = false;
+    bool frameStats = false;
 };
 
 int Usage(const std::string& why) {
@@ -120,11 +126,21 @@ int ParseOptions(const std::vector<std::string>& a, Options& o) {
             if (!value(o.trace)) return Usage("--trace takes a file");
         } else if (k == "--screenshot") {
             if (!value(o.screenshot)) return Usage("--screenshot takes a file");
+        } else if (k == "--renderer") {
+            if (!value(v) || (v != "software" && v != "accelerated"))
+                return Usage("--renderer takes software or accelerated, not \"" + v + "\"");
+            o.renderer = v == "software" ? RendererChoice::Software : RendererChoice::Accelerated;
+            o.rendererGiven = true;
+        } else if (k == "--frame-stats") {
+            o.frameStats = true;
         } else {
             return Usage("unknown option " + k);
         }
     }
     if (o.headless && o.seconds < 0) return Usage("--headless needs --seconds T");
+    // Headless draws nothing: what draws the window and what its frames cost mean nothing there.
+    if (o.headless && o.rendererGiven) return Usage("--renderer is for the window, not --headless");
+    if (o.headless && o.frameStats) return Usage("--frame-stats measures the window, not --headless");
     if (!o.dataDir.empty()) {
         // Only a folder that is not one is a mistake of the command line; a store file
         // that cannot be used is reported by the store, and play goes on in memory.
@@ -144,10 +160,10 @@ bool ReadFile(const std::string& path, std::string& out) {
     return true;
 }
 
-// Opens the first scene. The starter equipment is written only once a scene has been
-// built, so a run that refuses its map changes nothing in the store.
+// Opens the first scene. The stat keys of the equipment worn are written only once a
+// scene has been built, so a run that refuses its map changes nothing in the store.
 void StartGame(Runtime& rt, SettingsStore& store, const Options& o) {
-    rt.onSceneBuilt = [&store](Scene&) { WearStarterEquipment(store, StarterItems()); };
+    rt.onSceneBuilt = [&store](Scene&) { WearEquipped(store, Catalogue()); };
     if (o.map.empty()) {
         rt.LoadSceneNow(o.scene);
         return;
@@ -169,7 +185,7 @@ bool LoadInputScript(const Options& o, std::vector<ScriptEvent>& events) {
     }
     try {
         events = ParseInputScript(text);
-        CheckScriptButtons(events, DataDir() + "/ui");
+        CheckScriptButtons(events, DataDir() + "/ui", DesktopServices::ScreenButtons());
     } catch (const ScriptError& e) {
         std::cerr << "veilbrand: " << o.input << ": " << e.what() << "\n";
         return false;
@@ -210,16 +226,18 @@ int RunHeadless(const Options& o) {
     double clock = 0;
     if (trace) {
         // `t` is the game's clock, which a hit stop or a slow motion holds back; `clock`
-        // is the run's own, the one input scripts are timed by.
+        // is the run's own, the one input scripts are timed by: where the frame holding
+        // the step ends, so that an input given at that time comes just after the step,
+        // rounded down so that it still meets that frame.
         rt.onFixedStep = [&] {
-            nlohmann::json hero = HeroReport(), enemy = nullptr;
-            if (!hero.is_null()) {
+            double frameEnd = clock + 1.0 / 60.0;
+            nlohmann::json hero = HeroReport();
+            if (!hero.is_null())
                 if (auto* stat = PlayerStat::MyInstance(); stat && stat->health) hero["health"] = stat->health->currentValue;
-                enemy = NearestEnemyTrace({hero["x"].get<float>(), hero["y"].get<float>()});
-            }
             nlohmann::json line{{"step", rt.time().fixedStepCount}, {"t", std::round(rt.time().fixedTime * 10000) / 10000},
-                                {"clock", std::round(clock * 10000) / 10000}, {"scene", rt.activeSceneIndex()},
-                                {"hero", hero}, {"boss", BossTrace()}, {"enemy", enemy}};
+                                {"clock", std::floor(frameEnd * 10000 + 1e-7) / 10000}, {"scene", rt.activeSceneIndex()},
+                                {"hero", hero}, {"boss", BossTrace()}};
+            AddTraceFight(line, line["hero"]);
             trace << line.dump() << "\n";
         };
     }
@@ -252,6 +270,7 @@ int RunWindow(const Options& o) {
     SdlPlatform platform;
     WindowOptions wo;
     wo.soundDir = DataDir() + "/sounds";
+    wo.renderer = o.renderer;
     std::string error;
     if (!platform.Init(wo, error)) {
         std::cerr << "veilbrand: cannot open a window (" << error << "); run `veilbrand --headless --seconds T` instead\n";
@@ -276,17 +295,25 @@ int RunWindow(const Options& o) {
     InputScriptPlayer script(std::move(events));
     double clock = 0;
     double dt = 1.0 / 60.0;
+    long long frame = 0;
+    const long long scriptedFrames = o.seconds >= 0 ? std::llround(o.seconds * 60.0) : 0;
+    FrameStats stats;
+    stats.Start();
     while (true) {
         platform.SetTargetFps(rt.targetFrameRate);
         if (!platform.PumpEvents(rt.input(), &rt.scene().ui(), [&] { rt.FlushStore(); })) break;
         if (rt.quitRequested()) break;
         for (auto& miss : script.Apply(clock, rt.input(), rt.scene().ui())) LogLine("input script: " + miss);
         rt.Frame(static_cast<float>(dt));
-        clock += dt;
+        ++frame;
+        // A script's frames are counted as headless counts them, so that a run of T
+        // seconds is the same frames in the window as there.
+        clock = scripted ? static_cast<double>(frame) * (1.0 / 60.0) : clock + dt;
         DrawScene(rt.scene(), platform.renderer());
-        bool last = o.seconds >= 0 && clock >= o.seconds;
+        bool last = o.seconds >= 0 && (scripted ? frame >= scriptedFrames : clock >= o.seconds);
         if (last && !o.screenshot.empty()) platform.SaveScreenshot(o.screenshot);
         platform.renderer().Present();
+        stats.Presented();
         if (last) break;
         dt = platform.WaitFrame();
         // With a script the run keeps the headless game's even frames, so a recorded
@@ -295,6 +322,7 @@ int RunWindow(const Options& o) {
     }
     rt.FlushStore();
     if (o.report) std::cout << RunReport(rt, clock).dump() << std::endl;
+    if (o.frameStats) std::cout << stats.Report(platform.rendererName(), platform.vsync(), rt.targetFrameRate).dump() << std::endl;
     return 0;
 }
 

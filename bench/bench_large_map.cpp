@@ -1,7 +1,7 @@
 // Loading and closing the largest map the loader takes (2048 x 2048 tiles): the ground's
 // outline, its Box2D chains and the teardown of the whole world. Two grounds: a level
 // as maps are drawn (a floor, walls and rows of ledges) and a worst case of scattered
-// single tiles, a quarter of the map, where every tile is an outline of its own.
+// single tiles, each an outline of its own, near the loader's limit of ground edges.
 // Counters: load_s (the build and wake of the scene), first_step_s (the frame in which
 // Box2D pairs up the new ground), close_s (the scene replaced by a small one).
 #include <benchmark/benchmark.h>
@@ -20,7 +20,7 @@ namespace {
 
 std::string LargeMap(int n, bool scattered) {
     std::string path = (std::filesystem::temp_directory_path() /
-                        ("vb-bench-" + std::string(scattered ? "scattered" : "ledges") + std::to_string(n) + ".tmj"))
+                        ("vb-bench-" + std::string(scattered ? "scattered20-" : "ledges") + std::to_string(n) + ".tmj"))
                            .string();
     if (std::filesystem::exists(path)) return path;
     std::mt19937 rng(1);
@@ -28,7 +28,8 @@ std::string LargeMap(int n, bool scattered) {
     for (int r = 0; r < n; ++r)
         for (int c = 0; c < n; ++c) {
             bool solid = r >= n - 2 || c == 0 || c == n - 1;
-            if (scattered) solid = solid || rng() % 4 == 0;
+            // One tile in twenty: as scattered a ground as the loader takes at this size.
+            if (scattered) solid = solid || rng() % 20 == 0;
             else solid = solid || (r % 16 == 0 && (c / 8) % 3 == 0);
             data[static_cast<size_t>(r) * n + c] = solid ? 1 : 0;
         }

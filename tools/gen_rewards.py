@@ -107,17 +107,9 @@ def achievements_layout():
         button("AchievNext", ">", (70, 56), (110, -24), [0.3, 0.45, 0.6, 1], (0.5, 1), fontSize=32),
         button("AchievBack", "Back", (150, 56), (30, -24), [0.45, 0.3, 0.3, 1], (0, 1), fontSize=26),
     ]
-    return {"widgets": [entrances(), veil("Achiev", kids)]}
-
-
-def entrances():
-    """The ways in from the selection screen, until the menu's quick menu offers them."""
-    return w("RewardEntrances", "panel", (440, 56), (30, 28), (0, 0), color=[0, 0, 0, 0], children=[
-        button("ButtonAchievements", "Achievements", (210, 52), (0, 0), [0.42, 0.36, 0.18, 1], (0, 0.5), fontSize=22),
-        button("ButtonGift", "Daily gift", (200, 52), (224, 0), [0.62, 0.22, 0.28, 1], (0, 0.5), fontSize=22, children=[
-            w("GiftRedDot", "image", (18, 18), (-6, 6), (1, 0), shape="circle", color=[0.95, 0.15, 0.15, 1],
-              active=False)]),
-    ])
+    # The ways in are the menu's (tools/gen_menu.py): its gift button and its quick menu,
+    # whose gift entry carries the gift's red dot ("GiftRedDot").
+    return {"widgets": [veil("Achiev", kids)]}
 
 
 def achievements_template():
@@ -170,8 +162,6 @@ def gift_template():
         {"type": "DailyReward", "interaction": "GiftInteraction", "listOpitonInLvls": "", "redIconQuicMenuGift": "GiftRedDot",
          "timeLabel": "GiftTimeLabel", "timerButton": "GiftClaim", "buttonEffect": "GiftClaimEffect",
          "ButtonSound": "Audio/Click", "hours": 4, "minutes": 0, "seconds": 0, "retrySeconds": 10},
-        {"type": "RewardEntrances", "achievementsButton": "ButtonAchievements", "achievements": "Achiev",
-         "achievementsBack": "AchievBack", "giftButton": "ButtonGift", "gift": "GiftInfo", "giftBack": "GiftBack"},
         {"type": "Gift", "interaction": "GiftInteraction", "box": "GiftBox", "degreesPerSecond": 50,
          "amplitude": 10, "frequency": 0.6},
     ], "children": [audio({"Click": "click"})]}
@@ -229,8 +219,8 @@ def tavern_template():
         children.append({"name": base, "position": [n * 10, 50], "components": [
             {"type": f"Tavern{n}", "opener": f"Tavern{n}", f"tavern_{n}ToOpen": f"Tavern{n}Window",
              f"giftTavern_{n}Window": f"Tavern{n}Prize", "spin": f"Tavern{n}Spin", "spinAds": f"Tavern{n}SpinAds",
-             "backTavern": f"Tavern{n}Back", "backManager": "", "collect": f"Tavern{n}Collect",
-             "prizeText": f"Tavern{n}PrizeText", "buttonSound": "Audio/Click", "buttonBack": "Audio/Back",
+             "backTavern": f"Tavern{n}Back", "backManager": "Back", "collect": f"Tavern{n}Collect",
+             "prizeText": f"Tavern{n}PrizeText", "hint": f"Tavern{n}Hint", "buttonSound": "Audio/Click", "buttonBack": "Audio/Back",
              "collectSound": "Audio/Collect", "winSound": "Audio/Win", "spinner": f"{base}/Wheel"}],
             "children": [
                 {"name": "Wheel", "position": [0, 0], "components": [
@@ -268,7 +258,7 @@ def treasure_layout():
             widgets.append(window("Item", "Inside you find", sprite, label, f"Treasure{n}CollectItem", "Take it"))
         widgets.append(window("Gold", "Inside you find", "treasure_chest_open", f"+{gold} gold",
                               f"Treasure{n}CollectGold", "Collect"))
-        widgets.append(window("Empty", "This chest is empty", "treasure_chest_open", "", f"Treasure{n}Ok", "OK"))
+        widgets.append(window("Empty", "This chest is empty", "treasure_chest_empty", "", f"Treasure{n}Ok", "OK"))
     return {"widgets": widgets}
 
 
@@ -278,7 +268,7 @@ def treasure_template():
         comps.append({"type": f"Treasure_{n}", "opener": f"Chest{n}", f"treasure_{n}ToOpen": f"Treasure{n}Window",
                       f"giftWindowTreasure_{n}": f"Treasure{n}Item" if n in TREASURE_ITEMS else "",
                       f"giftWindowTreasureGold_{n}": f"Treasure{n}Gold", f"emptyTreasure_{n}": f"Treasure{n}Empty",
-                      "backManager": "", "claim": f"Treasure{n}Claim",
+                      "backManager": "Back", "claim": f"Treasure{n}Claim",
                       "collectItem": f"Treasure{n}CollectItem" if n in TREASURE_ITEMS else "",
                       "collectGold": f"Treasure{n}CollectGold", "okEmpty": f"Treasure{n}Ok",
                       "buttonSound": "Audio/Click", "buttonBack": "Audio/Back", "collectSound": "Audio/Open",

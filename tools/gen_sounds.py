@@ -387,11 +387,9 @@ def ambient_acid():
     return finish_loop(buf, 0.45)
 
 
-# ---- The bosses, their arenas and the intro movie. Each sound seeds the generator
-# itself, so it stays the same whatever comes before it. ----
+# ---- The bosses, their arenas and the intro movie (each seeded in BOSS_SOUNDS). ----
 
 def boss1_roar():
-    rng.seed(1401)
     growl = tone(1.2, lambda t: 85 - 25 * t, "saw", vibrato=0.08, vib_rate=23)
     grit = lowpass(noise(1.2), 600)
     body = mix(lowpass(growl, 700), gain(grit, 0.5), gain(tone(1.2, lambda t: 170 - 40 * t, "square", 0.05, 17), 0.25))
@@ -399,7 +397,6 @@ def boss1_roar():
 
 
 def boss1_slam():
-    rng.seed(1402)
     thud = expdecay(tone(0.6, lambda t: 95 * math.exp(-5 * t) + 32, "sine"), 6)
     crash = expdecay(lowpass(noise(0.6), 900), 9)
     debris = at(0.08, expdecay(bandpass(noise(0.4), 1500, 5000), 14))
@@ -407,26 +404,22 @@ def boss1_slam():
 
 
 def boss1_attack():
-    rng.seed(1403)
     cry = bandpass(tone(0.55, lambda t: 380 + 700 * t, "saw", vibrato=0.03, vib_rate=30), 300, 2500)
     return finish(envelope(mix(cry, gain(bandpass(noise(0.55), 800, 3000), 0.2)), 0.03, hold=0.25, curve=1.3), 0.8)
 
 
 def boss2_roar():
-    rng.seed(2401)
     shout = mix(lowpass(tone(1.1, lambda t: 120 + 30 * math.sin(TAU * 2 * t), "square", 0.04, 11), 900),
                 gain(lowpass(noise(1.1), 500), 0.4))
     return finish(envelope(shout, 0.06, hold=0.6, curve=1.2), 0.85)
 
 
 def boss2_jump():
-    rng.seed(2402)
     whoosh = bandpass(noise(0.35), 300, 2200)
     return finish(envelope(lowpass(whoosh, lambda t: 600 + 5000 * t), 0.05, curve=1.5), 0.6)
 
 
 def boss2_land():
-    rng.seed(2403)
     thud = expdecay(tone(0.7, lambda t: 80 * math.exp(-4 * t) + 30, "sine"), 5)
     rumble = expdecay(lowpass(noise(0.7), 260), 4)
     return finish(mix(thud, gain(rumble, 0.9)), 0.95)
@@ -439,76 +432,64 @@ def boss2_blow(pitch, ring):
 
 
 def boss2_blow1():
-    rng.seed(2404)
     return boss2_blow(310, 0.3)
 
 
 def boss2_blow2():
-    rng.seed(2405)
     return boss2_blow(220, 0.45)
 
 
 def boss2_daze():
-    rng.seed(2406)
     wobble = tone(0.8, lambda t: 260 - 140 * t, "triangle", vibrato=0.12, vib_rate=7)
     return finish(envelope(wobble, 0.02, curve=1.3), 0.6)
 
 
 def boss3_start():
-    rng.seed(3401)
     toll = gain(bell(1.6, note("D3"), rate=1.6), 0.9)
     choir = envelope(mix(*[lowpass(tone(1.6, note(n), "saw", 0.01, 5), 900) for n in ("D4", "F4", "A4")]), 0.4, hold=0.6)
     return finish(mix(toll, gain(choir, 0.25)), 0.85)
 
 
 def boss3_spell():
-    rng.seed(3402)
     zap = envelope(tone(0.4, lambda t: 1800 * math.exp(-4 * t) + 300, "square"), 0.003, curve=1.6)
     shimmer = expdecay(bandpass(noise(0.4), 3000, 8000), 8)
     return finish(mix(lowpass(zap, 4000), gain(shimmer, 0.3)), 0.7)
 
 
 def boss3_power():
-    rng.seed(3403)
     hum = mix(tone(0.8, lambda t: 60 + 90 * t, "saw"), gain(tone(0.8, lambda t: 120 + 180 * t, "square"), 0.3))
     return finish(envelope(lowpass(hum, lambda t: 300 + 2000 * t), 0.3, hold=0.2, curve=2), 0.8)
 
 
 def boss3_summon():
-    rng.seed(3404)
     swell = mix(*[gain(bell(1.0, note(n), rate=2.0)[::-1], 0.5) for n in ("A4", "C5", "E5", "G#5")])
     return finish(mix(swell, gain(lowpass(noise(1.0), 1500), 0.1)), 0.75)
 
 
 def boss3_shield_hit():
-    rng.seed(3405)
     ping = mix(bell(0.5, 1250, rate=6), gain(bell(0.5, 1870, rate=8), 0.6))
     return finish(ping, 0.7)
 
 
 def boss3_shield_break():
-    rng.seed(3406)
     shatter = mix(*[at(0.04 * k, expdecay(highpass(noise(0.6), 3000), 10 + k)) for k in range(6)])
     fall = mix(*[at(0.1 * k, gain(bell(0.6, f, rate=5), 0.5)) for k, f in enumerate((1600, 1200, 900, 700))])
     return finish(mix(gain(shatter, 0.6), fall), 0.85)
 
 
 def summon_cast():
-    rng.seed(3407)
     chirp = envelope(tone(0.35, lambda t: 700 + 1600 * t, "sine", vibrato=0.05, vib_rate=40), 0.01, curve=1.5)
     air = envelope(bandpass(noise(0.35), 1500, 6000), 0.05, curve=2)
     return finish(mix(chirp, gain(air, 0.3)), 0.6)
 
 
 def spell_burst():
-    rng.seed(3408)
     pop = expdecay(bandpass(noise(0.35), 400, 5000), 14)
     low = expdecay(tone(0.35, lambda t: 200 - 300 * t + 60, "sine"), 10)
     return finish(mix(pop, gain(low, 0.6)), 0.75)
 
 
 def boss_death():
-    rng.seed(3409)
     fall = tone(2.2, lambda t: 140 * math.exp(-0.9 * t) + 30, "saw", vibrato=0.06, vib_rate=9)
     rumble = lowpass(noise(2.2), 200)
     return finish(envelope(mix(lowpass(fall, 800), gain(rumble, 0.8)), 0.05, hold=0.6, curve=1.3), 0.9)
@@ -517,7 +498,6 @@ def boss_death():
 def music_boss():
     """Sixteen beats of a fight in D minor: a driving low ostinato under war drums and
     short brass stabs."""
-    rng.seed(3410)
     length, beat = 8.0, 0.5
     buf = [0.0] * n_of(length)
     bass = ["D2", "D2", "F2", "D2", "C2", "C2", "A1", "C2", "Bb1", "Bb1", "D2", "Bb1", "A1", "A1", "C#2", "A1"]
@@ -540,7 +520,6 @@ def music_boss():
 
 def music_intro():
     """A slow dark theme for the story: a low drone, a tolling bell and a falling line."""
-    rng.seed(3411)
     length = 12.0
     # The drone cross-fades its overrun into its head, so it runs on through the seam.
     buf = loop_bed(length, lambda secs: mix(*[gain(lowpass(tone(secs, note(nm), "saw"), 300), 0.25) for nm in ("D2", "A2")]))
@@ -554,10 +533,59 @@ def music_intro():
 
 
 def wind():
-    rng.seed(3412)
     length = 6.0
     bed = loop_bed(length, lambda s: lowpass(noise(s), lambda t: 500 + 300 * math.sin(TAU * t / 3)))
     return finish_loop(bed, 0.4)
+
+
+def spit():
+    pop = expdecay(bandpass(noise(0.18), 400, 2500), 26)
+    blip = expdecay(tone(0.18, lambda t: 700 - 2200 * t, "sine"), 20)
+    return finish(mix(pop, gain(blip, 0.6)), 0.7)
+
+
+def shade_cast():
+    wail = tone(0.5, lambda t: 300 + 500 * t, "triangle", vibrato=0.06, vib_rate=9)
+    hiss = lowpass(highpass(noise(0.5), 800), lambda t: 1500 + 3000 * t)
+    return finish(envelope(mix(lowpass(wail, 1400), gain(hiss, 0.4)), 0.12, curve=1.6), 0.7)
+
+
+def splat():
+    wet = expdecay(lowpass(noise(0.25), lambda t: 1800 - 5000 * t if t < 0.3 else 300), 16)
+    plop = expdecay(tone(0.25, lambda t: 180 - 300 * t, "sine"), 14)
+    return finish(mix(wet, gain(plop, 0.7)), 0.7)
+
+
+def shot_hit():
+    crack = expdecay(bandpass(noise(0.16), 600, 4500), 40)
+    thud = expdecay(tone(0.16, lambda t: 240 - 600 * t, "sine"), 24)
+    return finish(mix(crack, gain(thud, 0.8)), 0.7)
+
+
+def stone_spit():
+    grind = envelope(bandpass(noise(0.3), 150, 900), 0.05, curve=1.2)
+    pop = at(0.16, expdecay(tone(0.14, lambda t: 420 - 1200 * t, "square"), 25))
+    return finish(mix(grind, gain(lowpass(pop, 1600), 0.6)), 0.7)
+
+
+def stone_break():
+    parts = []
+    for k, t0 in enumerate((0.0, 0.05, 0.11, 0.2, 0.32)):
+        chunk = expdecay(bandpass(noise(0.3), 120 + 90 * k, 1800 - 200 * k), 18 + 4 * k)
+        parts.append(at(t0, gain(chunk, 1.0 - 0.15 * k)))
+    boom = expdecay(tone(0.6, lambda t: 90 - 60 * t, "sine"), 7)
+    return finish(mix(*parts, gain(boom, 0.8)))
+
+
+def bat_screech():
+    chirp = lambda f: envelope(tone(0.07, lambda t, f=f: f * (1 + 0.35 * t / 0.07), "triangle"), 0.004, curve=1.3)
+    return finish(highpass(seq(chirp(2900), silence(0.04), chirp(3400), silence(0.06)), 1200), 0.55)
+
+
+def bat_death():
+    squeal = tone(0.35, lambda t: 3000 - 6000 * t, "triangle", vibrato=0.05, vib_rate=30)
+    flutter = [v * (0.5 + 0.5 * math.sin(TAU * 40 * i / RATE)) for i, v in enumerate(lowpass(noise(0.35), 1500))]
+    return finish(envelope(mix(highpass(squeal, 600), gain(flutter, 0.5)), 0.01, curve=1.4), 0.6)
 
 
 SOUNDS = {
@@ -592,27 +620,6 @@ SOUNDS = {
     "prize": prize,
     "achievement": achievement,
     "chest_open": chest_open,
-    "boss1_roar": boss1_roar,
-    "boss1_slam": boss1_slam,
-    "boss1_attack": boss1_attack,
-    "boss2_roar": boss2_roar,
-    "boss2_jump": boss2_jump,
-    "boss2_land": boss2_land,
-    "boss2_blow1": boss2_blow1,
-    "boss2_blow2": boss2_blow2,
-    "boss2_daze": boss2_daze,
-    "boss3_start": boss3_start,
-    "boss3_spell": boss3_spell,
-    "boss3_power": boss3_power,
-    "boss3_summon": boss3_summon,
-    "boss3_shield_hit": boss3_shield_hit,
-    "boss3_shield_break": boss3_shield_break,
-    "summon_cast": summon_cast,
-    "spell_burst": spell_burst,
-    "boss_death": boss_death,
-    "music_boss": music_boss,
-    "music_intro": music_intro,
-    "wind": wind,
 }
 
 
@@ -756,6 +763,48 @@ TRAP_SOUNDS = {
 }
 for _k, (_name, _make) in enumerate(TRAP_SOUNDS.items()):
     SOUNDS[_name] = seeded(_make, 4200 + _k)
+
+# The shooters' and the bats' sounds, each from its own seed as well.
+ENEMY_SOUNDS = {
+    "spit": spit,
+    "shade_cast": shade_cast,
+    "splat": splat,
+    "shot_hit": shot_hit,
+    "stone_spit": stone_spit,
+    "stone_break": stone_break,
+    "bat_screech": bat_screech,
+    "bat_death": bat_death,
+}
+for _k, (_name, _make) in enumerate(ENEMY_SOUNDS.items()):
+    SOUNDS[_name] = seeded(_make, 5100 + _k)
+
+
+# The bosses, their arenas and the intro movie, each from its own seed.
+BOSS_SOUNDS = {
+    "boss1_roar": (boss1_roar, 1401),
+    "boss1_slam": (boss1_slam, 1402),
+    "boss1_attack": (boss1_attack, 1403),
+    "boss2_roar": (boss2_roar, 2401),
+    "boss2_jump": (boss2_jump, 2402),
+    "boss2_land": (boss2_land, 2403),
+    "boss2_blow1": (boss2_blow1, 2404),
+    "boss2_blow2": (boss2_blow2, 2405),
+    "boss2_daze": (boss2_daze, 2406),
+    "boss3_start": (boss3_start, 3401),
+    "boss3_spell": (boss3_spell, 3402),
+    "boss3_power": (boss3_power, 3403),
+    "boss3_summon": (boss3_summon, 3404),
+    "boss3_shield_hit": (boss3_shield_hit, 3405),
+    "boss3_shield_break": (boss3_shield_break, 3406),
+    "summon_cast": (summon_cast, 3407),
+    "spell_burst": (spell_burst, 3408),
+    "boss_death": (boss_death, 3409),
+    "music_boss": (music_boss, 3410),
+    "music_intro": (music_intro, 3411),
+    "wind": (wind, 3412),
+}
+for _name, (_make, _seed) in BOSS_SOUNDS.items():
+    SOUNDS[_name] = seeded(_make, _seed)
 
 
 def write(path, samples):

@@ -10,23 +10,31 @@ the route exactly; it only has to be made again when the map or the hero changes
 
 Conditions (all must hold): x>=N x<=N y>=N y<=N vy>=N vy<=N vx>=N vx<=N, grounded, air,
 wall (sliding on a wall), after S (seconds since the previous step), ready S (seconds since
-the last swing), start (at once),
-hurt (health below what it was at the previous step), health<=N.
+the last swing), start (at once), hurt (health below what it was at the previous step),
+health<=N.
+About the fight: dead>=N alive<=N (enemies, as the report counts them), near<=R near>=R
+(metres to the nearest living enemy; none is infinitely far), ndx>=N ndx<=N ndy>=N ndy<=N
+(where that enemy is from the hero, x and y; false when none lives), enemy (one lives),
+enear N (that enemy is within N metres of the hero horizontally and on his level),
+eclear N (none is), eleft / eright (it is on that side of the hero); about the finds:
+chests>=N secrets>=N gold>=N (and <=).
 Of the boss (the trace's `boss`, false while there is none): boss (there is one, alive),
-bossdead, in STATES / notin STATES (the state its animator plays is one of the comma-separated
-names, or none of them), bx>=N bx<=N by>=N by<=N, bhealth<=N, bstage>=N, near N (the boss is within N
-metres of the hero horizontally), far N (farther), bossleft / bossright (the boss is on
-that side of the hero), facingme / behind (the boss faces the hero, or he is at its back),
-above N (the boss is more than N metres above the hero).
-Of the nearest live enemy (the trace's `enemy`): enemy (there is one), enear N (within N
-metres of the hero, either way), eclear N (none within N metres), eleft / eright (on that
-side of the hero).
-Actions: right, left, stop, jump, dash, attack, bow, click NAME, wait (nothing; marks a
-time), face / faceenemy (turn toward the boss or the nearest enemy: a short step its
-way, then stop), strike / estrike (face the boss or the enemy, then swing), toward / away, etoward / eaway (walk toward or away from the boss or
-the nearest enemy).
+bossdead, in STATES / notin STATES (the state its animator plays is one of the
+comma-separated names, or none of them), bx>=N bx<=N by>=N by<=N, bhealth<=N, bstage>=N,
+bnear N (the boss is within N metres of the hero horizontally), bfar N (farther),
+bossleft / bossright (the boss is on that side of the hero), facingme / behind (the boss
+faces the hero, or he is at its back), above N (the boss is more than N metres above him).
+Actions: right, left, stop, jump, dash, attack, bow, click NAME, wait (nothing; marks a time),
+face (a tap toward the nearest living enemy, so the next blow or arrow goes its way),
+engage (toward the nearest living enemy on the hero's level until it is in the sword's
+reach, then a blow), etoward / eaway (walk toward or away from that enemy), estrike (turn
+to it, then swing); of the boss: bface (a tap toward it), strike (turn to it, then swing),
+toward / away (walk toward or away from it).
 A step may offer alternatives, "CONDITIONS: ACTIONS || CONDITIONS: ACTIONS": it is taken
 at the first moment one of them holds, with the actions of the first that does.
+A line "until CONDITIONS every S [max N]: ACTIONS" repeats the actions every S seconds,
+the first time S after the previous step, until the conditions hold (at most N times,
+30 unless said): "until dead>=2 every 0.4: engage" fights until a second enemy is down.
 Blocks: a line "loop until CONDITIONS" starts steps that repeat, in order, until the
 conditions (or one of its alternatives, "A || B") hold at the start of a round; "end"
 closes the block.
@@ -34,6 +42,7 @@ SCENE is a scene number of the table, or a map file (a draft, or a test arena).
 Usage: plan2script.py VEILBRAND SCENE PLAN OUT [SECONDS]
 """
 import json
+import math
 import os
 import re
 import subprocess
@@ -42,10 +51,16 @@ import tempfile
 
 FRAME = 1 / 60
 MAX_ROUNDS = 2000
+# The hero's walking speed and the reach of his sword (the blow's circle ahead of him,
+# against an enemy's body), in metres: what `engage` closes to.
+WALK = 8.0
+REACH = 1.6
+TURN = 0.15
 
 
 def parse(plan_text):
-    """A list of steps and blocks: ("step", n, [(cond, acts), ...]) or ("loop", n, cond, body)."""
+    """A list of steps and blocks: ("step", n, [(cond, acts), ...]), ("repeat", n, cond,
+    acts, every, most) or ("loop", n, cond, body)."""
     root, stack = [], []
     cur = root
     for n, line in enumerate(plan_text.splitlines(), 1):
@@ -63,6 +78,22 @@ def parse(plan_text):
                 raise SystemExit(f"plan line {n}: 'end' without a loop")
             cur = stack.pop()
             continue
+        if line.startswith("until "):
+            if ":" not in line:
+                raise SystemExit(f"plan line {n}: expected until CONDITIONS every S [max N]: ACTIONS")
+            cond, acts = line.split(":", 1)
+            cond = cond.split()
+            try:
+                k = cond.index("every")
+                every = float(cond[k + 1])
+                rest = cond[k + 2:]
+                most = int(rest[1]) if rest[:1] == ["max"] else 30
+                if rest and rest[0] != "max" or every <= 0:
+                    raise ValueError
+            except (ValueError, IndexError):
+                raise SystemExit(f"plan line {n}: expected until CONDITIONS every S [max N]: ACTIONS")
+            cur.append(("repeat", n, cond[1:k], acts.split(), every, most))
+            continue
         alts = []
         for part in line.split("||"):
             if ":" not in part:
@@ -78,7 +109,32 @@ def parse(plan_text):
 LAST_SWING = [-1e9]  # when the hero last swung (the "ready" condition)
 
 
-def holds(cond, hero, boss, t, since, last, enemy=None):
+def nearest(line):
+    """The nearest living enemy of a trace line, {dx, dy, kind} from the hero, or None."""
+    return ((line or {}).get("enemies") or {}).get("nearest")
+
+
+def value(name, hero, line):
+    """A condition's figure from a trace line; None when it has none."""
+    if name in ("x", "y", "vx", "vy", "health"):
+        return hero.get(name, 0)
+    enemies = line.get("enemies") or {}
+    near = enemies.get("nearest")
+    if name in ("dead", "alive"):
+        return enemies.get(name, 0)
+    if name == "near":
+        return math.hypot(near["dx"], near["dy"]) if near else math.inf
+    if name in ("ndx", "ndy"):
+        return near[name[1:]] if near else None
+    boss = line.get("boss")
+    if name in ("bx", "by", "bhealth", "bstage"):
+        return {"bx": boss["x"], "by": boss["y"], "bhealth": boss["health"], "bstage": boss["stage"]}[name] if boss else None
+    tally = line.get("tally") or {}
+    return tally.get(name, 0)
+
+
+def holds(cond, hero, t, since, last, line):
+    boss, enemy = line.get("boss"), nearest(line)
     i = 0
     while i < len(cond):
         c = cond[i]
@@ -110,15 +166,15 @@ def holds(cond, hero, boss, t, since, last, enemy=None):
         elif c == "bossdead":
             if boss and not boss["dead"]:
                 return False
-        elif c in ("near", "far", "above"):
+        elif c in ("bnear", "bfar", "above"):
             i += 1
             if not boss:
                 return False
             d = float(cond[i])
             dx = abs(boss["x"] - hero["x"])
-            if c == "near" and dx > d:
+            if c == "bnear" and dx > d:
                 return False
-            if c == "far" and dx <= d:
+            if c == "bfar" and dx <= d:
                 return False
             if c == "above" and boss["y"] - hero["y"] <= d:
                 return False
@@ -133,15 +189,15 @@ def holds(cond, hero, boss, t, since, last, enemy=None):
                 return False
         elif c == "enear":
             i += 1
-            if not enemy or abs(enemy["x"] - hero["x"]) > float(cond[i]) or abs(enemy["y"] - hero["y"]) > 2.5:
+            if not enemy or abs(enemy["dx"]) > float(cond[i]) or abs(enemy["dy"]) > 2.5:
                 return False
         elif c == "eclear":
             # eclear N: no live enemy within N metres.
             i += 1
-            if enemy and abs(enemy["x"] - hero["x"]) <= float(cond[i]) and abs(enemy["y"] - hero["y"]) <= 2.5:
+            if enemy and abs(enemy["dx"]) <= float(cond[i]) and abs(enemy["dy"]) <= 2.5:
                 return False
         elif c in ("eleft", "eright"):
-            if not enemy or (enemy["x"] < hero["x"]) != (c == "eleft"):
+            if not enemy or (enemy["dx"] < 0) != (c == "eleft"):
                 return False
         elif c in ("facingme", "behind"):
             # facingme: the boss faces the hero; behind: the hero is at its back.
@@ -156,24 +212,20 @@ def holds(cond, hero, boss, t, since, last, enemy=None):
             if (boss["x"] < hero["x"]) != (c == "bossleft"):
                 return False
         else:
-            m = re.fullmatch(r"(x|y|vx|vy|health|bx|by|bhealth|bstage)(>=|<=)(-?[0-9.]+)", c)
+            m = re.fullmatch(r"(x|y|vx|vy|health|dead|alive|near|ndx|ndy|chests|secrets|gold|bx|by|bhealth|bstage)"
+                             r"(>=|<=)(-?[0-9.]+)", c)
             if not m:
                 raise SystemExit(f"unknown condition {c}")
-            key = m.group(1)
-            if key.startswith("b"):
-                if not boss:
-                    return False
-                v = {"bx": boss["x"], "by": boss["y"], "bhealth": boss["health"], "bstage": boss["stage"]}[key]
-            else:
-                v = hero.get(key, 0)
+            v = value(m.group(1), hero, line)
             op, num = m.group(2), float(m.group(3))
-            if (op == ">=" and v < num) or (op == "<=" and v > num):
+            if v is None or (op == ">=" and v < num) or (op == "<=" and v > num):
                 return False
         i += 1
     return True
 
 
-def emit(t, acts, hero, boss, enemy=None):
+def emit(t, acts, line):
+    hero, boss, near = line["hero"], line.get("boss"), nearest(line)
     out = []
     i = 0
     while i < len(acts):
@@ -184,24 +236,45 @@ def emit(t, acts, hero, boss, enemy=None):
             out.append((t, "horizontal -1"))
         elif a == "stop":
             out.append((t, "horizontal 0"))
-        elif a in ("toward", "away", "etoward", "eaway"):
-            target = boss if a in ("toward", "away") else enemy
-            side = 1 if target and target["x"] > hero["x"] else -1
-            out.append((t, f"horizontal {side if a in ('toward', 'etoward') else -side}"))
-        elif a in ("strike", "estrike"):
-            # Turn to the boss (or the enemy) first, then swing once the turn is made: a
-            # swing under way keeps the hero from turning.
-            target = boss if a == "strike" else enemy
-            side = 1 if target and target["x"] > hero["x"] else -1
-            out.append((t, f"horizontal {side}"))
-            out.append((t + 3 * FRAME, "horizontal 0"))
-            out.append((t + 4 * FRAME, "attack press"))
-            out.append((t + 5 * FRAME, "attack release"))
-        elif a in ("face", "faceenemy"):
-            target = boss if a == "face" else enemy
-            side = 1 if target and target["x"] > hero["x"] else -1
-            out.append((t, f"horizontal {side}"))
-            out.append((t + 2 * FRAME, "horizontal 0"))
+        elif a == "face":
+            if near and near["dx"] != 0:
+                out.append((t, "horizontal 1" if near["dx"] > 0 else "horizontal -1"))
+                out.append((t + FRAME, "horizontal 0"))
+        elif a == "engage":
+            # Into sword's reach of the nearest enemy on the hero's level, then a blow.
+            at = t
+            if near and near["dx"] != 0:
+                side = "horizontal 1" if near["dx"] > 0 else "horizontal -1"
+                walk = FRAME
+                if abs(near["dx"]) > REACH and abs(near["dy"]) < 1.5:
+                    walk = max(FRAME, round(min(abs(near["dx"]) - 1.0, 2.0) / WALK / FRAME) * FRAME)
+                if hero.get("facing") not in (None, 1 if near["dx"] > 0 else -1):
+                    # A swing holds the hero's facing until it ends: lean on the turn.
+                    walk = max(walk, TURN)
+                out.append((t, side))
+                out.append((t + walk, "horizontal 0"))
+                at = t + walk
+            out.append((at, "attack press"))
+            out.append((at + FRAME, "attack release"))
+        elif a in ("toward", "away", "etoward", "eaway", "strike", "estrike", "bface"):
+            if a in ("etoward", "eaway", "estrike"):
+                side = 1 if near and near["dx"] > 0 else -1
+            else:
+                side = 1 if boss and boss["x"] > hero["x"] else -1
+            if a in ("toward", "etoward"):
+                out.append((t, f"horizontal {side}"))
+            elif a in ("away", "eaway"):
+                out.append((t, f"horizontal {-side}"))
+            elif a == "bface":
+                out.append((t, f"horizontal {side}"))
+                out.append((t + 2 * FRAME, "horizontal 0"))
+            else:
+                # Turn first, then swing once the turn is made: a swing under way keeps
+                # the hero from turning.
+                out.append((t, f"horizontal {side}"))
+                out.append((t + 3 * FRAME, "horizontal 0"))
+                out.append((t + 4 * FRAME, "attack press"))
+                out.append((t + 5 * FRAME, "attack release"))
         elif a in ("jump", "dash", "attack", "bow"):
             out.append((t, f"{a} press"))
             # Released a frame later: the jump happens on the release, by then the
@@ -292,12 +365,45 @@ class Player:
             write(self.out + ".partial", self.plan, self.events)
             said = " || ".join(" ".join(c) for c, _ in alts)
             raise SystemExit(f"plan line {n}: '{said}' never held (hero last at {lastline})")
-        # Events take effect at the first frame at or after their time.
-        t = round(self.when(found), 4)
-        self.events += emit(t, acts, found["hero"], found.get("boss"), found.get("enemy"))
-        if any(a in ("attack", "strike", "estrike") for a in acts):
+        self.act(found, acts)
+
+    def act(self, found, acts):
+        t = self.at_frame(found)
+        self.events += emit(t, acts, found)
+        if any(a in ("attack", "strike", "estrike", "engage") for a in acts):
             LAST_SWING[0] = t
         self.since = t
+
+    @staticmethod
+    def at_frame(line):
+        # Events take effect at the first frame at or after their time: the one after the
+        # step that met the conditions (the trace's clock, rounded down, says where).
+        t = Player.when(line)
+        return math.floor(t * 10000 + 1e-6) / 10000 if "clock" in line else round(t, 4)
+
+    def repeat(self, n, cond, acts, every, most):
+        for _ in range(most + 1):
+            trace = self.trace(self.since + every + 20)
+            found, done = None, False
+            for line in trace:
+                t, hero = self.when(line), line["hero"]
+                if hero is None or not self.inScene(line) or (t <= self.since + 1e-9 and "start" not in cond):
+                    continue
+                if holds(cond, hero, t, self.since, None, line):
+                    found, done = line, True
+                    break
+                if t >= self.since + every - 1e-9:
+                    found = line
+                    break
+            if found is None:
+                write(self.out + ".partial", self.plan, self.events)
+                raise SystemExit(f"plan line {n}: '{' '.join(cond)}' never held")
+            if done:
+                self.since = self.at_frame(found)
+                return
+            self.act(found, acts)
+        write(self.out + ".partial", self.plan, self.events)
+        raise SystemExit(f"plan line {n}: '{' '.join(cond)}' still did not hold after {most} repeats")
 
     def search(self, trace, alts):
         found, acts = None, None
@@ -312,7 +418,7 @@ class Player:
                     continue
                 if t < self.since - 1e-9:
                     continue
-                if holds(cond, hero, line.get("boss"), t, self.since, last, line.get("enemy")):
+                if holds(cond, hero, t, self.since, last, line):
                     found, acts = line, a
                     break
             if found:
@@ -324,14 +430,15 @@ class Player:
         for s in steps:
             if s[0] == "step":
                 self.step(*s[1:])
+            elif s[0] == "repeat":
+                self.repeat(*s[1:])
             else:
                 self.loop(*s[1:])
 
     def loop(self, n, cond, body):
         for _ in range(MAX_ROUNDS):
             line = self.state_at(self.since)
-            if line is None or any(holds(c, line["hero"], line.get("boss"), self.since, self.since, None, line.get("enemy"))
-                                   for c in cond):
+            if line is None or any(holds(c, line["hero"], self.since, self.since, None, line) for c in cond):
                 return
             self.block(body)
         said = " || ".join(" ".join(c) for c in cond)

@@ -49,6 +49,9 @@ void AddBlade(Sprite& s, Vec2 hand, float degrees, float length, float width, Co
 // A flame tongue: a rounded base and a pointed top, leaning by `lean` metres.
 void AddFlame(Sprite& s, Vec2 base, float width, float height, float lean, Color c);
 
+// Centres a sprite on the origin and scales its larger side to `size`: icons fill the
+// unit box the same way whatever they were drawn at.
+Sprite Fit(Sprite s, float size);
 // A rim around the whole sprite: every shape grown by `margin` and laid behind the rest
 // in one colour, so a dark figure reads against dark ground. Convex polygons grow
 // along their edges, circles by their radius, lines by their width and ends.
@@ -85,12 +88,21 @@ struct NamedSprite {
     Sprite sprite;
 };
 std::vector<NamedSprite> BuildProps();
+// The pictures of the equipment (item_weapon0..6, item_rune0..11; the armors show the
+// hero in their look) and the menu's icons (boosts, gift, lock, chest, secret).
+std::vector<NamedSprite> BuildItemIcons();
 // The menu's reward screens: fortune wheels, needle, gift box, chests, card icons.
 std::vector<NamedSprite> BuildRewardArt();
 
 // ---- Backdrops. ----------------------------------------------------------------------
 
-constexpr int kActs = 3;
+// A scenery is a map's look, chosen by the map's "palette" property: its tile colours
+// and its backdrop, whose sprites are "backdrop_" + the palette + "_sky", "_far" and
+// "_near". Sceneries 1 to 3 are the acts' own; act 1 also goes under the wood (4, its
+// caves) and out past it (5, the ruins on the ridge).
+constexpr int kSceneries = 5;
+// The palette name of scenery 1 .. kSceneries.
+const char* SceneryPalette(int scenery);
 enum class Layer { Far, Near };
 
 struct LayerFrame {
@@ -99,7 +111,7 @@ struct LayerFrame {
 };
 LayerFrame LayerSize(Layer layer);
 
-// The top edge of a layer's ground silhouette at `x`, periodic in the layer width so
+// The top edge of a scenery layer's ground silhouette at `x`, periodic in the layer width so
 // copies placed side by side join. Everything under it is filled.
 float GroundOutline(int act, Layer layer, float x);
 // The lower edge of what hangs from the layer's top (cave ceilings, pillars), or the

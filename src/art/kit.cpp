@@ -170,4 +170,13 @@ void AddFlame(Sprite& s, Vec2 base, float width, float height, float lean, Color
     AddPoly(s, {centre + Vec2{-r, 0}, centre + Vec2{r, 0}, base + Vec2{lean, height}}, c);
 }
 
+Sprite Fit(Sprite s, float size) {
+    s.ComputeBounds();
+    Vec2 mid = (s.boundsMin + s.boundsMax) * 0.5f, ext = s.size();
+    float k = size / std::max(ext.x, ext.y);
+    TransformShapes(s, [&](Vec2 q) { return (q - mid) * k; }, k);
+    s.ComputeBounds();
+    return s;
+}
+
 }  // namespace vb::art

@@ -251,17 +251,6 @@ Sprite IconPause() {
     return s;
 }
 
-// Centres a sprite on the origin and scales its larger side to `size`: icons fill the
-// unit box the same way whatever they were drawn at.
-Sprite Fit(Sprite s, float size) {
-    s.ComputeBounds();
-    Vec2 mid = (s.boundsMin + s.boundsMax) * 0.5f, ext = s.size();
-    float k = size / std::max(ext.x, ext.y);
-    TransformShapes(s, [&](Vec2 q) { return (q - mid) * k; }, k);
-    s.ComputeBounds();
-    return s;
-}
-
 // Moves a sprite's bounds to be centred on its origin: pickups and effects.
 Sprite Centred(Sprite s) {
     s.ComputeBounds();

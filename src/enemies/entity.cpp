@@ -9,6 +9,7 @@
 #include "platform/runtime.hpp"
 #include "player/feedback.hpp"
 #include "player/player_controller.hpp"
+#include "progression/keys.hpp"
 
 namespace vb {
 
@@ -35,6 +36,20 @@ void State::Enter() {
 
 void State::Exit() {
     if (entity->anim) entity->anim->SetBool(animBoolName, false);
+}
+
+// --- kills --------------------------------------------------------------------------------
+
+int AddKill(KillCounter counter) {
+    const keys::IntKey* key = counter == KillCounter::Slimes ? &keys::killSlimes
+                              : counter == KillCounter::Frogs ? &keys::killFrogs
+                              : counter == KillCounter::Bats  ? &keys::killBats
+                                                              : nullptr;
+    if (!key) return 0;
+    auto& store = Rt().store();
+    int n = keys::Get(store, *key) + 1;
+    keys::Set(store, *key, n);
+    return n;
 }
 
 // --- entity -------------------------------------------------------------------------------
@@ -183,6 +198,29 @@ void Entity::DamageTrap(const AttackDetails& details) {
         DieHere();
     }
     ShakeCamera();
+}
+
+const char* Entity::currentStateName() const {
+    return stateMachine.currentState ? stateMachine.currentState->animBoolName.c_str() : "";
+}
+
+void Entity::ReactToTouch(bool& touchDmage, State* playerDetected, State* lookAround) {
+    if (!touchDmage) return;
+    if (dying()) {
+        touchDmage = false;
+        return;
+    }
+    if (CheckPlayerInMinAgroRange()) return;
+    auto* hero = PlayerController::MyInstance();
+    if (!hero) {
+        // Nobody to react to (the hit came from an arrow that outlived him).
+        touchDmage = false;
+        return;
+    }
+    if (hero->knockack || !hero->isGrounded) return;
+    if (hero->facingDirection == facingDirection) stateMachine.ChangeState(playerDetected);
+    else stateMachine.ChangeState(lookAround);
+    touchDmage = false;
 }
 
 void Entity::SpawnHitParticle() {

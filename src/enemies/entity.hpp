@@ -10,6 +10,7 @@
 // hero) and "DamageTrap" (traps) on the root.
 #include <memory>
 #include <string>
+#include <vector>
 
 #include "enemies/tuning.hpp"
 #include "platform/animator.hpp"
@@ -54,7 +55,20 @@ public:
     std::string animBoolName;
 };
 
-class Entity : public Behaviour, public HitReceiver {
+// Whatever the map counts as an enemy, whether it runs the state machine (Entity) or
+// flies outside it (the bats): it takes the hit messages and knows when it is dying.
+class EnemyLife : public Behaviour, public HitReceiver {
+public:
+    // A hit that took the health to 0 or below has been taken; later hits are ignored.
+    virtual bool dying() const = 0;
+};
+
+// The achievement counters an enemy's death may raise (SettingsStore integers).
+enum class KillCounter { None, Slimes, Frogs, Bats };
+// Adds one kill to the counter, stores it at once and returns the new count (0 for None).
+int AddKill(KillCounter counter);
+
+class Entity : public EnemyLife {
 public:
     VB_COMPONENT(Entity)
     // The first live enemy of the scene, cached and re-found once it is gone.
@@ -86,8 +100,9 @@ public:
     // Shows the bar and restarts its hide sequence: visible until 6 s after the last hit.
     void HealthBarActive();
 
-    // A hit that took the health to 0 or below has been taken; later hits are ignored.
-    bool dying() const { return isDead || isDeadOnTrap; }
+    bool dying() const override { return isDead || isDeadOnTrap; }
+    // The current state's animator flag ("move", "dead"): what it is doing, by name.
+    const char* currentStateName() const;
     Vec2 alivePosition() const;
     // The hero's facing, +1 when there is no hero (an arrow still flying after his death).
     static int HeroFacing();
@@ -95,7 +110,7 @@ public:
     // Sounds by clip name; `detected` is silenced for good at death.
     void PlayDetected();
     void StopDetected();
-    void PlayClip(const std::string& clip);
+    static void PlayClip(const std::string& clip);
 
     // Tuning values.
     std::string tuning;  // data/tuning/<tuning>.json; the kind's own name when empty
@@ -129,6 +144,20 @@ public:
     bool detectedDisabled = false;
 
 protected:
+    // The kind's states, made once at its creation and owned here.
+    std::vector<std::unique_ptr<State>> states_;
+    template <class S, class Owner, class... A>
+    S* AddState(Owner* owner, A&&... args) {
+        auto s = std::make_unique<S>(owner, std::forward<A>(args)...);
+        S* raw = s.get();
+        states_.push_back(std::move(s));
+        return raw;
+    }
+    // The reaction of a patrolling enemy to a hero hit it did not see coming, once the
+    // near ray has lost him: it turns on the hero when he faces the way the enemy
+    // faces (he hit it from behind), else it looks around. A hero in the air or thrown
+    // back leaves it for a later frame; a dying enemy only forgets the hit.
+    void ReactToTouch(bool& touchDmage, State* playerDetected, State* lookAround);
     // The damage both hit paths share once the health is known: particle, death, shake.
     void SpawnHitParticle();
     void DieHere();
@@ -156,6 +185,7 @@ public:
     VB_COMPONENT(AnimationToStateMachine)
     void Awake() override;
     bool OnAnimationEvent(std::string_view function) override;
+    bool WatchesVisibility() const override { return true; }
     void OnBecameVisible() override;
     void OnBecameInvisible() override;
     void TriggerAttack();

@@ -2,7 +2,6 @@
 
 #include "platform/runtime.hpp"
 #include "player/player_controller.hpp"
-#include "progression/keys.hpp"
 
 namespace vb {
 
@@ -37,25 +36,7 @@ void MeleeEnemy::Update() {
     TouchReaction();
 }
 
-void MeleeEnemy::TouchReaction() {
-    if (!touchDmage) return;
-    if (dying()) {
-        touchDmage = false;
-        return;
-    }
-    if (CheckPlayerInMinAgroRange()) return;
-    auto* hero = PlayerController::MyInstance();
-    if (!hero) {
-        // Nobody to react to (the hit came from an arrow that outlived him).
-        touchDmage = false;
-        return;
-    }
-    // A hero in the air or thrown back leaves the reaction for a later frame.
-    if (hero->knockack || !hero->isGrounded) return;
-    if (hero->facingDirection == facingDirection) stateMachine.ChangeState(playerDetectedState);
-    else stateMachine.ChangeState(lookForPlayerState);
-    touchDmage = false;
-}
+void MeleeEnemy::TouchReaction() { ReactToTouch(touchDmage, playerDetectedState, lookForPlayerState); }
 
 void MeleeEnemy::Damage(const AttackDetails& details) {
     if (dying()) return;
@@ -77,15 +58,10 @@ void MeleeEnemy::DamageTrap(const AttackDetails& details) {
 
 void MeleeEnemy::DeathWork() {
     const MeleeKindInfo& k = info();
-    auto& store = Rt().store();
     auto count = [&] {
-        if (k.counter == KillCounter::Slimes) {
-            achiveKillSlime = keys::Get(store, keys::killSlimes) + 1;
-            keys::Set(store, keys::killSlimes, achiveKillSlime);
-        } else if (k.counter == KillCounter::Frogs) {
-            achiveKillFrog = keys::Get(store, keys::killFrogs) + 1;
-            keys::Set(store, keys::killFrogs, achiveKillFrog);
-        }
+        int n = AddKill(k.counter);
+        if (k.counter == KillCounter::Slimes) achiveKillSlime = n;
+        else if (k.counter == KillCounter::Frogs) achiveKillFrog = n;
     };
     if (k.leavesRemains) {
         count();
@@ -117,31 +93,15 @@ MeleeStateId MeleeEnemy::currentStateId() const {
     return MeleeStateId::Move;
 }
 
-const char* MeleeEnemy::currentStateName() const {
-    return stateMachine.currentState ? stateMachine.currentState->animBoolName.c_str() : "";
-}
-
 void MeleeEnemy::Transition(MeleeStateId from) {
     auto& sm = stateMachine;
     switch (from) {
-        case MeleeStateId::Move: {
-            auto& s = *moveState;
-            if (s.isPlayerMinAgroRange) sm.ChangeState(playerDetectedState);
-            else if (!s.isDetectingLedge) {
-                idleState->SetFlipAfterIdle(true);
-                sm.ChangeState(idleState);
-            } else if (s.isDetectingWall) {
-                Flip();
-                sm.ChangeState(moveState);
-            }
+        case MeleeStateId::Move:
+            PatrolTransitions(*this, *moveState, *idleState, *playerDetectedState);
             break;
-        }
-        case MeleeStateId::Idle: {
-            auto& s = *idleState;
-            if (s.isPlayerInMinAgroRange) sm.ChangeState(playerDetectedState);
-            else if (s.isIdleTimeOver) sm.ChangeState(moveState);
+        case MeleeStateId::Idle:
+            IdleTransitions(*this, *idleState, *moveState, *playerDetectedState);
             break;
-        }
         case MeleeStateId::PlayerDetected: {
             auto& s = *playerDetectedState;
             if (s.performCloseRangeAction) sm.ChangeState(meleeAttackState);
@@ -163,12 +123,9 @@ void MeleeEnemy::Transition(MeleeStateId from) {
             else if (s.isAllTurnsTimeDone) sm.ChangeState(moveState);
             break;
         }
-        case MeleeStateId::MeleeAttack: {
-            auto& s = *meleeAttackState;
-            if (s.isAnimationFinished && s.isPlayerInMinAgroRange) sm.ChangeState(playerDetectedState);
-            else if (s.isAnimationFinished) sm.ChangeState(lookForPlayerState);
+        case MeleeStateId::MeleeAttack:
+            AttackEndTransitions(*this, *meleeAttackState, *playerDetectedState, *lookForPlayerState);
             break;
-        }
         case MeleeStateId::Dead:
             break;
     }

@@ -12,8 +12,6 @@
 
 namespace vb {
 
-enum class KillCounter { None, Slimes, Frogs };
-
 struct MeleeKindInfo {
     const char* name;
     const char* prefix;
@@ -48,7 +46,6 @@ public:
     // The one transition table, run from the current state's LogicUpdate.
     void Transition(MeleeStateId from);
     MeleeStateId currentStateId() const;
-    const char* currentStateName() const;
 
     IdleState* idleState = nullptr;
     MoveState* moveState = nullptr;
@@ -74,7 +71,6 @@ public:
 
 protected:
     virtual void BuildStates() = 0;
-    std::vector<std::unique_ptr<State>> states_;
 
 private:
     void DeathWork();
@@ -82,32 +78,8 @@ private:
     void TouchReaction();
 };
 
-// A kind's state: the generic behaviour, then the kind's transitions. The transitions
-// wait for the state's first sensor checks after entry: a frame without a physics step
-// would otherwise read the flags of the state's last visit (a patrol re-entered after a
-// ledge would see the ledge again and turn back before it looked).
 template <class Base, MeleeStateId Id, class Kind>
-class MeleeKindState : public Base {
-public:
-    template <class... A>
-    MeleeKindState(Kind* owner, A&&... args) : Base(owner, &owner->stateMachine, std::forward<A>(args)...), enemy(owner) {}
-    void Enter() override {
-        checked_ = false;
-        Base::Enter();
-    }
-    void PhysicsUpdate() override {
-        Base::PhysicsUpdate();
-        checked_ = true;
-    }
-    void LogicUpdate() override {
-        Base::LogicUpdate();
-        if (checked_) enemy->Transition(Id);
-    }
-    Kind* enemy;
-
-private:
-    bool checked_ = false;
-};
+using MeleeKindState = KindState<Base, Id, Kind>;
 
 template <const MeleeKindInfo& Info>
 class MeleeKind : public MeleeEnemy {
@@ -125,23 +97,15 @@ public:
 
 protected:
     void BuildStates() override {
-        moveState = Add<MoveStateT>("move", &moveStateData);
-        idleState = Add<IdleStateT>("idle", &idleStateData);
-        playerDetectedState = Add<PlayerDetectedStateT>("playerDetected", &playerDetectedData);
-        chargeStat = Add<ChargeStateT>("charge", &chargeStateData);
-        lookForPlayerState = Add<LookForPlayerStateT>("lookForPlayer", &lookForPlayerStateData);
-        meleeAttackState = Add<MeleeAttackStateT>("meleeAttack", meleeAttackPosition, &meleeAttacStatekData);
-        deadState = Add<DeadStateT>("dead", &deadStateData);
+        moveState = AddState<MoveStateT>(this, "move", &moveStateData);
+        idleState = AddState<IdleStateT>(this, "idle", &idleStateData);
+        playerDetectedState = AddState<PlayerDetectedStateT>(this, "playerDetected", &playerDetectedData);
+        chargeStat = AddState<ChargeStateT>(this, "charge", &chargeStateData);
+        lookForPlayerState = AddState<LookForPlayerStateT>(this, "lookForPlayer", &lookForPlayerStateData);
+        meleeAttackState = AddState<MeleeAttackStateT>(this, "meleeAttack", meleeAttackPosition, &meleeAttacStatekData);
+        deadState = AddState<DeadStateT>(this, "dead", &deadStateData);
     }
 
-private:
-    template <class S, class... A>
-    S* Add(A&&... args) {
-        auto s = std::make_unique<S>(this, std::forward<A>(args)...);
-        S* raw = s.get();
-        states_.push_back(std::move(s));
-        return raw;
-    }
 };
 
 #define VB_MELEE_KIND(Kind, Prefix, ...)                                              \

@@ -2,8 +2,11 @@
 
 #include <cmath>
 
+#include "enemies/bats.hpp"
 #include "enemies/enemy_art.hpp"
 #include "enemies/melee_roster.hpp"
+#include "enemies/projectile.hpp"
+#include "enemies/ranged_roster.hpp"
 #include "enemies/support.hpp"
 #include "platform/runtime.hpp"
 #include "progression/keys.hpp"
@@ -12,44 +15,68 @@ namespace vb {
 
 void RegisterEnemyComponents(ComponentRegistry& r) {
     RegisterMeleeKinds(r);
+    RegisterRangedKinds(r);
+    RegisterBats(r);
+    r.Add<Projectile>();
     r.Add<AnimationToStateMachine>();
     r.Add<HealthBarEnemy>();
     r.Add<CoinsDrop>();
     r.Add<HealthDrop>();
     r.Add<touchDmg>();
+    r.Add<TouchDmgBat>();
     r.Add<ActivateEnemy>();
     r.Add<DeathSlimeRed>();
     r.Add<EndAnimationDeathSlimeRed>();
     RegisterEnemyArt();
 }
 
+nlohmann::json EnemyTrace(Vec2 hero) {
+    Scene& scene = ActiveScene();
+    int alive = 0, dead = BatsFallen();
+    float best = 0;
+    nlohmann::json nearest = nullptr;
+    for (EnemyLife* e : scene.FindObjectsOfType<EnemyLife>(true)) {
+        if (e->gameObject().pendingDestroy()) continue;
+        if (e->dying()) {
+            if (!dynamic_cast<BatBase*>(e)) ++dead;
+            continue;
+        }
+        ++alive;
+        if (!e->gameObject().activeInHierarchy()) continue;
+        Vec2 at = e->gameObject().position().xy();
+        if (auto* en = dynamic_cast<Entity*>(e)) at = en->alivePosition();
+        else if (auto* bat = dynamic_cast<BatBase*>(e)) at = bat->bodyPosition();
+        Vec2 d = at - hero;
+        if (nearest.is_null() || d.Length() < best) {
+            best = d.Length();
+            GameObject* root = e->gameObject().root();
+            nearest = {{"dx", std::round(double(d.x) * 100) / 100},
+                       {"dy", std::round(double(d.y) * 100) / 100},
+                       {"kind", root->templateName.empty() ? root->name : root->templateName}};
+        }
+    }
+    return {{"alive", alive}, {"dead", dead}, {"nearest", nearest}};
+}
+
 void AddEnemyReport(nlohmann::json& report, nlohmann::json& hero) {
     (void)hero;
-    int alive = 0, dead = 0;
-    for (Entity* e : ActiveScene().FindObjectsOfType<Entity>(true)) {
+    Scene& scene = ActiveScene();
+    // A dead bat soon leaves the scene: the bats' dead come from their own tally.
+    int alive = 0, dead = BatsFallen();
+    for (EnemyLife* e : scene.FindObjectsOfType<EnemyLife>(true)) {
         if (e->gameObject().pendingDestroy()) continue;
-        (e->dying() ? dead : alive) += 1;
+        if (!e->dying()) ++alive;
+        else if (!dynamic_cast<BatBase*>(e)) ++dead;
     }
+    int shots = 0;
+    for (Projectile* p : scene.FindObjectsOfType<Projectile>(true))
+        if (p->live() && !p->gameObject().pendingDestroy()) ++shots;
     report["enemies"] = {{"alive", alive}, {"dead", dead}};
+    report["projectiles"] = shots;
     auto& store = Rt().store();
     report["killSlimes"] = keys::Get(store, keys::killSlimes);
     report["killFrogs"] = keys::Get(store, keys::killFrogs);
-}
-
-nlohmann::json NearestEnemyTrace(Vec2 from) {
-    Entity* best = nullptr;
-    float bestD = 0;
-    for (Entity* e : ActiveScene().FindObjectsOfType<Entity>()) {
-        if (e->dying() || e->gameObject().pendingDestroy()) continue;
-        float d = (e->alivePosition() - from).Length();
-        if (!best || d < bestD) {
-            best = e;
-            bestD = d;
-        }
-    }
-    if (!best) return nullptr;
-    Vec2 p = best->alivePosition();
-    return {{"x", std::round(p.x * 10000.0) / 10000.0}, {"y", std::round(p.y * 10000.0) / 10000.0}};
+    report["killBats"] = keys::Get(store, keys::killBats);
 }
 
 }  // namespace vb

@@ -10,6 +10,7 @@ void RegisterEnemyComponents(ComponentRegistry& r);
 // Adds this subsystem's fields to the headless report (`report`) and to its hero part
 // (`hero`, null when there is no hero).
 void AddEnemyReport(nlohmann::json& report, nlohmann::json& hero);
-// The live enemy nearest to `from` for a trace line: its living body's x and y, or null.
-nlohmann::json NearestEnemyTrace(Vec2 from);
+// The fight as a trace line shows it: enemies alive and dead (as the report counts them)
+// and where the nearest living one is from `hero` (null when none is alive).
+nlohmann::json EnemyTrace(Vec2 hero);
 }  // namespace vb

@@ -1,6 +1,7 @@
 #include "enemies/states.hpp"
 
 #include "enemies/enemy_analytics.hpp"
+#include "enemies/projectile.hpp"
 #include "platform/runtime.hpp"
 #include "player/player_stat.hpp"
 
@@ -180,6 +181,24 @@ void MeleeAttackState::TriggerAttack() {
     }
 }
 
+RangeAttackState::RangeAttackState(Entity* e, FiniteStateMachine* sm, std::string n, Ref<GameObject> at,
+                                   const D_RangeAttackState* d)
+    : AttackState(e, sm, std::move(n), std::move(at)), stateData(d) {}
+
+void RangeAttackState::TriggerAttack() {
+    if (stateData->projectile.empty()) return;
+    GameObject* muzzle = attackPosition ? attackPosition.get() : entity->alive.get();
+    if (!muzzle) muzzle = &entity->gameObject();
+    GameObject& shot =
+        entity->gameObject().scene().Instantiate(stateData->projectile, muzzle->position(), muzzle->worldAngle(), muzzle->turned());
+    projectile = &shot;
+    projectileScript = shot.GetComponent<Projectile>();
+    // Before the shot's own Start, which launches it with these.
+    if (projectileScript)
+        projectileScript->FireProjectil(stateData->projectileSpeed, stateData->projectileTravelDistance,
+                                        stateData->projectileDamageMin, stateData->projectileDamageMax);
+}
+
 // --- dead --------------------------------------------------------------------------------
 
 DeadState::DeadState(Entity* e, FiniteStateMachine* sm, std::string n, const D_DeadState* d)
@@ -192,6 +211,31 @@ void DeadState::Enter() {
     if (!stateData->deathBloodParticle.empty()) scene.Instantiate(stateData->deathBloodParticle, at);
     if (!stateData->deathChunkParticle.empty()) scene.Instantiate(stateData->deathChunkParticle, at);
     if (GameObject* a = entity->gameObject().Find("Alive")) a->SetActive(false);
+}
+
+// --- shared transitions ------------------------------------------------------------------
+
+void PatrolTransitions(Entity& e, MoveState& move, IdleState& idle, State& detected) {
+    auto& sm = e.stateMachine;
+    if (move.isPlayerMinAgroRange) {
+        sm.ChangeState(&detected);
+    } else if (!move.isDetectingLedge) {
+        idle.SetFlipAfterIdle(true);
+        sm.ChangeState(&idle);
+    } else if (move.isDetectingWall) {
+        e.Flip();
+        sm.ChangeState(&move);
+    }
+}
+
+void IdleTransitions(Entity& e, IdleState& idle, MoveState& move, State& detected) {
+    if (idle.isPlayerInMinAgroRange) e.stateMachine.ChangeState(&detected);
+    else if (idle.isIdleTimeOver) e.stateMachine.ChangeState(&move);
+}
+
+void AttackEndTransitions(Entity& e, AttackState& attack, State& detected, State& lookAround) {
+    if (attack.isAnimationFinished && attack.isPlayerInMinAgroRange) e.stateMachine.ChangeState(&detected);
+    else if (attack.isAnimationFinished) e.stateMachine.ChangeState(&lookAround);
 }
 
 // --- dodge -------------------------------------------------------------------------------

@@ -114,6 +114,21 @@ public:
     const D_DeadState* stateData;
 };
 
+class Projectile;
+
+// The shot: at the attack animation's event a copy of the record's projectile leaves the
+// attack point, turned as the point is.
+class RangeAttackState : public AttackState {
+public:
+    RangeAttackState(Entity* e, FiniteStateMachine* sm, std::string animBoolName, Ref<GameObject> attackPosition,
+                     const D_RangeAttackState* stateData);
+    void TriggerAttack() override;
+
+    const D_RangeAttackState* stateData;
+    Ref<GameObject> projectile;  // the last shot
+    Projectile* projectileScript = nullptr;
+};
+
 // No kind dodges; kept for kinds to come.
 class DodageState : public State {
 public:
@@ -124,6 +139,42 @@ public:
 
     const D_DodgeState* stateData;
     bool performCloseRangeAction = false, isPlayerInMaxAgroRange = false, isDodgeOver = false;
+};
+
+// Rows of the transition tables that every patrolling kind shares, melee and shooting
+// alike. On patrol: the hero in the near ray first, then no ground ahead (wait, and turn
+// when the wait ends), then a wall (turn and walk on). Waiting: the hero first, then the
+// wait's end. At the end of a strike or a shot: the hero still near, else look around.
+void PatrolTransitions(Entity& e, MoveState& move, IdleState& idle, State& detected);
+void IdleTransitions(Entity& e, IdleState& idle, MoveState& move, State& detected);
+void AttackEndTransitions(Entity& e, AttackState& attack, State& detected, State& lookAround);
+
+// A kind's state: the generic behaviour, then the kind's transitions (the kind's
+// Transition with this state's id). The transitions wait for the state's first sensor
+// checks after entry: a frame without a physics step would otherwise read the flags of
+// the state's last visit (a patrol re-entered after a ledge would see the ledge again
+// and turn back before it looked).
+template <class Base, auto Id, class Kind>
+class KindState : public Base {
+public:
+    template <class... A>
+    KindState(Kind* owner, A&&... args) : Base(owner, &owner->stateMachine, std::forward<A>(args)...), enemy(owner) {}
+    void Enter() override {
+        checked_ = false;
+        Base::Enter();
+    }
+    void PhysicsUpdate() override {
+        Base::PhysicsUpdate();
+        checked_ = true;
+    }
+    void LogicUpdate() override {
+        Base::LogicUpdate();
+        if (checked_) enemy->Transition(Id);
+    }
+    Kind* enemy;
+
+private:
+    bool checked_ = false;
 };
 
 }  // namespace vb

@@ -178,7 +178,7 @@ void touchDmg::Inspect(Inspector& in) {
 
 void touchDmg::Awake() { attackDetails.touchDmg = touchDamage; }
 
-void touchDmg::Start() { owner_ = gameObject().GetComponentInParent<Entity>(); }
+void touchDmg::Start() { owner_ = gameObject().GetComponentInParent<EnemyLife>(); }
 
 // The first step of a touch hurts like every later one: a hero who passes through an
 // enemy within one step is still touched.
@@ -187,15 +187,17 @@ void touchDmg::OnTriggerEnter(Collider2D& other) { OnTriggerStay(other); }
 void touchDmg::OnTriggerStay(Collider2D& other) {
     GameObject& hero = other.gameObject();
     if (hero.tag != "Player") return;
-    if (Entity* e = owner_.get(); e && e->dying()) return;
+    if (EnemyLife* e = owner_.get(); e && e->dying()) return;
     PlayerStat* stat = hero.GetComponent<PlayerStat>();
     if (!stat) stat = PlayerStat::MyInstance();
     if (!stat || stat->damagebreak) return;
     stat->DecreaseHealthTouchDmg(attackDetails.touchDmg);
     enemy_analytics::ReduceBlood("touchDmgEnemy");
     // The enemy's root, wherever this trigger sits under it.
-    if (Entity* e = owner_.get()) SendHit(e->gameObject(), HitMessage::FlipTouchOrAttack);
-    else if (GameObject* p = gameObject().parent()) SendHit(*p, HitMessage::FlipTouchOrAttack);
+    if (flipsOwner_) {
+        if (EnemyLife* e = owner_.get()) SendHit(e->gameObject(), HitMessage::FlipTouchOrAttack);
+        else if (GameObject* p = gameObject().parent()) SendHit(*p, HitMessage::FlipTouchOrAttack);
+    }
     Ref<GameObject> heroRef(&hero);
     if (stat->health && stat->health->currentValue <= 0) {
         enemy_analytics::Fail("touchDmgEnemy");

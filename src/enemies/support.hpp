@@ -11,7 +11,7 @@
 
 namespace vb {
 
-class Entity;
+class EnemyLife;
 
 // The bar is a small world-space object under the enemy rather than a screen widget:
 // it costs no widget per enemy, is culled with the rest of the world, needs no
@@ -90,7 +90,8 @@ private:
 
 // On an enemy's contact trigger: hurts the hero every physics step of contact outside
 // his damage break. It sits on the living body, so it moves with it and vanishes when
-// the body is hidden at death; a dying enemy hurts no more in the meantime.
+// the body is hidden at death; a dying enemy hurts no more in the meantime. After a
+// touch that hurt, the enemy is told "FlipTouchOrAttack" (the bats' touch does not).
 class touchDmg : public Behaviour {
 public:
     VB_COMPONENT(touchDmg)
@@ -105,8 +106,17 @@ public:
     float duration = 0.07f, magnitude = 0.02f;
     AttackDetails attackDetails;
 
+protected:
+    bool flipsOwner_ = true;
+
 private:
-    Ref<Entity> owner_;
+    Ref<EnemyLife> owner_;
+};
+
+class TouchDmgBat : public touchDmg {
+public:
+    VB_COMPONENT(TouchDmgBat)
+    TouchDmgBat() { flipsOwner_ = false; }
 };
 
 // A placeholder that wakes a hidden enemy when the hero comes near.

@@ -2,7 +2,6 @@
 
 #include <filesystem>
 #include <fstream>
-#include <set>
 #include <sstream>
 
 #include <nlohmann/json.hpp>
@@ -68,51 +67,169 @@ void D_DodgeState::Inspect(Inspector& in) {
     in.Field("dodgeAngle", dodgeAngle);
 }
 
+void D_Bat::Inspect(Inspector& in) {
+    in.Field("maxHealth", maxHealth, 0.001f);
+    in.Field("speed", speed, 0);
+    in.Field("nexWayPointDistance", nexWayPointDistance, 0.01f);
+    in.Field("minAgroDistance", minAgroDistance, 0);
+    in.Field("maxAgroDistance", maxAgroDistance, 0);
+    in.Mask("whatIsPlayer", whatIsPlayer);
+}
+
+void D_BatShuttle::Inspect(Inspector& in) { in.Field("maxHealth", maxHealth, 0.001f); }
+
+namespace {
+
+// One record of a file: its name, where it goes, and whether the file must have it.
+struct Slot {
+    const char* name;
+    std::function<void(Inspector&)> inspect;
+    bool required = true;
+};
+
+json ParseObject(const std::string& text, const std::string& file) {
+    json j = ParseJsonText(text, file);
+    if (!j.is_object()) throw DataError(file, "", "", "a tuning file is a JSON object of records");
+    return j;
+}
+
+// Every required record present, no record the kind does not read ("comment" aside).
+void ReadSlots(const json& j, const std::string& file, const std::vector<Slot>& slots) {
+    for (const Slot& s : slots) {
+        if (!j.contains(s.name)) {
+            if (s.required) throw DataError(file, s.name, "", "the record is missing");
+            continue;
+        }
+        ReadRecord(j[s.name], file, s.name, s.inspect);
+    }
+    for (auto it = j.begin(); it != j.end(); ++it) {
+        if (it.key() == "comment") continue;
+        bool known = false;
+        for (const Slot& s : slots) known = known || it.key() == s.name;
+        if (!known) throw DataError(file, it.key(), "", "no such record");
+    }
+}
+
+template <class R>
+Slot SlotOf(const char* name, R& r, bool required = true) {
+    return {name, [&r](Inspector& in) { r.Inspect(in); }, required};
+}
+
+void CheckIdle(const D_IdleState& idle, const std::string& file) {
+    if (idle.maxIdleTime < idle.minIdleTime) throw DataError(file, "D_IdleState", "maxIdleTime", "below minIdleTime");
+}
+void CheckMelee(const D_MeleeAttack& m, const std::string& file) {
+    if (m.attackDamageMax < m.attackDamageMin) throw DataError(file, "D_MeleeAttack", "attackDamageMax", "below attackDamageMin");
+}
+void CheckShot(const D_RangeAttackState& r, const std::string& file) {
+    if (r.projectileDamageMax < r.projectileDamageMin)
+        throw DataError(file, "D_RangeAttackState", "projectileDamageMax", "below projectileDamageMin");
+    if (r.projectile.empty()) throw DataError(file, "D_RangeAttackState", "projectile", "a shooter needs a projectile");
+    // The shot must be one: a template without the projectile's behaviour would sit
+    // where it was spawned for ever.
+    const json& t = TemplateLibrary::Get().Find(r.projectile);
+    bool isShot = false;
+    for (auto& c : t.value("components", json::array())) isShot = isShot || c.value("type", "") == "Projectile";
+    if (!isShot) throw DataError(file, "D_RangeAttackState", "projectile", "template \"" + r.projectile + "\" is not a Projectile");
+}
+
+}  // namespace
+
 TuningLibrary& TuningLibrary::Get() {
     static TuningLibrary lib;
     return lib;
 }
 
 std::shared_ptr<MeleeKindTuning> TuningLibrary::ParseMelee(const std::string& text, const std::string& file) {
-    json j = ParseJsonText(text, file);
-    if (!j.is_object()) throw DataError(file, "", "", "a tuning file is a JSON object of records");
+    json j = ParseObject(text, file);
     auto t = std::make_shared<MeleeKindTuning>();
     t->file = file;
-    auto need = [&](const char* record, auto& r) {
-        if (!j.contains(record)) throw DataError(file, record, "", "the record is missing");
-        ReadRecord(j[record], file, record, [&](Inspector& in) { r.Inspect(in); });
-    };
-    need("D_Entity", t->entity);
-    need("D_IdleState", t->idle);
-    need("D_MoveState", t->move);
-    need("D_PlayerDetected", t->playerDetected);
-    need("D_ChargeState", t->charge);
-    need("D_LookForPlayer", t->lookForPlayer);
-    need("D_MeleeAttack", t->meleeAttack);
-    need("D_DeadState", t->dead);
-    if (j.contains("D_DodgeState")) ReadRecord(j["D_DodgeState"], file, "D_DodgeState", [&](Inspector& in) { t->dodge.Inspect(in); });
-    static const std::set<std::string> known = {"D_Entity", "D_IdleState", "D_MoveState", "D_PlayerDetected", "D_ChargeState",
-                                                "D_LookForPlayer", "D_MeleeAttack", "D_DeadState", "D_DodgeState", "comment"};
-    for (auto it = j.begin(); it != j.end(); ++it)
-        if (!known.count(it.key())) throw DataError(file, it.key(), "", "no such record");
-    if (t->idle.maxIdleTime < t->idle.minIdleTime) throw DataError(file, "D_IdleState", "maxIdleTime", "below minIdleTime");
-    if (t->meleeAttack.attackDamageMax < t->meleeAttack.attackDamageMin)
-        throw DataError(file, "D_MeleeAttack", "attackDamageMax", "below attackDamageMin");
+    ReadSlots(j, file,
+              {SlotOf("D_Entity", t->entity), SlotOf("D_IdleState", t->idle), SlotOf("D_MoveState", t->move),
+               SlotOf("D_PlayerDetected", t->playerDetected), SlotOf("D_ChargeState", t->charge),
+               SlotOf("D_LookForPlayer", t->lookForPlayer), SlotOf("D_MeleeAttack", t->meleeAttack),
+               SlotOf("D_DeadState", t->dead), SlotOf("D_DodgeState", t->dodge, false)});
+    CheckIdle(t->idle, file);
+    CheckMelee(t->meleeAttack, file);
     return t;
 }
 
-std::shared_ptr<const MeleeKindTuning> TuningLibrary::Melee(const std::string& name) {
-    if (auto it = melee_.find(name); it != melee_.end()) return it->second;
+std::shared_ptr<RangedKindTuning> TuningLibrary::ParseRanged(const std::string& text, const std::string& file) {
+    json j = ParseObject(text, file);
+    auto t = std::make_shared<RangedKindTuning>();
+    t->file = file;
+    ReadSlots(j, file,
+              {SlotOf("D_Entity", t->entity), SlotOf("D_IdleState", t->idle), SlotOf("D_MoveState", t->move),
+               SlotOf("D_PlayerDetected", t->playerDetected), SlotOf("D_ChargeState", t->charge),
+               SlotOf("D_LookForPlayer", t->lookForPlayer), SlotOf("D_MeleeAttack", t->meleeAttack),
+               SlotOf("D_DeadState", t->dead), SlotOf("D_RangeAttackState", t->rangeAttack)});
+    CheckIdle(t->idle, file);
+    CheckMelee(t->meleeAttack, file);
+    CheckShot(t->rangeAttack, file);
+    return t;
+}
+
+std::shared_ptr<StandAimTuning> TuningLibrary::ParseStandAim(const std::string& text, const std::string& file, bool withDead) {
+    json j = ParseObject(text, file);
+    auto t = std::make_shared<StandAimTuning>();
+    t->file = file;
+    t->hasDead = withDead;
+    std::vector<Slot> slots{SlotOf("D_Entity", t->entity), SlotOf("D_IdleState", t->idle),
+                            SlotOf("D_RangeAttackState", t->rangeAttack)};
+    if (withDead) slots.push_back(SlotOf("D_DeadState", t->dead));
+    ReadSlots(j, file, slots);
+    CheckIdle(t->idle, file);
+    CheckShot(t->rangeAttack, file);
+    return t;
+}
+
+std::shared_ptr<BatTuning> TuningLibrary::ParseBat(const std::string& text, const std::string& file, bool chases) {
+    json j = ParseObject(text, file);
+    auto t = std::make_shared<BatTuning>();
+    t->file = file;
+    t->chases = chases;
+    if (chases) ReadSlots(j, file, {SlotOf("D_Bat", t->chase)});
+    else ReadSlots(j, file, {SlotOf("D_BatShuttle", t->shuttle)});
+    if (chases && t->chase.maxAgroDistance < t->chase.minAgroDistance)
+        throw DataError(file, "D_Bat", "maxAgroDistance", "below minAgroDistance");
+    return t;
+}
+
+std::string TuningLibrary::Read(const std::string& name, std::string& path) const {
     std::string dir = directory.empty() ? DataDir() + "/tuning" : directory;
-    std::string path = dir + "/" + name + ".json";
+    path = dir + "/" + name + ".json";
     if (!IsPlainDataName(name)) throw DataError(path, name, "", "\"" + name + "\" is not a tuning file name");
     std::ifstream in(path);
     if (!in) throw DataError(path, name, "", "no tuning file \"" + name + "\"");
     std::stringstream ss;
     ss << in.rdbuf();
-    auto t = ParseMelee(ss.str(), path);
-    melee_[name] = t;
+    return ss.str();
+}
+
+template <class T, class Parse>
+std::shared_ptr<const T> TuningLibrary::Load(const std::string& what, const std::string& name, Parse parse) {
+    std::string key = what + ":" + name;
+    if (auto it = cache_.find(key); it != cache_.end()) return std::static_pointer_cast<const T>(it->second);
+    std::string path;
+    std::string text = Read(name, path);
+    std::shared_ptr<const T> t = parse(text, path);
+    cache_[key] = t;
     return t;
+}
+
+std::shared_ptr<const MeleeKindTuning> TuningLibrary::Melee(const std::string& name) {
+    return Load<MeleeKindTuning>("melee", name, [](auto& text, auto& path) { return ParseMelee(text, path); });
+}
+std::shared_ptr<const RangedKindTuning> TuningLibrary::Ranged(const std::string& name) {
+    return Load<RangedKindTuning>("ranged", name, [](auto& text, auto& path) { return ParseRanged(text, path); });
+}
+std::shared_ptr<const StandAimTuning> TuningLibrary::StandAim(const std::string& name, bool withDead) {
+    return Load<StandAimTuning>(withDead ? "stand+dead" : "stand", name,
+                                [withDead](auto& text, auto& path) { return ParseStandAim(text, path, withDead); });
+}
+std::shared_ptr<const BatTuning> TuningLibrary::Bat(const std::string& name, bool chases) {
+    return Load<BatTuning>(chases ? "bat" : "shuttle", name,
+                           [chases](auto& text, auto& path) { return ParseBat(text, path, chases); });
 }
 
 }  // namespace vb

@@ -14,6 +14,7 @@
 
 #include "platform/loader.hpp"
 #include "platform/record.hpp"
+#include "player/bow.hpp"
 
 namespace vb {
 
@@ -95,6 +96,49 @@ struct MeleeKindTuning {
     D_DodgeState dodge;
 };
 
+// A patrolling shooter's file: the melee kind's records and the shot.
+struct RangedKindTuning {
+    std::string file;
+    D_Entity entity;
+    D_IdleState idle;
+    D_MoveState move;
+    D_PlayerDetected playerDetected;
+    D_ChargeState charge;
+    D_LookForPlayer lookForPlayer;
+    D_MeleeAttack meleeAttack;
+    D_DeadState dead;
+    D_RangeAttackState rangeAttack;
+};
+
+// A stationary shooter's file; the dead record only for a kind that has a dead state.
+struct StandAimTuning {
+    std::string file;
+    D_Entity entity;
+    D_IdleState idle;
+    D_RangeAttackState rangeAttack;
+    D_DeadState dead;
+    bool hasDead = false;
+};
+
+// A bat's numbers. The chasing bats use them all; the shuttling bat only its health.
+struct D_Bat {
+    float maxHealth = 5;
+    float speed = 400;               // flight force per second of flight
+    float nexWayPointDistance = 3;   // a waypoint this near counts as reached
+    float minAgroDistance = 5, maxAgroDistance = 9;
+    LayerMask whatIsPlayer = 0;
+    void Inspect(Inspector& in);
+};
+struct D_BatShuttle {
+    float maxHealth = 5;
+    void Inspect(Inspector& in);
+};
+struct BatTuning {
+    std::string file;
+    D_Bat chase;
+    D_BatShuttle shuttle;
+    bool chases = false;
+};
 
 // The records of data/tuning/<name>.json (or the tuning directory set for tests),
 // parsed once and shared. Throws DataError.
@@ -102,13 +146,22 @@ class TuningLibrary {
 public:
     static TuningLibrary& Get();
     std::shared_ptr<const MeleeKindTuning> Melee(const std::string& name);
-    // Parses a file's text (tests, tools).
+    std::shared_ptr<const RangedKindTuning> Ranged(const std::string& name);
+    std::shared_ptr<const StandAimTuning> StandAim(const std::string& name, bool withDead);
+    std::shared_ptr<const BatTuning> Bat(const std::string& name, bool chases);
+    // Parse a file's text (tests, tools).
     static std::shared_ptr<MeleeKindTuning> ParseMelee(const std::string& text, const std::string& file);
-    void Clear() { melee_.clear(); }
+    static std::shared_ptr<RangedKindTuning> ParseRanged(const std::string& text, const std::string& file);
+    static std::shared_ptr<StandAimTuning> ParseStandAim(const std::string& text, const std::string& file, bool withDead);
+    static std::shared_ptr<BatTuning> ParseBat(const std::string& text, const std::string& file, bool chases);
+    void Clear() { cache_.clear(); }
     std::string directory;  // empty: <data>/tuning
 
 private:
-    std::map<std::string, std::shared_ptr<const MeleeKindTuning>> melee_;
+    std::map<std::string, std::shared_ptr<const void>> cache_;  // by "<what>:<name>"
+    std::string Read(const std::string& name, std::string& path) const;
+    template <class T, class Parse>
+    std::shared_ptr<const T> Load(const std::string& what, const std::string& name, Parse parse);
 };
 
 }  // namespace vb

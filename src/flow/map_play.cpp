@@ -77,6 +77,8 @@ void GameManager::Awake() {
 void GameManager::Start() {
     player = ActiveScene().FindByName("Player");
     life_ = 99;
+    // The opening "0" readies the numbers' text before the first hit; the map systems
+    // place it below the ground, where no camera shows it.
     if (player) DamagePopup::Create(popupStartPos, 0);
 }
 
@@ -230,12 +232,17 @@ void Pause::Start() {
     Show(options, false);
     Show(buttonBack, false);
     Show(credits, false);
+    Show(licenses, false);
     Bind(pauseButton, this, [](Pause& p) { p.clickPause(); });
     Bind(WidgetRef("ButtonResume"), this, [](Pause& p) { p.closePause(); });
     Bind(WidgetRef("ButtonOptions"), this, [](Pause& p) { p.openOptions(); });
     Bind(WidgetRef("ButtonCredits"), this, [](Pause& p) { p.openCredits(); });
+    // The options screen's credits and licences; each has its way back to the options.
+    Bind(WidgetRef("OptionsCredits"), this, [](Pause& p) { p.openCredits(); });
+    Bind(WidgetRef("OptionsLicenses"), this, [](Pause& p) { p.openLicenses(); });
     Bind(buttonBack, this, [](Pause& p) { p.backButton(); });
     Bind(WidgetRef("ButtonBackCredits"), this, [](Pause& p) { p.backButtonCredits(); });
+    Bind(WidgetRef("ButtonBackLicenses"), this, [](Pause& p) { p.backButtonCredits(); });
     Bind(mainMenu, this, [](Pause& p) { p.Click_MainMenu(p.menuScene); });
     Bind(resetMap, this, [](Pause& p) { p.RestartLvl(); });
 }
@@ -246,7 +253,14 @@ void Pause::OnDestroy() {
 }
 
 void Pause::Update() {
-    if (Rt().input().GetKeyDown(kPauseControl)) Toggle();
+    auto& in = Rt().input();
+    if (in.GetKeyDown(kPauseControl)) {
+        Toggle();
+        return;
+    }
+    // The other back keys (Backspace, the pad's B) step back as the pause key does,
+    // but never out of the pause.
+    if (in.MenuKeyDown(MenuKey::Back) && (credits.Shown() || licenses.Shown() || options.Shown())) Toggle();
 }
 
 void Pause::Toggle() {
@@ -257,9 +271,13 @@ void Pause::Toggle() {
         if (shown(pauseButton) && pauseButton->usable) clickPause();
         return;
     }
-    if (shown(credits)) backButtonCredits();
-    else if (shown(options)) backButton();
-    else closePause();
+    if (shown(credits) || shown(licenses)) {
+        backButtonCredits();
+    } else if (shown(options)) {
+        backButton();
+    } else {
+        closePause();
+    }
 }
 
 void Pause::clickPause() {
@@ -290,6 +308,7 @@ void Pause::openOptions() {
     Show(pasueWindow, false);
     Show(padMove, false);
     Show(credits, false);
+    Show(licenses, false);
     Show(options, true);
     Show(buttonBack, true);
     PlaySoundOf(clickButton);
@@ -298,7 +317,17 @@ void Pause::openOptions() {
 void Pause::openCredits() {
     Show(pasueWindow, false);
     Show(options, false);
+    Show(licenses, false);
     Show(credits, true);
+    Show(buttonBack, true);
+    PlaySoundOf(clickButton);
+}
+
+void Pause::openLicenses() {
+    Show(pasueWindow, false);
+    Show(options, false);
+    Show(credits, false);
+    Show(licenses, true);
     Show(buttonBack, true);
     PlaySoundOf(clickButton);
 }
@@ -308,6 +337,7 @@ void Pause::backButton() {
     Show(options, false);
     Show(buttonBack, false);
     Show(credits, false);
+    Show(licenses, false);
     Show(pasueWindow, true);
     Show(padMove, true);
     PlaySoundOf(backButtons);

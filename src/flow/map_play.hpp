@@ -120,11 +120,14 @@ public:
     void openCredits();
     void backButton();
     void backButtonCredits();
+    // The licences, beside the credits on the options screen.
+    void openLicenses();
     void Click_MainMenu(int lvl);
     void RestartLvl();
 
     WidgetRef pauseButton{"ButtonPause"}, pasueWindow{"PauseWindow"}, options{"OptionsPanel"}, credits{"CreditsPanel"},
-        buttonBack{"ButtonBack"}, padMove{"PadMove"}, mainMenu{"ButtonMainMenu"}, resetMap{"ButtonRestart"};
+        licenses{"LicensesPanel"}, buttonBack{"ButtonBack"}, padMove{"PadMove"}, mainMenu{"ButtonMainMenu"},
+        resetMap{"ButtonRestart"};
     Ref<GameObject> clickButton, backButtons;
     // The scene the main-menu button leaves for.
     int menuScene = 0;

@@ -7,7 +7,6 @@
 #include "platform/log.hpp"
 #include "platform/runtime.hpp"
 #include "player/respawn_hooks.hpp"
-#include "progression/coins_manager.hpp"
 #include "progression/keys.hpp"
 
 namespace vb {
@@ -156,60 +155,6 @@ void LvlMap::Update() {
     SetText(chests, std::to_string(chestCountOld) + " / " + std::to_string(chestInMap));
 }
 
-// --- MapPicker ---------------------------------------------------------------------
-
-MapPicker* MapPicker::MyInstance() { return ActiveScene().Instance<MapPicker>(); }
-
-void MapPicker::Inspect(Inspector& in) {
-    in.Field("mapButtons", buttonPrefix_);
-    in.Field("panels", panelPrefix_);
-    in.Field("startButton", startButton_, RefKind::Widget);
-    in.Field("selectedLabel", selectedLabel_);
-    in.Field("mapCount", mapCount_, 1, keys::kMapCount);
-}
-
-void MapPicker::Awake() {
-    // A player who has never played sees the first-run scene before choosing, as a map
-    // started first would send him there.
-    auto& st = Rt().store();
-    if (keys::Get(st, keys::FirstTime) == 0) {
-        keys::Set(st, keys::FirstTime, 1);
-        Rt().LoadSceneAsync(kFirstRunScene)->allowSceneActivation = true;
-    }
-}
-
-void MapPicker::Start() {
-    auto& ui = ActiveScene().ui();
-    for (int n = 1; n <= mapCount_; ++n)
-        if (Widget* b = ui.Find(buttonPrefix_ + std::to_string(n))) b->onClick = [this, n] { Select(n); };
-    if (Widget* b = ui.Find(startButton_)) b->onClick = [this] { StartSelected(); };
-    // The furthest unlocked map the game has is the one a returning player most likely
-    // wants (a save may be ahead of the maps built so far).
-    int A = std::min(keys::LvlAt(Rt().store(), 1), mapCount_);
-    while (A > 1 && Rt().SceneFile(A).empty()) --A;
-    Select(std::max(A, 1));
-}
-
-void MapPicker::Select(int mapNumber) {
-    selected = mapNumber;
-    auto& ui = ActiveScene().ui();
-    for (int n = 1; n <= mapCount_; ++n)
-        if (Widget* p = ui.Find(panelPrefix_ + std::to_string(n))) p->active = n == mapNumber;
-    if (Widget* l = ui.Find(selectedLabel_)) l->text = keys::MapId(mapNumber);
-    if (Widget* b = ui.Find(startButton_)) b->usable = Playable(mapNumber);
-}
-
-bool MapPicker::Playable(int mapNumber) const {
-    return mapNumber >= 1 && mapNumber <= keys::LvlAt(Rt().store(), 1) && !Rt().SceneFile(mapNumber).empty();
-}
-
-void MapPicker::StartSelected() {
-    // Only an unlocked map the game has can be started, whatever a stale button says.
-    if (!Playable(selected)) return;
-    if (auto* loader = ActiveScene().Instance<SceneLoaderHost>()) loader->LoadScreenGame(selected);
-    else Rt().LoadScene(selected);
-}
-
 // --- FirstRunScene -----------------------------------------------------------------
 
 void FirstRunScene::Inspect(Inspector& in) {
@@ -242,10 +187,7 @@ void RegisterSelectionComponents(ComponentRegistry& r) {
     r.Add<LvlManager>();
     r.Add<LvlMap>();
     AddLvlMapVariants(r, std::make_integer_sequence<int, 35>{});
-    r.Add<MapPicker>();
     r.Add<FirstRunScene>();
-    // The wallet keeper belongs to the menu scene, which this screen stands in for.
-    r.Add<CoinsManager>();
 }
 
 void RegisterSelectionAndLoading(ComponentRegistry& r) {

@@ -97,29 +97,6 @@ public:
     const char* TypeName() const override { return kTypeName; }
 };
 
-// Picking a map on the selection screen and starting it through the loading screen.
-// It stands in for the main menu's start button until that menu exists: pressing a
-// map button selects the map and shows its record panel, the start button loads it.
-class MapPicker : public Behaviour {
-public:
-    VB_COMPONENT(MapPicker)
-    static MapPicker* MyInstance();
-    void Inspect(Inspector&) override;
-    void Awake() override;
-    void Start() override;
-    void Select(int mapNumber);
-    void StartSelected();
-    // Unlocked, and the game has its scene.
-    bool Playable(int mapNumber) const;
-
-    int selected = 1;
-
-private:
-    std::string buttonPrefix_ = "Map", panelPrefix_ = "MapPanel";
-    std::string startButton_ = "ButtonStart", selectedLabel_;
-    int mapCount_ = 36;
-};
-
 // The first-run scene: a short welcome over a patch of ground to try the moves on,
 // and a way on to the menu.
 class FirstRunScene : public Behaviour {
@@ -137,7 +114,7 @@ private:
 // The first-run scene's index.
 inline constexpr int kFirstRunScene = 37;
 
-// Selection, the record panels and the picker.
+// Selection and the record panels.
 void RegisterSelectionComponents(ComponentRegistry& r);
 // The above and the loading screen with the frame-rate set-up (loading.hpp).
 void RegisterSelectionAndLoading(ComponentRegistry& r);

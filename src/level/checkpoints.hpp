@@ -113,6 +113,7 @@ class OnBecameAnim : public Behaviour {
 public:
     VB_COMPONENT(OnBecameAnim)
     void Start() override { anim = gameObject().GetComponent<Animator>(); }
+    bool WatchesVisibility() const override { return true; }
     void OnBecameInvisible() override {
         if (anim) anim->enabled = false;
     }

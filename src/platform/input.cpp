@@ -51,6 +51,9 @@ bool IsKeyName(std::string_view name) {
             "keypad *", "keypad /", "keypad ."};
         for (int i = 1; i <= 12; ++i) n.insert("f" + std::to_string(i));
         for (int i = 0; i <= 9; ++i) n.insert("keypad " + std::to_string(i));
+        // The gamepad's buttons, which the backend reports as keys too (for menus).
+        for (const char* b : {"a", "b", "x", "y", "start", "back", "up", "down", "left", "right"})
+            n.insert(std::string("pad ") + b);
         return n;
     }();
     return named.count(name) != 0;
@@ -61,6 +64,24 @@ void Input::TapKey(const std::string& key) {
     held_.insert(key);
     down_.insert(key);
     tapped_.insert(key);
+}
+
+bool Input::MenuKeyDown(MenuKey k) const {
+    static const std::vector<std::string> up{"up", "pad up"}, down{"down", "pad down"}, left{"left", "pad left"},
+        right{"right", "pad right"}, confirm{"return", "keypad enter", "pad a"},
+        back{"escape", "backspace", "ac back", "pad b", "pad back"};
+    const std::vector<std::string>* names = &up;
+    switch (k) {
+        case MenuKey::Up: names = &up; break;
+        case MenuKey::Down: names = &down; break;
+        case MenuKey::Left: names = &left; break;
+        case MenuKey::Right: names = &right; break;
+        case MenuKey::Confirm: names = &confirm; break;
+        case MenuKey::Back: names = &back; break;
+    }
+    for (const auto& n : *names)
+        if (down_.count(n)) return true;
+    return false;
 }
 
 void Input::EndFrame() {

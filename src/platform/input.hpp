@@ -54,9 +54,15 @@ private:
     std::map<std::string, std::vector<std::string>, std::less<>> keys_;
 };
 
-// Whether a keyboard could report this key name (lower case, as Input uses them):
-// letters, digits, the arrows, "space", "escape", "left shift", "f1" ... For scripts and
-// settings, whose typos would otherwise name a key that no keyboard ever presses.
+// The keys that drive menus: the arrows and the gamepad's d-pad (or stick) move the
+// focus, Return or the pad's A confirms, Escape, Backspace or the pad's B go back. The
+// backend reports the pad's buttons as keys named "pad a", "pad b", "pad start",
+// "pad back", "pad up", "pad down", "pad left" and "pad right".
+enum class MenuKey { Up, Down, Left, Right, Confirm, Back };
+// Whether a keyboard or a gamepad could report this key name (lower case, as Input uses
+// them): letters, digits, the arrows, "space", "escape", "left shift", "f1" ..., and the
+// pad's "pad a" ... "pad right". For scripts and settings, whose typos would otherwise
+// name a key that nothing ever presses.
 bool IsKeyName(std::string_view name);
 
 class Input {
@@ -72,6 +78,8 @@ public:
     void KeyUp(const std::string& key);
     // A key pressed for exactly one frame (scripted input).
     void TapKey(const std::string& key);
+    // A menu key went down this frame.
+    bool MenuKeyDown(MenuKey k) const;
 
     // Called by the runtime after each frame: "down" and "up" last one frame.
     void EndFrame();

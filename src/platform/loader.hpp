@@ -133,6 +133,10 @@ GameObject& BuildFromTemplate(Scene& scene, const std::string& templateName, con
 // Larger maps are refused (their ground alone would take minutes and gigabytes).
 inline constexpr int kMaxMapSide = 4096;
 inline constexpr long long kMaxMapTiles = 2048LL * 2048LL;
+// And the outline of a map's solid ground has at most this many edges (a drawn level of
+// the largest size has some tens of thousands; a quarter of its tiles scattered alone,
+// four million, whose first physics step alone takes many seconds).
+inline constexpr size_t kMaxGroundEdges = 1000000;
 
 // Loads a Tiled map into an empty scene. Throws DataError.
 void LoadTiledMap(Scene& scene, const std::string& path);

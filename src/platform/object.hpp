@@ -103,7 +103,10 @@ public:
     virtual void OnStateUpdate(Animator&, const AnimState&) { Skip(kSkipStateUpdate); }
     virtual void OnStateExit(Animator&, const AnimState&) { Skip(kSkipStateExit); }
 
-    // Visibility to the camera (the renderer reports changes once per frame).
+    // Visibility to the camera's view, worked out by the runtime once a frame the same
+    // way in a window and headless (UpdateVisibility, render.hpp), for the behaviours
+    // that say they watch it, by the sprite of their object.
+    virtual bool WatchesVisibility() const { return false; }
     virtual void OnBecameVisible() {}
     virtual void OnBecameInvisible() {}
 

@@ -59,6 +59,8 @@ public:
     Vec2 position() const;
     void SetPosition(Vec2 p);
     float angle() const;  // degrees
+    // Sets the body's turn at once (degrees) and stops its spin.
+    void SetAngle(float degrees);
 
     b2Body* body() const { return body_; }
     // Internal: the mass set in data replaces the one Box2D derives from the shapes.

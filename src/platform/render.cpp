@@ -165,13 +165,33 @@ void DrawSprite(Renderer& r, const Sprite& s, const std::function<Vec2(Vec2)>& t
     DrawShapes(r, s, toScreen, tint, flat);
 }
 
+const std::vector<std::string>& PaletteNames() {
+    static const std::vector<std::string> names{"act1", "cave", "ruins", "act2", "act3"};
+    return names;
+}
+
 TilePalette PaletteFor(const std::string& name) {
+    // Earth and root under the wood; pale stone with a mossy lip on the ridge.
+    if (name == "cave") return {{0.08f, 0.07f, 0.05f, 1}, {0.42f, 0.36f, 0.20f, 1}, {0.20f, 0.17f, 0.12f, 1}};
+    if (name == "ruins") return {{0.09f, 0.09f, 0.11f, 1}, {0.46f, 0.47f, 0.52f, 1}, {0.21f, 0.21f, 0.26f, 1}};
     if (name == "act2") return {{0.10f, 0.09f, 0.12f, 1}, {0.36f, 0.30f, 0.45f, 1}, {0.22f, 0.20f, 0.28f, 1}};
     if (name == "act3") return {{0.12f, 0.06f, 0.06f, 1}, {0.55f, 0.20f, 0.12f, 1}, {0.26f, 0.12f, 0.10f, 1}};
     return {{0.07f, 0.09f, 0.08f, 1}, {0.30f, 0.45f, 0.28f, 1}, {0.18f, 0.24f, 0.20f, 1}};
 }
 
 namespace {
+
+// A sprite under a placement overlaps the view of `half` extents about `centre`.
+bool InView(const Sprite& sp, const Affine2& m, Vec2 centre, Vec2 half) {
+    Vec2 corners[4] = {m.Apply(sp.boundsMin), m.Apply(sp.boundsMax), m.Apply({sp.boundsMin.x, sp.boundsMax.y}),
+                       m.Apply({sp.boundsMax.x, sp.boundsMin.y})};
+    Vec2 mn = corners[0], mx = corners[0];
+    for (auto& c : corners) {
+        mn = {std::min(mn.x, c.x), std::min(mn.y, c.y)};
+        mx = {std::max(mx.x, c.x), std::max(mx.y, c.y)};
+    }
+    return mx.x >= centre.x - half.x && mn.x <= centre.x + half.x && mx.y >= centre.y - half.y && mn.y <= centre.y + half.y;
+}
 
 void DrawTiles(Renderer& r, const TileMapRenderer& t, const Camera& cam, int W, int H) {
     Vec2 half = cam.HalfExtents(W, H);
@@ -249,27 +269,11 @@ void DrawScene(Scene& scene, Renderer& r) {
         float ppm = H / (2.f * cam->orthographicSize);
         // The camera's view as a map from world to screen pixels, y down.
         Affine2 toScreen{ppm, 0, 0, -ppm, {W * 0.5f - cpos.x * ppm, H * 0.5f + cpos.y * ppm}};
-        std::vector<Ref<Behaviour>> becameVisible, becameInvisible;
         for (auto& it : items) {
             if (auto* s = dynamic_cast<SpriteRenderer*>(it.b)) {
                 const Sprite* sp = SpriteLibrary::Get().Find(s->sprite);
-                bool vis = false;
-                if (sp) {
-                    Affine2 m = s->gameObject().WorldMatrix();
-                    Vec2 corners[4] = {m.Apply(sp->boundsMin), m.Apply(sp->boundsMax),
-                                       m.Apply({sp->boundsMin.x, sp->boundsMax.y}), m.Apply({sp->boundsMax.x, sp->boundsMin.y})};
-                    Vec2 mn = corners[0], mx = corners[0];
-                    for (auto& c : corners) {
-                        mn = {std::min(mn.x, c.x), std::min(mn.y, c.y)};
-                        mx = {std::max(mx.x, c.x), std::max(mx.y, c.y)};
-                    }
-                    vis = mx.x >= cpos.x - half.x && mn.x <= cpos.x + half.x && mx.y >= cpos.y - half.y && mn.y <= cpos.y + half.y;
-                    if (vis) r.DrawSprite(*sp, toScreen * m, s->color, s->flatColor);
-                }
-                if (vis != s->visible) {
-                    s->visible = vis;
-                    (vis ? becameVisible : becameInvisible).emplace_back(s);
-                }
+                if (sp && InView(*sp, s->gameObject().WorldMatrix(), cpos, half))
+                    r.DrawSprite(*sp, toScreen * s->gameObject().WorldMatrix(), s->color, s->flatColor);
             } else if (auto* t = dynamic_cast<TextMesh*>(it.b)) {
                 Vec2 p = cam->WorldToScreen(t->gameObject().position().xy(), W, H);
                 float scale = std::fabs(t->gameObject().WorldMatrix().d);
@@ -284,15 +288,43 @@ void DrawScene(Scene& scene, Renderer& r) {
                 DrawTiles(r, *tm, *cam, W, H);
             }
         }
-        for (auto& b : becameVisible)
-            if (b)
-                for (auto& beh : b->gameObject().behaviours()) beh->OnBecameVisible();
-        for (auto& b : becameInvisible)
-            if (b)
-                for (auto& beh : b->gameObject().behaviours()) beh->OnBecameInvisible();
     }
     scene.ui().Layout(W, H);
     scene.ui().Draw(r);
+}
+
+void UpdateVisibility(Scene& scene) {
+    Camera* cam = Camera::main();
+    if (cam && &cam->gameObject().scene() != &scene) cam = nullptr;
+    Vec2 cpos, half;
+    if (cam) {
+        cpos = cam->gameObject().position().xy();
+        half = cam->HalfExtents(1280, 720) + Vec2{kVisibilityMargin, kVisibilityMargin};
+    }
+    // Changes are told after the pass, so a watcher's reaction cannot upset it.
+    std::vector<std::pair<Ref<Behaviour>, bool>> told;
+    GameObject* last = nullptr;
+    bool lastChanged = false, lastVisible = false;
+    for (Behaviour* b : scene.VisibilityWatchers()) {
+        GameObject& o = b->gameObject();
+        if (&o != last) {
+            last = &o;
+            lastChanged = false;
+            auto* s = o.GetComponent<SpriteRenderer>();
+            if (!s || !o.activeInHierarchy()) continue;
+            const Sprite* sp = SpriteLibrary::Get().Find(s->sprite);
+            bool vis = !cam || (sp && InView(*sp, o.WorldMatrix(), cpos, half));
+            lastChanged = !s->visibilityKnown || vis != s->visible;
+            s->visible = lastVisible = vis;
+            s->visibilityKnown = true;
+        }
+        if (lastChanged) told.emplace_back(b, lastVisible);
+    }
+    for (auto& [b, vis] : told) {
+        if (!b) continue;
+        if (vis) b->OnBecameVisible();
+        else b->OnBecameInvisible();
+    }
 }
 
 std::optional<float> LowestGround(const Scene& scene) {

@@ -70,6 +70,14 @@ public:
     // colour times `tint`, or all in `tint` when `flat`. Shapes wholly off the screen
     // are left out; a backend may draw sprites of the library from what it kept.
     virtual void DrawSprite(const Sprite& s, const Affine2& toScreen, Color tint, bool flat);
+    // Layers: what is drawn between BeginLayer and EndLayer (one widget of the
+    // interface with all it holds, say) a backend may keep as a picture, and show the
+    // picture again for as long as the same drawing comes back, instead of drawing it
+    // anew. `key` tells a caller's layers apart from frame to frame; whether a picture
+    // still holds is decided by the drawing itself, so nothing can show stale. Layers
+    // do not nest: drawing goes on as usual by default.
+    virtual void BeginLayer(const void* key) {}
+    virtual void EndLayer() {}
     virtual void Present() = 0;
 };
 
@@ -83,7 +91,9 @@ public:
     int sortingOrder = 0;
     // Draws every shape in the tint colour: the flat white silhouette of a hit flash.
     bool flatColor = false;
-    bool visible = false;  // seen by the camera in the last drawn frame
+    // In the camera's view at the last visibility pass; not known before the first.
+    bool visible = false;
+    bool visibilityKnown = false;
 };
 
 // Text drawn in the world (damage numbers).
@@ -107,14 +117,16 @@ public:
     std::vector<int> tiles;  // 0 empty, otherwise the tile id
     bool solid = true;       // ground (drawn dark) or decoration (drawn lighter)
     int sortingOrder = 0;
-    std::string palette;     // act look: "act1", "act2", "act3"
+    std::string palette;     // the map's look, one of PaletteNames()
 };
 
-// The colours an act's tiles are drawn in ("act1", "act2", "act3").
+// The colours a map's tiles are drawn in, by the map's "palette" property: "act1" (the
+// dusk wood), "cave" (under the wood), "ruins" (past it), "act2", "act3".
 struct TilePalette {
     Color ground, edge, decor;
 };
 TilePalette PaletteFor(const std::string& name);
+const std::vector<std::string>& PaletteNames();
 
 // The bottom edge of the scene's lowest solid tile layer, in metres; none when the
 // scene has no ground. What falls past it has left the map.
@@ -137,8 +149,16 @@ public:
 };
 
 // Draws the active scene: tiles, sprites and world text sorted by order, then the UI.
-// Reports visibility changes to behaviours. `screenW/H` come from the renderer.
+// `screenW/H` come from the renderer.
 void DrawScene(class Scene& scene, Renderer& r);
+
+// Works out which watched sprites are in the camera's view and tells their watchers of
+// every change (Behaviour::WatchesVisibility). The view is the camera's at the
+// reference screen of 1280 x 720 with a metre to spare all round, whatever window (if
+// any) shows it, so a window of any shape and a headless run see the same. Without a
+// camera everything counts as seen. The runtime runs it once a frame, after the camera.
+void UpdateVisibility(class Scene& scene);
+inline constexpr float kVisibilityMargin = 1.f;
 
 // Draws one sprite under a placement into screen space (also used by the UI for icons).
 void DrawSprite(Renderer& r, const Sprite& s, const std::function<Vec2(Vec2)>& toScreen, Color tint, bool flat);

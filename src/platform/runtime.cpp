@@ -7,13 +7,14 @@
 
 #include "platform/checked_json.hpp"
 #include "platform/log.hpp"
+#include "platform/render.hpp"
 
 namespace vb {
 
 Runtime* Runtime::current_ = nullptr;
 
 Runtime::Runtime(SettingsStore& store, AudioBackend& audio, uint64_t seed)
-    : store_(&store), audio_(&audio), random_(seed) {
+    : store_(&store), audio_(&audio), seed_(seed), random_(seed) {
     current_ = this;
     RegisterPlatformComponents(components_);
     scene_ = std::make_unique<Scene>("empty", -1);
@@ -135,6 +136,7 @@ void Runtime::SwitchTo(const std::string& file, int index, bool draft) {
     time_.ReleaseAll();
     accumulator_ = 0;
     input_.ClearAll();
+    random_.Seed(seed_);
     for (auto& c : carried) scene_->Adopt(std::move(c));
     std::vector<GameObject*> roots;
     for (auto& o : scene_->objects())
@@ -197,6 +199,19 @@ void Runtime::FlushStore() {
     if (!ok && !flushFailed_) LogLine("store: progress could not be saved; keeping it in memory and retrying");
     if (ok && flushFailed_) LogLine("store: progress saved again");
     flushFailed_ = !ok;
+}
+
+void Runtime::NavigateMenus(UiTree& ui) {
+    // Arrows and the d-pad move the focus, confirm clicks it; what "back" means belongs
+    // to each screen, so behaviours read that key themselves.
+    static const std::pair<MenuKey, UiTree::Nav> moves[] = {{MenuKey::Up, UiTree::Nav::Up},
+                                                            {MenuKey::Down, UiTree::Nav::Down},
+                                                            {MenuKey::Left, UiTree::Nav::Left},
+                                                            {MenuKey::Right, UiTree::Nav::Right}};
+    for (auto [key, nav] : moves)
+        if (input_.MenuKeyDown(key)) ui.Navigate(nav);
+    if (input_.MenuKeyDown(MenuKey::Confirm)) ui.ActivateFocus();
+    ui.RefreshFocus();
 }
 
 void Runtime::FixedStep() {
@@ -353,10 +368,13 @@ void Runtime::Frame(float unscaled) {
     time_.time = time_.fixedTime + accumulator_;
     time_.deltaTime = scaled;
     s.TickDelayedDestroys(time_.time);
+    NavigateMenus(s.ui());
     s.UpdateBehaviours();
+    s.paths().Process();
     s.ResumeSequences(false, time_.time, time_.unscaledTime);
     s.AdvanceAnimators(scaled);
     s.LateUpdateBehaviours();
+    UpdateVisibility(s);
     s.FlushDestroyed();
     input_.EndFrame();
     FlushStore();

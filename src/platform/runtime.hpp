@@ -14,12 +14,15 @@
 //      at most Time::kMaxStepsPerFrame). Each step: the physics world steps, contacts
 //      are delivered (begin, stay, end), behaviours' FixedUpdate runs, sequences
 //      waiting for the next step resume, removals are carried out;
-//   4. behaviours' Update;
-//   5. sequences whose wait is over resume (game seconds, real seconds, next frame,
+//   4. menu keys move the interface's focus and confirm clicks it (UiTree::Navigate);
+//      then behaviours' Update;
+//   5. path-finding answers (a bounded number of requests, see pathfinding.hpp);
+//   6. sequences whose wait is over resume (game seconds, real seconds, next frame,
 //      conditions);
-//   6. animators advance, firing events and state callbacks;
-//   7. LateUpdate (the camera);
-//   8. removals are carried out; the store is flushed when something changed.
+//   7. animators advance, firing events and state callbacks;
+//   8. LateUpdate (the camera), then what the camera sees is worked out
+//      (UpdateVisibility), the same in a window and headless;
+//   9. removals are carried out; the store is flushed when something changed.
 // A change of scene that fails (a missing or broken file) leaves for the menu instead,
 // with a one-line notice; only when the menu cannot be built either does the old scene
 // stay, with the error in lastLoadError.
@@ -60,6 +63,9 @@ public:
     static bool HasCurrent();
 
     Time& time() { return time_; }
+    // The run's randomness. Every scene starts it again from the run's seed, so a map
+    // plays the same whether the run began there or reached it through the menu (a
+    // recorded route replays either way).
     Random& random() { return random_; }
     Input& input() { return input_; }
     // The player's store; while a draft map plays, a scratch layer over it.
@@ -135,6 +141,7 @@ private:
     SettingsStore* store_;
     AudioBackend* audio_;
     Time time_;
+    uint64_t seed_;
     Random random_;
     Input input_;
     ComponentRegistry components_;
@@ -150,6 +157,7 @@ private:
     bool flushFailed_ = false;
     void SwitchTo(const std::string& file, int index, bool draft = false);
     void FixedStep();
+    void NavigateMenus(UiTree& ui);
     void ActivatePending();
     bool FallBackToMenu(const SceneLoadOperation& failed, const DataError& why);
     void PlaceNotice();

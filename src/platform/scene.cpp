@@ -97,7 +97,10 @@ void Scene::Awaken(GameObject& obj) {
         b.Awake();
         if (b.enabled && obj.activeInHierarchy()) b.OnEnable();
     }
-    for (size_t i = 0; i < obj.children_.size(); ++i) Awaken(*obj.children_[i]);
+    // A child's Awake may move it away (to the top, to survive scene changes) or add
+    // children: the ones there when this began are each woken once.
+    std::vector<GameObject*> children = obj.children_;
+    for (GameObject* c : children) Awaken(*c);
 }
 
 void Scene::MarkDestroy(GameObject* o) {
@@ -206,6 +209,7 @@ void Scene::RefreshCallers() {
     callers_.fixed.clear();
     callers_.update.clear();
     callers_.late.clear();
+    callers_.visibility.clear();
     callers_.starts.clear();
     animators_.clear();
     for (size_t i = 0; i < objects_.size(); ++i) {
@@ -216,6 +220,7 @@ void Scene::RefreshCallers() {
             if (!(skip & Behaviour::kSkipUpdate)) callers_.update.push_back(b.get());
             if (!(skip & Behaviour::kSkipLate)) callers_.late.push_back(b.get());
             if (Animator* a = b->AsAnimator()) animators_.push_back(a);
+            if (b->WatchesVisibility()) callers_.visibility.push_back(b.get());
         }
         if (o.unstarted_ > 0 && o.activeInHierarchy()) callers_.starts.push_back(static_cast<uint32_t>(i));
     }

@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "platform/object.hpp"
+#include "platform/pathfinding.hpp"
 #include "platform/physics.hpp"
 #include "platform/sequence.hpp"
 #include "platform/ui.hpp"
@@ -30,6 +31,14 @@ public:
 
     PhysicsWorld& physics() { return *physics_; }
     UiTree& ui() { return ui_; }
+    // Grid path finding over the map's ground, built when the map loads.
+    PathService& paths() { return paths_; }
+    // The world rectangle of the map's tile layers; unknown for a scene with none.
+    struct Extent {
+        Vec2 min, max;
+        bool known = false;
+    };
+    Extent extent;
 
     // A bare object (no Awake yet: see Awaken).
     GameObject& CreateObject(std::string name, GameObject* parent = nullptr);
@@ -70,6 +79,11 @@ public:
     }
 
     const std::vector<std::unique_ptr<GameObject>>& objects() const { return objects_; }
+    // The behaviours that watch their object's visibility, in the order of objects_.
+    const std::vector<Behaviour*>& VisibilityWatchers() {
+        RefreshCallers();
+        return callers_.visibility;
+    }
     size_t objectCount() const { return objects_.size(); }
 
     // Loop parts, called by the runtime in the documented order.
@@ -95,6 +109,7 @@ private:
     int index_;
     std::unique_ptr<PhysicsWorld> physics_;
     UiTree ui_;
+    PathService paths_;
     std::vector<std::unique_ptr<GameObject>> objects_;
     std::vector<GameObject*> pendingDestroy_;
     struct Delayed { Ref<GameObject> obj; double at; };
@@ -106,7 +121,7 @@ private:
     // with a behaviour not started, and every animator; each in the order of objects_
     // and of their behaviours (which is the order of the calls).
     struct Callers {
-        std::vector<Behaviour*> fixed, update, late;
+        std::vector<Behaviour*> fixed, update, late, visibility;
         std::vector<uint32_t> starts;
     } callers_;
     // Plain pointers: the list is rebuilt after every removal, and nothing is freed

@@ -79,17 +79,23 @@ void QuietSocial::Init(std::function<void(bool)> initialized, std::function<void
 
 int RewardedAds::Subscribe(Listener listener) {
     int id = nextListener_++;
-    listeners_.emplace_back(id, std::move(listener));
+    listeners_->emplace_back(id, std::move(listener));
     return id;
 }
 
 void RewardedAds::Unsubscribe(int id) {
-    std::erase_if(listeners_, [id](auto& l) { return l.first == id; });
+    std::erase_if(*listeners_, [id](auto& l) { return l.first == id; });
+}
+
+std::function<void()> RewardedAds::StopListening(int id) const {
+    return [list = std::weak_ptr<Listeners>(listeners_), id] {
+        if (auto l = list.lock()) std::erase_if(*l, [id](auto& e) { return e.first == id; });
+    };
 }
 
 void RewardedAds::Announce(const AdEvent& event) {
     // A listener may unsubscribe itself while it hears the event.
-    auto copy = listeners_;
+    auto copy = *listeners_;
     for (auto& [id, listener] : copy)
         if (listener) listener(event);
 }

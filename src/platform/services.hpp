@@ -11,6 +11,7 @@
 // (src/platform/desktop/), and tests install doubles that fail, answer late or twice.
 #include <cstdint>
 #include <functional>
+#include <memory>
 #include <optional>
 #include <string>
 #include <utility>
@@ -112,12 +113,16 @@ public:
     using Listener = std::function<void(const AdEvent&)>;
     int Subscribe(Listener listener);
     void Unsubscribe(int id);
+    // Stops the listener `id` when called, and does nothing once this service is gone:
+    // a listener that may outlive the service keeps this rather than the service.
+    std::function<void()> StopListening(int id) const;
 
 protected:
     void Announce(const AdEvent& event);
 
 private:
-    std::vector<std::pair<int, Listener>> listeners_;
+    using Listeners = std::vector<std::pair<int, Listener>>;
+    std::shared_ptr<Listeners> listeners_ = std::make_shared<Listeners>();
     int nextListener_ = 1;
 };
 

@@ -11,6 +11,7 @@
 #include "platform/checked_json.hpp"
 
 #include "platform/errors.hpp"
+#include "platform/loader.hpp"
 #include "platform/log.hpp"
 
 namespace vb {
@@ -158,6 +159,11 @@ void FillPartial(Renderer& r, const Widget& w, Vec2 mn, Vec2 mx, Color c) {
     }
 }
 
+// How far from the centre an analog pad's thumb reaches full deflection (share of
+// its half width), and the dead zone around the centre.
+constexpr float kAnalogReach = 0.7f;
+constexpr float kAnalogDeadZone = 0.15f;
+
 Color Tinted(Color c, Color tint) { return {c.r * tint.r, c.g * tint.g, c.b * tint.b, c.a * tint.a}; }
 
 Color Dimmed(Color c) { return {c.r * 0.55f, c.g * 0.55f, c.b * 0.55f, c.a * 0.6f}; }
@@ -185,16 +191,20 @@ void DrawIcon(Renderer& r, const std::string& name, Vec2 mn, Vec2 mx, Color tint
     float k = std::min(w / sz.x, h / sz.y) * 0.85f;
     Vec2 sc = (s->boundsMin + s->boundsMax) * 0.5f;
     Vec2 bc = (mn + mx) * 0.5f;
-    if (angle == 0) {
-        DrawSprite(r, *s, [=](Vec2 p) { return Vec2{bc.x + (p.x - sc.x) * k, bc.y - (p.y - sc.y) * k}; }, tint, false);
-        return;
+    // Turned about the sprite's centre (y up, so anticlockwise on the screen too), as one
+    // placement, so that a backend sees the sprite and not its shapes.
+    float ca = 1, sa = 0;
+    if (angle != 0) {
+        ca = std::cos(angle * kPi / 180.f);
+        sa = std::sin(angle * kPi / 180.f);
     }
-    // Turned about the sprite's centre (y up, so anticlockwise on the screen too).
-    float ca = std::cos(angle * kPi / 180.f), sa = std::sin(angle * kPi / 180.f);
-    DrawSprite(r, *s, [=](Vec2 p) {
-        Vec2 d = p - sc;
-        return Vec2{bc.x + (d.x * ca - d.y * sa) * k, bc.y - (d.x * sa + d.y * ca) * k};
-    }, tint, false);
+    Affine2 m;
+    m.a = k * ca;
+    m.c = -k * sa;
+    m.b = -k * sa;
+    m.d = -k * ca;
+    m.t = {bc.x - (m.a * sc.x + m.c * sc.y), bc.y - (m.b * sc.x + m.d * sc.y)};
+    r.DrawSprite(*s, m, tint, false);
 }
 
 }  // namespace
@@ -310,7 +320,15 @@ bool UiTree::FitText(Renderer& r, Widget& w) {
 void UiTree::Draw(Renderer& r) {
     Layout(r.width(), r.height());
     if (FitText(r, *root_)) Layout(r.width(), r.height());
-    for (auto& c : root_->children) DrawWidget(r, *c);
+    // Each widget of the top level, with all it holds, is a layer the backend may keep
+    // as a picture: most of the interface stands still from frame to frame.
+    for (auto& c : root_->children) {
+        if (!c->active || (c->touchControl && !showTouchControls) || c->alpha <= 0) continue;
+        r.BeginLayer(c.get());
+        DrawWidget(r, *c, 1.f);
+        r.EndLayer();
+    }
+    DrawFocus(r);
 }
 
 void UiTree::DrawLabel(Renderer& r, Widget& w, Vec2 mn, Vec2 mx, Color c) {
@@ -333,18 +351,22 @@ void UiTree::DrawLabel(Renderer& r, Widget& w, Vec2 mn, Vec2 mx, Color c) {
     r.Text(w.text, {x, cy}, px, c, w.align);
 }
 
-void UiTree::DrawWidget(Renderer& r, Widget& w) {
+void UiTree::DrawWidget(Renderer& r, Widget& w, float alpha) {
     if (!w.active || (w.touchControl && !showTouchControls)) return;
+    alpha *= Clamp01(w.alpha);
+    if (alpha <= 0) return;
+    auto faded = [alpha](Color c) { return c.WithAlpha(c.a * alpha); };
     Vec2 mn = w.screenMin, mx = w.screenMax;
     const bool dim = w.kind == WidgetKind::Button && !w.usable;
     Color fill = Tinted(w.color, w.tint);
     if (dim) fill = Dimmed(fill);
     else if (w.pressedBy > 0 && (w.kind == WidgetKind::Button || w.kind == WidgetKind::Pad)) fill = Pressed(fill);
-    Color iconTint = Tinted(dim ? Dimmed(Color::White()) : Color::White(), w.tint);
+    Color iconTint = faded(Tinted(dim ? Dimmed(Color::White()) : Color::White(), w.tint));
+    fill = faded(fill);
 
     switch (w.kind) {
     case WidgetKind::Label:
-        if (!w.text.empty()) DrawLabel(r, w, mn, mx, Tinted(w.color, w.tint));
+        if (!w.text.empty()) DrawLabel(r, w, mn, mx, faded(Tinted(w.color, w.tint)));
         break;
     case WidgetKind::Slider: {
         Color track{fill.r * 0.3f, fill.g * 0.3f, fill.b * 0.3f, fill.a * 0.8f};
@@ -359,13 +381,20 @@ void UiTree::DrawWidget(Renderer& r, Widget& w) {
     case WidgetKind::Pad: {
         FillShape(r, mn, mx, w.shape, fill);
         DrawIcon(r, w.sprite, mn, mx, iconTint);
+        float cx = (mn.x + mx.x) * 0.5f, cy = (mn.y + mx.y) * 0.5f;
+        if (w.analog) {
+            // A stick: the knob follows the thumb across the base.
+            float reach = (mx.x - mn.x) * 0.5f * kAnalogReach;
+            float knob = std::min(mx.x - mn.x, mx.y - mn.y) * 0.28f;
+            r.FillCircle({cx + w.axisValue * reach, cy}, knob, faded({1, 1, 1, w.axisValue != 0 ? 0.7f : 0.45f}));
+            break;
+        }
         // A bare pad draws its own two arrows, the held half lit so a thumb can feel
         // where it is; a layout that marks the halves itself gets none.
         if (!w.sprite.empty() || !w.children.empty()) break;
-        float cx = (mn.x + mx.x) * 0.5f, cy = (mn.y + mx.y) * 0.5f;
         float a = std::min(mx.x - mn.x, mx.y - mn.y) * 0.22f;
         float qx = (mx.x - mn.x) * 0.25f;
-        Color on{1, 1, 1, 0.95f}, off{1, 1, 1, 0.55f};
+        Color on = faded({1, 1, 1, 0.95f}), off = faded({1, 1, 1, 0.55f});
         Vec2 left[3] = {{cx - qx - a, cy}, {cx - qx + a * 0.6f, cy - a}, {cx - qx + a * 0.6f, cy + a}};
         Vec2 right[3] = {{cx + qx + a, cy}, {cx + qx - a * 0.6f, cy + a}, {cx + qx - a * 0.6f, cy - a}};
         r.FillPolygon(left, 3, w.axisValue < 0 ? on : off);
@@ -393,13 +422,27 @@ void UiTree::DrawWidget(Renderer& r, Widget& w) {
         DrawIcon(r, w.sprite, mn, mx, iconTint);
         break;
     }
-    for (auto& c : w.children) DrawWidget(r, *c);
+    for (auto& c : w.children) DrawWidget(r, *c, alpha);
     // A control's own caption stays readable over its children (a cool-down veil).
     if ((w.kind == WidgetKind::Panel || w.kind == WidgetKind::Button) && !w.text.empty()) {
         Color tc = Tinted(ContrastText(w.color), w.tint);
         if (dim) tc = tc.WithAlpha(tc.a * 0.6f);
-        r.Text(w.text, (mn + mx) * 0.5f, w.fontSize * scale_, tc, TextAlign::Centre);
+        r.Text(w.text, (mn + mx) * 0.5f, w.fontSize * scale_, faded(tc), TextAlign::Centre);
     }
+}
+
+void UiTree::DrawFocus(Renderer& r) {
+    if (!focusVisible_) return;
+    Widget* w = focused();
+    if (!w) return;
+    // A bright frame just outside the button, thick enough to read from the sofa.
+    float t = std::max(2.f, 4.f * scale_), gap = std::max(1.f, 3.f * scale_);
+    Vec2 mn = w->screenMin - Vec2{gap + t, gap + t}, mx = w->screenMax + Vec2{gap + t, gap + t};
+    Color c{1.f, 0.86f, 0.32f, 1.f};
+    r.FillRect(mn, {mx.x, mn.y + t}, c);
+    r.FillRect({mn.x, mx.y - t}, mx, c);
+    r.FillRect({mn.x, mn.y + t}, {mn.x + t, mx.y - t}, c);
+    r.FillRect({mx.x - t, mn.y + t}, {mx.x, mx.y - t}, c);
 }
 
 // ---------------------------------------------------------------------------------
@@ -482,7 +525,14 @@ void UiTree::UpdatePad(Widget& pad) {
     for (auto& [id, p] : pointers_)
         if (p.pressed == &pad && (!latest || p.order > latest->order)) latest = &p;
     float v = 0;
-    if (latest) v = latest->pos.x < (pad.screenMin.x + pad.screenMax.x) * 0.5f ? -1.f : 1.f;
+    float cx = (pad.screenMin.x + pad.screenMax.x) * 0.5f;
+    if (latest && pad.analog) {
+        float reach = std::max(1.f, (pad.screenMax.x - pad.screenMin.x) * 0.5f * kAnalogReach);
+        v = std::clamp((latest->pos.x - cx) / reach, -1.f, 1.f);
+        if (std::fabs(v) < kAnalogDeadZone) v = 0;
+    } else if (latest) {
+        v = latest->pos.x < cx ? -1.f : 1.f;
+    }
     if (v == pad.axisValue) return;
     pad.axisValue = v;
     if (pad.onAxis) {
@@ -502,6 +552,8 @@ void UiTree::UpdatePads() {
 
 void UiTree::PointerDown(long id, Vec2 screen) {
     if (pointers_.count(id)) PointerUp(id, screen);
+    focusVisible_ = false;
+    firstsShown_.clear();
     // Widgets may have moved or appeared since the last frame was drawn.
     Layout(w_, h_);
     Widget* target = HitTest(screen);
@@ -570,6 +622,138 @@ bool UiTree::ClickButton(std::string_view name) {
     if (!PressButton(name)) return false;
     ReleaseButton(name);
     return true;
+}
+
+// ---------------------------------------------------------------------------------
+// Keyboard and gamepad focus
+
+bool UiTree::InTree(const Widget* target) const {
+    if (!target) return false;
+    std::vector<const Widget*> stack{root_.get()};
+    while (!stack.empty()) {
+        const Widget* w = stack.back();
+        stack.pop_back();
+        if (w == target) return true;
+        for (auto& c : w->children) stack.push_back(c.get());
+    }
+    return false;
+}
+
+// A button the focus may rest on: one a pointer could press at its centre right now,
+// so a dialogue over a screen keeps the focus inside it.
+bool UiTree::Focusable(Widget& w) {
+    if (w.kind != WidgetKind::Button || !w.navigable || w.touchControl || !w.usable || !w.activeInHierarchy()) return false;
+    if (w.screenMax.x - w.screenMin.x <= 0 || w.screenMax.y - w.screenMin.y <= 0) return false;
+    return HitTest((w.screenMin + w.screenMax) * 0.5f) == &w;
+}
+
+std::vector<Widget*> UiTree::FocusCandidates() {
+    Layout(w_, h_);
+    std::vector<Widget*> out;
+    std::vector<Widget*> stack{root_.get()};
+    while (!stack.empty()) {
+        Widget* w = stack.back();
+        stack.pop_back();
+        if (!w->active) continue;
+        if (Focusable(*w)) out.push_back(w);
+        for (auto it = w->children.rbegin(); it != w->children.rend(); ++it) stack.push_back(it->get());
+    }
+    // Reading order: rows first, then left to right; half a small button counts as the
+    // same row, so a row of buttons of different heights reads left to right.
+    std::stable_sort(out.begin(), out.end(), [&](Widget* a, Widget* b) {
+        float ay = (a->screenMin.y + a->screenMax.y) * 0.5f, by = (b->screenMin.y + b->screenMax.y) * 0.5f;
+        if (std::fabs(ay - by) > 12.f * scale_) return ay < by;
+        return a->screenMin.x < b->screenMin.x;
+    });
+    return out;
+}
+
+Widget* UiTree::FirstCandidate() {
+    auto all = FocusCandidates();
+    for (Widget* w : all)
+        if (w->focusFirst) return w;
+    return all.empty() ? nullptr : all.front();
+}
+
+Widget* UiTree::focused() {
+    if (!focus_ || !InTree(focus_) || focus_->name != focusName_) return nullptr;
+    Layout(w_, h_);
+    return Focusable(*focus_) ? focus_ : nullptr;
+}
+
+void UiTree::SetFocus(Widget* w) {
+    focus_ = w;
+    focusName_ = w ? w->name : std::string();
+}
+
+bool UiTree::Navigate(Nav direction) {
+    Widget* from = focused();
+    if (!from || !focusVisible_) {
+        // The first key shows where the focus is (or puts it on the screen's first
+        // button) rather than moving it somewhere the player has not seen yet.
+        // A key pressed while nothing can take the focus (a screen fading in) still
+        // puts the interface under the keys: the first button to appear takes it.
+        Widget* start = from ? from : FirstCandidate();
+        SetFocus(start);
+        focusVisible_ = true;
+        firstsShown_.clear();
+        for (Widget* w : FocusCandidates())
+            if (w->focusFirst) firstsShown_.push_back(w->name);
+        return start != nullptr;
+    }
+    Vec2 dir = direction == Nav::Up ? Vec2{0, -1} : direction == Nav::Down ? Vec2{0, 1} : direction == Nav::Left ? Vec2{-1, 0} : Vec2{1, 0};
+    Vec2 c = (from->screenMin + from->screenMax) * 0.5f;
+    Widget* best = nullptr;
+    float bestScore = 0;
+    for (Widget* w : FocusCandidates()) {
+        if (w == from) continue;
+        // The nearest edge-to-edge gap along the direction, so a wide button next to a
+        // narrow one is reached the way the eye expects.
+        Vec2 p = (w->screenMin + w->screenMax) * 0.5f;
+        Vec2 d = p - c;
+        float along = d.x * dir.x + d.y * dir.y;
+        if (along <= 1.f) continue;
+        float across = std::fabs(d.x * dir.y - d.y * dir.x);
+        // Across the direction, overlapping extents count as in line.
+        float halfFrom = dir.x != 0 ? (from->screenMax.y - from->screenMin.y) * 0.5f : (from->screenMax.x - from->screenMin.x) * 0.5f;
+        float halfTo = dir.x != 0 ? (w->screenMax.y - w->screenMin.y) * 0.5f : (w->screenMax.x - w->screenMin.x) * 0.5f;
+        float off = std::max(0.f, across - halfFrom - halfTo);
+        float score = along + 3.f * off + 0.25f * across;
+        if (!best || score < bestScore) {
+            best = w;
+            bestScore = score;
+        }
+    }
+    if (best) SetFocus(best);
+    return best != nullptr;
+}
+
+bool UiTree::ActivateFocus() {
+    Widget* w = focused();
+    if (!w || !focusVisible_) return false;
+    std::string name = w->name;
+    // Through the named press, so a keyboard press acts exactly as a pointer's.
+    PressButton(name);
+    ReleaseButton(name);
+    return true;
+}
+
+void UiTree::RefreshFocus() {
+    if (!focusVisible_) return;
+    // A screen or dialogue that opens puts the focus on its first choice; a focus whose
+    // button went away moves to the first button of what is shown now. While the
+    // keyboard or a gamepad is in use the focus so stays on the screen, even across a
+    // moment with nothing to focus (a screen fading in).
+    std::vector<std::string> firsts;
+    Widget* opened = nullptr;
+    for (Widget* w : FocusCandidates()) {
+        if (!w->focusFirst) continue;
+        firsts.push_back(w->name);
+        if (!opened && std::find(firstsShown_.begin(), firstsShown_.end(), w->name) == firstsShown_.end()) opened = w;
+    }
+    firstsShown_ = std::move(firsts);
+    if (opened) SetFocus(opened);
+    else if (!focused()) SetFocus(FirstCandidate());
 }
 
 // ---------------------------------------------------------------------------------
@@ -692,6 +876,13 @@ private:
             else if (key == "usable") w->usable = Flag(v, n, key);
             else if (key == "active") w->active = Flag(v, n, key);
             else if (key == "touchControl") w->touchControl = Flag(v, n, key);
+            else if (key == "navigable") w->navigable = Flag(v, n, key);
+            else if (key == "focusFirst") w->focusFirst = Flag(v, n, key);
+            else if (key == "analog") w->analog = Flag(v, n, key);
+            else if (key == "alpha") {
+                w->alpha = Number(v, n, key);
+                if (w->alpha < 0 || w->alpha > 1) Fail(n, key, "must lie in 0..1");
+            }
             else if (key == "wrap") w->wrap = Flag(v, n, key);
             else if (key == "fitText") w->fitText = Flag(v, n, key);
             else if (key == "padding") {
@@ -734,6 +925,29 @@ void UiTree::LoadFile(const std::string& path) {
     std::ostringstream ss;
     ss << in.rdbuf();
     LoadJson(ss.str(), path);
+}
+
+void WidgetRef::SetActive(bool shown) const {
+    if (Widget* w = get()) w->active = shown;
+}
+
+void WidgetRef::SetUsable(bool usable) const {
+    if (Widget* w = get()) w->usable = usable;
+}
+
+void WidgetRef::SetText(const std::string& text) const {
+    if (Widget* w = get()) w->text = text;
+}
+
+bool WidgetRef::Shown() const {
+    Widget* w = get();
+    return w && w->activeInHierarchy();
+}
+
+void InspectWidget(Inspector& in, const char* field, WidgetRef& ref) {
+    std::string name = ref.name();
+    in.Field(field, name, RefKind::Widget);
+    ref.SetName(name);
 }
 
 }  // namespace vb

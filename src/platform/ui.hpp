@@ -49,6 +49,16 @@ public:
     float value = 0, minValue = 0, maxValue = 1;  // sliders
     bool usable = true;        // buttons: interactable
     bool touchControl = false; // an on-screen game control: hidden while a gamepad plays
+    // Opacity of the widget and everything under it, on top of their own colours: the
+    // fade of a whole screen.
+    float alpha = 1.f;
+    // Buttons: reached by the keyboard and gamepad focus. On-screen game controls never
+    // are; a layout leaves out buttons that play rather than choose (the pause button).
+    bool navigable = true;
+    // Buttons: where the focus lands first when a screen opens under keyboard use.
+    bool focusFirst = false;
+    // Pads: report the pointer's place across the pad (-1..1) rather than its half.
+    bool analog = false;
     Vec2 textureOffset;        // scrolling texture of bar images
 
     std::function<void()> onClick, onPress, onRelease;
@@ -73,7 +83,7 @@ public:
 
     // Pointer state (buttons): pressed by how many pointers.
     int pressedBy = 0;
-    // Pads: the value last reported through onAxis (-1, 0 or +1).
+    // Pads: the value last reported through onAxis (-1, 0 or +1; analog pads between).
     float axisValue = 0;
 
     // The lines of a wrapped label as last drawn, and what they were made for.
@@ -116,6 +126,27 @@ public:
 
     bool showTouchControls = true;
 
+    // Keyboard and gamepad focus. The focus moves between the buttons a pointer could
+    // press right now (shown, usable, not covered by another widget), by direction;
+    // confirming clicks the focused button as a pointer would. The focus is drawn only
+    // while the keyboard or a gamepad is in use: a pointer press hides it.
+    enum class Nav { Up, Down, Left, Right };
+    // Moves the focus; with none yet, takes the screen's first button. False when no
+    // button can take it.
+    bool Navigate(Nav direction);
+    // Clicks the focused button. False when none is focused.
+    bool ActivateFocus();
+    // The focused button, when it can still be pressed; null otherwise.
+    Widget* focused();
+    void SetFocus(Widget* w);
+    // The keyboard or a gamepad drives the interface: the focus is drawn.
+    bool focusVisible() const { return focusVisible_; }
+    // Once per frame: a focus whose button went away (a screen changed) moves to the
+    // first button of what is shown now, so keyboard play never loses its place.
+    void RefreshFocus();
+    // The buttons the focus may take, in reading order (top to bottom, left to right).
+    std::vector<Widget*> FocusCandidates();
+
 private:
     std::unique_ptr<Widget> root_;
     std::map<std::string, Widget*, std::less<>> index_;
@@ -129,6 +160,14 @@ private:
     // Controls held by name (keyboard, gamepad, scripts): one virtual pointer each.
     std::map<std::string, PointerState, std::less<>> virtualHeld_;
     long pressOrder_ = 0;
+    Widget* focus_ = nullptr;
+    std::string focusName_;
+    bool focusVisible_ = false;
+    // The first choices (focusFirst) on the screen last frame, to see one appear.
+    std::vector<std::string> firstsShown_;
+    bool Focusable(Widget& w);
+    bool InTree(const Widget* w) const;
+    Widget* FirstCandidate();
     Widget* HitTest(Vec2 screen);
     Widget* HitWidget(Widget& w, Vec2 screen);
     bool Alive(const PointerState& p) const;
@@ -137,7 +176,8 @@ private:
     void UpdatePad(Widget& pad);
     void UpdatePads();
     void LayoutWidget(Widget& w, Vec2 pmin, Vec2 pmax);
-    void DrawWidget(Renderer& r, Widget& w);
+    void DrawWidget(Renderer& r, Widget& w, float alpha);
+    void DrawFocus(Renderer& r);
     bool FitText(Renderer& r, Widget& w);
     void DrawLabel(Renderer& r, Widget& w, Vec2 mn, Vec2 mx, Color c);
 };
@@ -154,8 +194,19 @@ public:
     const std::string& name() const { return name_; }
     void SetName(std::string n) { name_ = std::move(n); }
 
+    // Conveniences that do nothing while the widget is absent (a layout without it).
+    void SetActive(bool shown) const;
+    void SetUsable(bool usable) const;
+    void SetText(const std::string& text) const;
+    // Shown itself and under shown parents.
+    bool Shown() const;
+
 private:
     std::string name_;
 };
+
+class Inspector;
+// Declares a widget reference as a tuning value: the level data names the widget.
+void InspectWidget(Inspector& in, const char* field, WidgetRef& ref);
 
 }  // namespace vb

@@ -21,6 +21,7 @@ void RegisterPlayerComponents(ComponentRegistry& r) {
     r.Add<PlayerAfterImageSprite>();
     r.Add<PlayerFallowCamera>();
     r.Add<Parallax>();
+    r.Add<Scenery>();
     r.Add<ButtonJump>();
     r.Add<DashButton>();
     r.Add<MovePad>();
@@ -53,6 +54,11 @@ void AddPlayerReport(nlohmann::json& report, nlohmann::json& hero) {
     hero["health"] = r4(stat->health->currentValue);
     hero["maxHealth"] = r4(stat->health->MyMaxValue());
     hero["invulnerable"] = stat->damagebreak;
+    // What the equipment makes of him: the sword's and the bow's damage rolls (maximum
+    // exclusive) and the armor's look.
+    hero["swordDamage"] = {stat->attackDmgMin, stat->attackDmgMax};
+    if (auto* bow = p->gameObject().GetComponent<Bow>()) hero["bowDamage"] = {bow->attackDmgMin, bow->attackDmgMax};
+    hero["armorId"] = p->armorID;
 }
 
 }  // namespace vb

@@ -208,15 +208,27 @@ bool HasMap(int act, int mapInAct) { return act >= 1 && act <= 3 && mapInAct >= 
 int32_t GetInRange(SettingsStore& s, const IntKey& k, int32_t def, int32_t lo, int32_t hi) {
     int32_t v = s.GetInt(k.name, def);
     if (v >= lo && v <= hi) return v;
-    static std::set<std::pair<std::string, int32_t>> logged;
-    if (logged.insert({k.name, v}).second)
-        LogLine("store: \"" + k.name + "\" holds " + std::to_string(v) + ", outside " + std::to_string(lo) + ".." +
-                std::to_string(hi) + "; reading " + std::to_string(def));
+    LogOnce("store: \"" + k.name + "\" holds " + std::to_string(v) + ", outside " + std::to_string(lo) + ".." +
+                std::to_string(hi) + "; reading " + std::to_string(def),
+            k.name + "=" + std::to_string(v));
     return def;
 }
 
 std::string MapId(int mapNumber) {
     return std::to_string(ActOfMap(mapNumber)) + "-" + std::to_string(MapInAct(mapNumber));
 }
+
+namespace {
+std::set<std::string>& Reported() {
+    static std::set<std::string> lines;
+    return lines;
+}
+}  // namespace
+
+void LogOnce(const std::string& line, const std::string& id) {
+    if (Reported().insert(id.empty() ? line : id).second) LogLine(line);
+}
+
+void ForgetLoggedOnce() { Reported().clear(); }
 
 }  // namespace vb::keys

@@ -227,6 +227,12 @@ std::optional<KeyInfo> Find(std::string_view name);
 // Every key the game can persist, family members expanded, sorted by name.
 std::vector<KeyInfo> AllKeys();
 
+// Writes a line about stored progress once per run, however often it is found again;
+// lines of one `id` count as one (a value read with two defaults is one fault).
+void LogOnce(const std::string& line, const std::string& id = "");
+// Forgets what was written (a test starting over with a store of its own).
+void ForgetLoggedOnce();
+
 // Maps: the play-order number 1..36 and its place in its act.
 inline constexpr int kMapCount = 36;
 int ActOfMap(int mapNumber);         // 1..3

@@ -60,18 +60,19 @@ void AdsManager::Subscribe() {
     Unsubscribe();
     subscribedTo_ = Rt().services().ads;
     if (!subscribedTo_) return;
-    subscription_ = subscribedTo_->Subscribe([ref = Ref<AdsManager>(this)](const AdEvent& e) {
+    int id = subscribedTo_->Subscribe([ref = Ref<AdsManager>(this)](const AdEvent& e) {
         AdsManager* self = ref.get();
         if (!self) return;
         if (e.kind == AdEventKind::Closed) self->RewardedVideoOnAdClosedEvent(e);
         if (e.kind == AdEventKind::Rewarded) self->RewardedVideoOnAdRewardedEvent(e);
     });
+    stopListening_ = subscribedTo_->StopListening(id);
 }
 
 void AdsManager::Unsubscribe() {
-    if (subscribedTo_ && subscription_) subscribedTo_->Unsubscribe(subscription_);
+    if (stopListening_) stopListening_();
+    stopListening_ = nullptr;
     subscribedTo_ = nullptr;
-    subscription_ = 0;
 }
 
 void AdsManager::RewardedVideoOnAdClosedEvent(const AdEvent&) {

@@ -8,6 +8,7 @@
 // video paid out). This handler does what belongs to every video: the analytics of
 // each placement (logged just before the reward), the daily gift's timer reset when
 // any video closes, and the upload after the gift-gold reward.
+#include <functional>
 #include <string>
 
 #include "platform/loader.hpp"
@@ -38,7 +39,8 @@ public:
 private:
     static Ref<AdsManager> instance_;
     RewardedAds* subscribedTo_ = nullptr;
-    int subscription_ = 0;
+    // Safe to call even when the service went first (a host tearing down).
+    std::function<void()> stopListening_;
     void Subscribe();
     void Unsubscribe();
 };

@@ -165,7 +165,7 @@ void CloudSync::Merge(Item item, SavedGameMetadata meta, std::string text) {
         LogLine("cloud: this device and the cloud both changed; this device was played longer and is kept, the cloud's copy is in " + kept);
         SnapshotFields merged = *parsed.fields;
         merged[0] = ParseSnapshot(local).fields.value_or(SnapshotFields{})[0];
-        ApplySnapshot(*store_, FormatSnapshot(merged));
+        if (!apply(FormatSnapshot(merged))) return Finish(item, {false, "the cloud's items could not be added; nothing changed"});
         return Upload(std::move(item), meta);
     }
     std::string kept = Backup(local, "device");

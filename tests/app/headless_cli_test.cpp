@@ -11,6 +11,7 @@
 #include <sys/wait.h>
 
 #include "platform/headless/input_script.hpp"
+#include "progression/equipment.hpp"
 #include "tests/support/scenario.hpp"
 
 namespace {
@@ -157,6 +158,9 @@ TEST(HeadlessCli, ARefusedRunHasItsExitCodeAndChangesNothingInTheStore) {
         {run + "--frobnicate", 2, "unknown option"},
         {"--headless", 2, "--seconds"},
         {run + "--report xml", 2, "--report"},
+        {run + "--renderer opengl", 2, "--renderer takes software or accelerated"},
+        {run + "--renderer software", 2, "--renderer is for the window"},
+        {run + "--frame-stats", 2, "--frame-stats measures the window"},
         {"--headless --seconds nan", 2, "--seconds takes"},
         {"--headless --seconds inf", 2, "--seconds takes"},
         {"--headless --seconds 1e300", 2, "--seconds takes"},
@@ -275,6 +279,61 @@ TEST(InputScript, ParsesEveryControlAndNamesTheBadLine) {
             EXPECT_EQ(e.line(), b.line) << b.text;
         }
     }
+}
+
+// The shipped shop script: a player with gold buys and wears a weapon, an armor and a
+// rune in the menu, and map 1-1's hero then deals the new damage and has the new health.
+TEST(HeadlessCli, TheShopScriptBuysAndWearsAndTheNextMapsHeroFeelsIt) {
+    fs::path d = TempDir("shop");
+    std::string data = (d / "data").string();
+    for (const char* kv : {"MyGold 1000", "FirstTime 1"}) ASSERT_EQ(Veilbrand(std::string("save set ") + kv + " --data-dir " + data).code, 0);
+    std::string script = std::string(VB_SOURCE_DIR) + "/data/scripts/shop.txt";
+    RunResult menu = Veilbrand("--headless --scene 0 --seconds 4.5 --input " + script + " --report json --data-dir " + data);
+    ASSERT_EQ(menu.code, 0) << menu.err;
+    EXPECT_EQ(menu.err.find("no usable button"), std::string::npos) << menu.err;
+    auto m = nlohmann::json::parse(menu.out);
+    EXPECT_EQ(m["scene"], 0);
+    EXPECT_EQ(m["screen"], "equipment");
+    EXPECT_EQ(m["tab"], "runes");
+    EXPECT_EQ(m["equipped"], nlohmann::json::parse(R"({"weapon": 1, "armor": 1, "runes": [1]})"));
+    const auto& c = vb::Catalogue();
+    const int spent = c.weapons[1].weaponPrice + c.armors[1].armorPrice + 400;
+    EXPECT_EQ(m["wallet"], 1000 - spent);
+
+    // The whole script on a fresh copy of the store: into the map.
+    fs::path d2 = TempDir("shop-map");
+    std::string data2 = (d2 / "data").string();
+    for (const char* kv : {"MyGold 1000", "FirstTime 1"}) ASSERT_EQ(Veilbrand(std::string("save set ") + kv + " --data-dir " + data2).code, 0);
+    RunResult map = Veilbrand("--headless --seconds 14 --input " + script + " --report json --data-dir " + data2);
+    ASSERT_EQ(map.code, 0) << map.err;
+    EXPECT_EQ(map.err.find("no usable button"), std::string::npos) << map.err;
+    auto j = nlohmann::json::parse(map.out);
+    ASSERT_EQ(j["scene"], 1) << "map 1-1 started from the pre-map panel";
+    ASSERT_TRUE(j["hero"].is_object());
+    const auto& w = c.weapons[1];
+    const float edge = c.runes[1].meleeDmg;
+    EXPECT_EQ(j["hero"]["swordDamage"][0], w.minDmg + static_cast<int>(edge * w.minDmg));
+    EXPECT_EQ(j["hero"]["swordDamage"][1], w.maxDmg + static_cast<int>(edge * w.maxDmg));
+    EXPECT_EQ(j["hero"]["bowDamage"], nlohmann::json::array({c.armors[1].minDmgRange, c.armors[1].maxDmgRange}));
+    EXPECT_EQ(j["hero"]["maxHealth"], 100 + c.armors[1].health);
+    EXPECT_EQ(j["hero"]["armorId"], c.armors[1].armorId) << "the hero wears the hood's look";
+    EXPECT_FALSE(j.contains("screen")) << "the menu's fields belong to the menu";
+}
+
+TEST(HeadlessCli, TheMenuReportsItsScreenWalletAndOutfitFromTheFirstFrame) {
+    fs::path d = TempDir("menu-report");
+    std::string data = (d / "data").string();
+    for (const char* kv : {"MyGold 77", "FirstTime 1", "lvlAt 3", "itemBuyArmor[2] 2", "putOnArmor 2"})
+        ASSERT_EQ(Veilbrand(std::string("save set ") + kv + " --data-dir " + data).code, 0) << kv;
+    std::string script = Write(d / "keys.txt",
+                               "# the keyboard: Escape on the main menu asks before quitting\n"
+                               "2.5 key escape\n");
+    RunResult r = Veilbrand("--headless --scene 0 --seconds 3 --input " + script + " --report json --data-dir " + data);
+    ASSERT_EQ(r.code, 0) << r.err;
+    auto j = nlohmann::json::parse(r.out);
+    EXPECT_EQ(j["screen"], "quit");
+    EXPECT_EQ(j["wallet"], 77);
+    EXPECT_EQ(j["equipped"], nlohmann::json::parse(R"({"weapon": 0, "armor": 2, "runes": []})"));
 }
 
 }  // namespace

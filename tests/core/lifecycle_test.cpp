@@ -386,3 +386,39 @@ TEST_F(CoreLookup, InstanceRefindsTheSuccessorOfARemovedObject) {
 
 }  // namespace
 }  // namespace vb::coretest
+
+namespace vb::coretest {
+namespace {
+
+// Moves its object to the top of the scene while it wakes, as a behaviour that must
+// survive scene changes does.
+class LeavesItsParent : public Behaviour {
+public:
+    VB_COMPONENT(LeavesItsParent)
+    void Awake() override {
+        gameObject().SetParent(nullptr);
+        TheJournal().Add(gameObject().name + ":Awake");
+    }
+};
+
+class Wakes : public Behaviour {
+public:
+    VB_COMPONENT(Wakes)
+    void Awake() override { TheJournal().Add(gameObject().name + ":Awake"); }
+};
+
+TEST_F(CoreCreation, AChildThatLeavesItsParentWhileWakingLetsEverySiblingWake) {
+    GameObject& parent = scene().CreateObject("parent");
+    for (const char* name : {"a", "b", "c", "d"}) {
+        GameObject& child = scene().CreateObject(name, &parent);
+        if (name[0] == 'a' || name[0] == 'c') child.AddComponent<LeavesItsParent>();
+        else child.AddComponent<Wakes>();
+    }
+    TheJournal().Clear();
+    scene().Awaken(parent);
+    EXPECT_THAT(lines(), ElementsAre("a:Awake", "b:Awake", "c:Awake", "d:Awake"));
+    EXPECT_EQ(parent.children().size(), 2u);
+}
+
+}  // namespace
+}  // namespace vb::coretest

@@ -31,6 +31,41 @@ public:
     ~EnemyWorld() { s.rt().services().analytics = previous_; }
 
     std::vector<MeleeEnemy*> enemies() { return s.rt().scene().FindObjectsOfType<MeleeEnemy>(true); }
+    // The i-th enemy of a type (left to right, top to bottom in the drawing).
+    template <class T>
+    T& Get(size_t i = 0) {
+        auto all = s.rt().scene().FindObjectsOfType<T>(true);
+        if (i >= all.size()) throw std::runtime_error("no such enemy");
+        return *all[i];
+    }
+    template <class T>
+    int Live() {
+        int n = 0;
+        for (auto* t : s.rt().scene().FindObjectsOfType<T>(true))
+            if (!t->gameObject().pendingDestroy()) ++n;
+        return n;
+    }
+    void Hit(GameObject& target, int min, int max) {
+        AttackDetails d;
+        d.damageAmountMin = min;
+        d.damageAmountMax = max;
+        SendHit(target, HitMessage::Damage, d);
+    }
+    void Trap(GameObject& target, int amount) {
+        AttackDetails d;
+        d.touchDmg = amount;
+        SendHit(target, HitMessage::DamageTrap, d);
+    }
+    // Puts the hero down at a point (his centre), at rest.
+    void PlaceHero(Vec2 at) {
+        auto& hero = s.hero();
+        hero.rb->SetPosition(at);
+        hero.rb->SetVelocity({0, 0});
+    }
+    // A hero who outlasts any test: no contact or shot ends him.
+    void Sturdy() {
+        if (auto* stat = PlayerStat::MyInstance(); stat && stat->health) stat->health->Initialize(1e6f, 1e6f);
+    }
     MeleeEnemy& enemy(size_t i = 0) {
         auto all = enemies();
         if (i >= all.size()) throw std::runtime_error("no such enemy");

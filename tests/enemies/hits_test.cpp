@@ -5,6 +5,7 @@
 #include "player/player_attack.hpp"
 #include "progression/keys.hpp"
 #include "tests/enemies/enemy_fixture.hpp"
+#include "tests/ui/fake_renderer.hpp"
 
 namespace vb::test {
 namespace {
@@ -485,6 +486,41 @@ TEST(EnemyHits, TheHerosSwordReachesTheEnemy) {
     float after = e.currentHealth;
     sword->CheckAttackHitBox();
     EXPECT_FLOAT_EQ(e.currentHealth, after) << "nothing left to hit";
+}
+
+}  // namespace
+}  // namespace vb::test
+
+namespace vb::test {
+namespace {
+
+// A long corridor: the enemy stands far beyond the camera's view of the hero.
+const char* kFarApart = R"(
+#                                                                            #
+#                                                                            #
+#                                                                            #
+#  P                                                                    E    #
+##############################################################################
+)";
+
+TEST(EnemyVisibility, AnOffScreenEnemyRestsItsAnimatorTheSameWithOrWithoutAWindow) {
+    EnemyWorld w(EnemyMap(kFarApart));
+    w.s.Steps(3);
+    MeleeEnemy& e = w.enemy();
+    e.moveStateData.movmentSpeed = 0;
+    ASSERT_NE(e.anim, nullptr);
+    EXPECT_FALSE(e.anim->enabled) << "far off screen from the start";
+    // A window of any shape draws what it draws; what counts as seen stays the camera's.
+    uitest::FakeRenderer tall(300, 1200);
+    DrawScene(w.s.rt().scene(), tall);
+    w.s.Steps(1);
+    EXPECT_FALSE(e.anim->enabled) << "drawing changed what the game sees";
+    // The hero walks up to it: the camera brings it into view.
+    auto& hero = w.s.hero();
+    hero.rb->SetPosition({e.alivePosition().x - 4, hero.rb->position().y});
+    ASSERT_TRUE(w.s.StepUntil([&] { return e.anim->enabled; }, 200)) << "it never came into view";
+    hero.rb->SetPosition({3, hero.rb->position().y});
+    EXPECT_TRUE(w.s.StepUntil([&] { return !e.anim->enabled; }, 200)) << "it never left the view";
 }
 
 }  // namespace

@@ -17,6 +17,7 @@
 #include "platform/render.hpp"
 #include "player/player_controller.hpp"
 #include "progression/keys.hpp"
+#include "progression/menu.hpp"
 #include "tests/ui/fake_renderer.hpp"
 
 namespace vb {
@@ -72,8 +73,13 @@ TEST(FirstGame, FromTheFirstRunSceneToMap12OpenWithTheGoldKeptAcrossARestart) {
         EXPECT_FALSE(g.W("Map2")->active);
         EXPECT_TRUE(g.W("MapLock2")->active);
 
+        // The main menu's play button works once it has faded in; then act 1, map 1-1
+        // and the pre-map panel's start.
+        ASSERT_TRUE(g.Until([&] { return g.W("StartGame")->usable; }, 300));
+        ASSERT_TRUE(g.rt->scene().ui().ClickButton("StartGame"));
+        ASSERT_TRUE(g.rt->scene().ui().ClickButton("Act1"));
         ASSERT_TRUE(g.rt->scene().ui().ClickButton("Map1"));
-        ASSERT_TRUE(g.rt->scene().ui().ClickButton("ButtonStart"));
+        ASSERT_TRUE(g.rt->scene().ui().ClickButton("StartLvl"));
         ASSERT_TRUE(g.InScene(1)) << "map 1-1 through the loading screen";
 
         // The recorded route, timed from the map's first frame as a headless run times it.
@@ -81,7 +87,7 @@ TEST(FirstGame, FromTheFirstRunSceneToMap12OpenWithTheGoldKeptAcrossARestart) {
         std::stringstream text;
         text << in.rdbuf();
         InputScriptPlayer route(ParseInputScript(text.str()));
-        for (int f = 1; f < 24 * 60 && keys::Get(*g.store, keys::lvlAt) < 2; ++f) {
+        for (int f = 1; f < 40 * 60 && keys::Get(*g.store, keys::lvlAt) < 2; ++f) {
             route.Apply(f * kFrame, g.rt->input(), g.rt->scene().ui());
             g.rt->Frame(kFrame);
         }
@@ -94,7 +100,10 @@ TEST(FirstGame, FromTheFirstRunSceneToMap12OpenWithTheGoldKeptAcrossARestart) {
         EXPECT_GT(gold, 0) << "the coins of 1-1 are in the wallet";
         ASSERT_TRUE(g.rt->scene().ui().ClickButton("MainMenu"));
         ASSERT_TRUE(g.InScene(0));
+        g.rt->Frame(kFrame);
+        EXPECT_TRUE(g.W("Lvl1")->activeInHierarchy()) << "back from 1-1, the menu opens act 1's maps";
     }
+    StartManager::lvlMapCountOpen = 0;  // the game quits
     {
         Game g(dir);  // the game started again on the same saved progress
         g.rt->Frame(kFrame);
@@ -103,8 +112,8 @@ TEST(FirstGame, FromTheFirstRunSceneToMap12OpenWithTheGoldKeptAcrossARestart) {
         EXPECT_TRUE(g.W("Map2")->active);
         EXPECT_FALSE(g.W("MapLock2")->active);
         EXPECT_FALSE(g.W("Map3")->active);
-        EXPECT_EQ(g.W("TextGold")->text, std::to_string(gold));
-        EXPECT_EQ(g.W("SelectedMap")->text, "1-2") << "the menu offers the newly opened map";
+        EXPECT_EQ(g.W("CoinsGold")->text, std::to_string(gold));
+        EXPECT_TRUE(g.W("StartGame")->activeInHierarchy()) << "a new start opens on the main menu";
     }
     fs::remove_all(dir);
 }

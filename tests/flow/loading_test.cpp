@@ -8,6 +8,7 @@
 #include <unistd.h>
 
 #include "flow/loading.hpp"
+#include "progression/menu.hpp"
 #include "progression/keys.hpp"
 #include "tests/support/scenario.hpp"
 
@@ -29,8 +30,8 @@ test::MapDrawing HeroMap() {
 test::MapDrawing MenuLikeMap() {
     test::MapDrawing m;
     m.grid = "\n#####\n";
-    m.system = "SelectionScreen LoadingScreen";
-    m.properties = {{"ui", "selection,loading"}};
+    m.system = "MenuSystems LoadingScreen";
+    m.properties = {{"ui", "menu,achievements,gift,taverns,treasures,services,menu_top,options,loading"}};
     return m;
 }
 
@@ -159,6 +160,7 @@ TEST(Loading, ATargetThatCannotBeBuiltLeadsBackToTheMenuWithANotice) {
         {"an object far outside the map", 17, farAway, {"Map 2-3", "2-3.tmj", "\"x\"", "out of range"}},
     };
     for (auto& c : cases) {
+        StartManager::lvlMapCountOpen = 0;  // the menu comes up on its main screen
         MemoryStore st = Returning();
         test::Scenario s(HeroMap(), 1, &st);
         if (!c.file.empty()) s.rt().AddScene(c.target, c.file);
@@ -176,7 +178,9 @@ TEST(Loading, ATargetThatCannotBeBuiltLeadsBackToTheMenuWithANotice) {
         for (int i = 0; i < 60 * 7; ++i) s.rt().Frame(kFrame);
         EXPECT_FALSE(notice->activeInHierarchy()) << c.what;
         EXPECT_EQ(s.rt().notice(), "");
-        EXPECT_TRUE(s.rt().scene().ui().ClickButton("ButtonStart"));
+        auto& ui = s.rt().scene().ui();
+        for (int i = 0; i < 60 * 4 && !ui.Find("StartGame")->usable; ++i) s.rt().Frame(kFrame);
+        for (const char* b : {"StartGame", "Act1", "Map1", "StartLvl"}) EXPECT_TRUE(ui.ClickButton(b)) << c.what << ": " << b;
         for (int i = 0; i < 60 * 8 && s.rt().activeSceneIndex() == 0; ++i) s.rt().Frame(kFrame);
         EXPECT_NE(s.rt().activeSceneIndex(), 0) << c.what << ": the menu's start button leaves it";
     }

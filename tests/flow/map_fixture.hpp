@@ -17,7 +17,7 @@ inline MapDrawing FlowMap(std::string grid, std::map<char, std::string> legend =
     legend.emplace('K', "CheckPoint");
     MapDrawing drawing{std::move(grid), std::move(legend)};
     drawing.system = "CameraRig AfterImagePool Controls MapSystems";
-    drawing.properties = {{"ui", "hud,combat_hud,flow_hud"}};
+    drawing.properties = {{"ui", "hud,combat_hud,flow_hud,options"}};
     return drawing;
 }
 

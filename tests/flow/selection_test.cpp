@@ -1,4 +1,5 @@
-// The selection screen: what "lvlAt" unlocks, and the record panels' copies.
+// The act and map selection of the menu: what "lvlAt" unlocks, and the record panels'
+// copies.
 #include <gtest/gtest.h>
 
 #include <optional>
@@ -6,6 +7,7 @@
 #include "flow/selection.hpp"
 #include "platform/log.hpp"
 #include "progression/keys.hpp"
+#include "progression/menu.hpp"
 #include "tests/support/scenario.hpp"
 
 namespace vb {
@@ -14,8 +16,8 @@ namespace {
 test::MapDrawing SelectionMap() {
     test::MapDrawing m;
     m.grid = "\n#####\n";
-    m.system = "SelectionScreen LoadingScreen";
-    m.properties = {{"ui", "selection,loading"}};
+    m.system = "MenuSystems LoadingScreen";
+    m.properties = {{"ui", "menu,achievements,gift,taverns,treasures,services,menu_top,options,loading"}};
     return m;
 }
 
@@ -93,60 +95,66 @@ TEST(SelectionUnlockLog, ADamagedLvlAtIsLoggedOnce) {
     }
 }
 
-TEST(SelectionRecords, AShownPanelCopiesItsRecordsAndAHiddenOneDoesNot) {
+TEST(SelectionRecords, AShownListCopiesItsRecordsAndAHiddenOneDoesNot) {
     MemoryStore st = Returning(36);
     keys::Set(st, keys::YourChestCount(1, 1), 2);
     keys::Set(st, keys::YourSecretCount(1, 1), 1);
-    keys::Set(st, keys::YourChestCount(1, 2), 3);
+    keys::Set(st, keys::YourChestCount(2, 2), 3);
     keys::Set(st, keys::YourDeadthBossCount(1, 14), 1);
     test::Scenario s(SelectionMap(), 1, &st);
-    auto* picker = MapPicker::MyInstance();
-    ASSERT_NE(picker, nullptr);
-    s.Steps(1);  // the picker starts on the furthest map
-    picker->Select(1);
+    s.Steps(2);
+    auto* menu = StartManager::MyInstance();
+    ASSERT_NE(menu, nullptr);
+    menu->SetAct1();
     s.Steps(2);
     EXPECT_EQ(keys::Get(st, keys::ChestCountOld(1, 1)), 2);
     EXPECT_EQ(keys::Get(st, keys::SecretCountOld(1, 1)), 1);
-    EXPECT_EQ(W(s, "MapSecrets1").text, "1 / 1");
-    EXPECT_EQ(W(s, "MapChests1").text, "2 / 0");
-    // Map 1-2's panel has not been shown: its copy still holds the old value, so the
-    // end screen of 1-2 compares against what the player last saw.
-    EXPECT_EQ(keys::Get(st, keys::ChestCountOld(1, 2)), 0);
+    // The record, and what the map holds (counted from the map by tools/gen_menu.py).
     ASSERT_NE(LvlMap::MyInstance(), nullptr);
     EXPECT_EQ(LvlMap::MyInstance()->mapNumber(), 1);
-
-    picker->Select(14);
-    s.Steps(1);
+    const LvlMap& first = *LvlMap::MyInstance();
+    EXPECT_GE(first.chestInMap, 1);
+    EXPECT_EQ(W(s, "MapSecrets1").text, "1 / " + std::to_string(first.secretPleaceInMap));
+    EXPECT_EQ(W(s, "MapChests1").text, "2 / " + std::to_string(first.chestInMap));
     EXPECT_EQ(keys::Get(st, keys::DeadthBossCountOld(1, 14)), 1);
     EXPECT_EQ(W(s, "MapBoss14").text, "1 / 1");
-    picker->Select(2);
+    // Act 2's list has not been shown: its copies still hold the old values, so the
+    // end screen of 2-2 compares against what the player last saw.
+    EXPECT_EQ(keys::Get(st, keys::ChestCountOld(2, 2)), 0);
+
+    menu->SetAct2();
     s.Steps(1);
-    EXPECT_EQ(keys::Get(st, keys::ChestCountOld(1, 2)), 3);
+    EXPECT_EQ(keys::Get(st, keys::ChestCountOld(2, 2)), 3);
 }
 
 TEST(SelectionStart, OnlyAnUnlockedMapStartsAndAFirstVisitShowsTheFirstRunScene) {
     {
         MemoryStore st = Returning(2);
         test::Scenario s(SelectionMap(), 1, &st);
-        s.Steps(1);
-        MapPicker::MyInstance()->Select(3);
-        EXPECT_FALSE(s.rt().scene().ui().ClickButton("ButtonStart")) << "map 3 is locked: the button says so";
-        MapPicker::MyInstance()->StartSelected();
+        s.Steps(2);
+        EXPECT_FALSE(W(s, "Map3").active) << "map 3 is locked";
+        StartButton::MyInstance()->lvlCountButton(3);
+        EXPECT_FALSE(W(s, "StartLvl").usable) << "map 3 is locked: the button says so";
+        EXPECT_FALSE(StartButton::MyInstance()->startLvlButton());
         s.Steps(300);
         EXPECT_EQ(s.rt().activeSceneIndex(), -1) << "map 3 is locked";
     }
     {
-        // A save from before the maps beyond 1-3 were built.
+        // A save from before the maps beyond 1-3 were built (its gift screen seen).
         MemoryStore st = Returning(4);
+        keys::Set(st, keys::blockGiftAtLvl, 1);
         test::Scenario s(SelectionMap(), 1, &st);
+        s.Steps(2);
+        StartManager::MyInstance()->SetAct1();
         s.Steps(1);
-        auto* picker = MapPicker::MyInstance();
-        EXPECT_EQ(picker->selected, 3) << "the furthest map the game has";
-        EXPECT_TRUE(W(s, "ButtonStart").usable);
-        picker->Select(4);
-        EXPECT_FALSE(W(s, "ButtonStart").usable) << "map 1-4 is not in the game";
-        picker->Select(3);
-        EXPECT_TRUE(s.rt().scene().ui().ClickButton("ButtonStart"));
+        ASSERT_TRUE(s.rt().scene().ui().ClickButton("Map4"));
+        EXPECT_FALSE(W(s, "StartLvl").usable) << "map 1-4 is not in the game";
+        s.rt().input().TapKey("escape");  // and the way back still works
+        s.Steps(1);
+        EXPECT_TRUE(W(s, "Lvl1").activeInHierarchy());
+        EXPECT_FALSE(W(s, "EquMenu").active);
+        ASSERT_TRUE(s.rt().scene().ui().ClickButton("Map3"));
+        EXPECT_TRUE(s.rt().scene().ui().ClickButton("StartLvl"));
         s.Steps(300);
         EXPECT_EQ(s.rt().activeSceneIndex(), 3);
     }

@@ -230,7 +230,11 @@ struct BillboardWorld : TrapWorld {
         s().rt().services().ads = &ads;
         s().Steps(2);
     }
-    ~BillboardWorld() { s().rt().services().ads = previousAds; }
+    ~BillboardWorld() {
+        // The scene lets go of the video service as it goes: before the service does.
+        s().rt().scene().DestroyAll();
+        s().rt().services().ads = previousAds;
+    }
     Billboard& sign() { return Get<Billboard>(); }
     void BreakDown() { SendHit(sign().gameObject(), HitMessage::Damage, AttackDetails{{0, 0}, 100, 101, 0}); }
     ScriptedAds ads;

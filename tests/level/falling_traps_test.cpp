@@ -71,8 +71,14 @@ TEST(FallingTrap, ARockLandingFarFromTheHeroBurstsOnceAndSilently) {
         EXPECT_EQ(w.s().audio().PlayCount("rock_burst") + w.s().audio().PlayCount("acid_burst"), 0) << "out of the hero's hearing";
         EXPECT_EQ(w.Count(rock.deathBllodParticle), 1);
         // Its probe keeps touching the ground until it goes: the landing runs once.
-        while (whole) w.s().Steps(1);
-        EXPECT_EQ(rock.bursts, 1);
+        // (Read while the trap is there: it is freed with its object.)
+        Ref<BurstingTrap> alive = &rock;
+        int bursts = rock.bursts;
+        while (whole) {
+            w.s().Steps(1);
+            if (alive) bursts = alive->bursts;
+        }
+        EXPECT_EQ(bursts, 1);
     }
 }
 

@@ -18,7 +18,7 @@ struct Achievs : MenuGame {
     explicit Achievs(std::function<void(MemoryStore&)> prepare = {}, MemoryStore* shared = nullptr)
         : MenuGame(std::move(prepare), shared) {
         Steps(1);
-        Click("ButtonAchievements");
+        StartManager::MyInstance()->AchievOpen();
         Steps(1);
     }
     Achievement& Get(const std::string& cls) {

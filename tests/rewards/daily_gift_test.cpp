@@ -18,7 +18,7 @@ struct Gift : MenuGame {
         // An hour between claims, as the countdown's examples have it.
         daily().hours = 1;
         Steps(1);
-        Click("ButtonGift");
+        StartManager::MyInstance()->GiftInfo();  // the main menu's gift button
     }
     DailyReward& daily() { return *DailyReward::MyInstance(); }
     std::string state() { return daily().ReportState(); }
@@ -50,6 +50,15 @@ TEST(DailyGift, ANewPlayerClaimsOnceTheServerHasAnswered) {
     EXPECT_EQ(g.label(), "CLAIM");
     EXPECT_TRUE(g.claimable());
     EXPECT_TRUE(g.Shown("GiftInteraction")) << "the gift box floats while it can be claimed";
+}
+
+// Never claimed, the gift is there at any hour: half past midnight is no reason to wait
+// for the rest of a countdown that was never started.
+TEST(DailyGift, ANeverClaimedGiftIsThereJustAfterMidnight) {
+    Gift g;
+    g.Answer("2024-05-01/00:30:00");
+    EXPECT_EQ(g.state(), "claim");
+    EXPECT_EQ(g.timer(), "") << "nothing is stored before a claim";
 }
 
 TEST(DailyGift, WithoutAVideoTheGiftWaits) {
@@ -262,13 +271,14 @@ TEST(DailyGift, ACorruptStoredClaimRestartsTheCountdown) {
 }
 
 TEST(DailyGift, TheRedDotMarksTheGiftEntryWhileItCanBeClaimed) {
+    // The dot sits on the quick menu's gift entry, shown with the quick menu's list.
     Gift g([](MemoryStore& s) { ClaimedAt(s, "10:00:00", 20240501); });
-    EXPECT_FALSE(g.Shown("GiftRedDot"));
+    EXPECT_FALSE(g.W("GiftRedDot").active);
     g.Answer("2024-05-01/10:20:00");
-    EXPECT_FALSE(g.Shown("GiftRedDot"));
+    EXPECT_FALSE(g.W("GiftRedDot").active);
     g.FastForward(40 * 60 + 1);
     g.Answer("2024-05-01/11:00:01");
-    EXPECT_TRUE(g.Shown("GiftRedDot"));
+    EXPECT_TRUE(g.W("GiftRedDot").active);
 }
 
 TEST(DailyGift, TheAddressComesFromTheStore) {
@@ -293,6 +303,39 @@ TEST(TimeManagerLife, OneSurvivesSceneChangesAndARemovedOneCancels) {
     g.rt->scene().Destroy(&first->gameObject());
     g.Steps(1);
     EXPECT_EQ(g.http.InFlight(), 0u);
+}
+
+TEST(DailyGift, ASignInAsksTheServerAgain) {
+    Gift g([](MemoryStore& s) { ClaimedAt(s, "10:00:00", 20240501); });
+    g.Answer("2024-05-01/10:30:00");
+    ASSERT_EQ(g.state(), "countdown");
+    g.daily().AfterSignIn(true);
+    g.Steps(1);
+    EXPECT_EQ(g.state(), "checking");
+    EXPECT_FALSE(g.claimable()) << "a sign-in alone opens no gift";
+    g.Answer("2024-05-01/11:00:00");
+    EXPECT_EQ(g.state(), "claim");
+}
+
+// The gift box floats while the gift can be claimed, and stands still otherwise.
+TEST(DailyGift, TheGiftBoxFloatsWhileItCanBeClaimed) {
+    Gift g;
+    Widget& box = g.W("GiftBox");
+    const Vec2 rest = box.offset, size = box.size;
+    g.Steps(20);
+    EXPECT_EQ(box.offset.y, rest.y);
+    g.Answer("2024-05-01/10:00:00");
+    ASSERT_TRUE(g.Shown("GiftInteraction"));
+    float low = rest.y, high = rest.y, narrowest = size.x;
+    for (int i = 0; i < 200; ++i) {
+        g.Steps(1);
+        low = std::min(low, box.offset.y);
+        high = std::max(high, box.offset.y);
+        narrowest = std::min(narrowest, box.size.x);
+    }
+    EXPECT_GT(high - low, 10.f) << "it bobs";
+    EXPECT_LT(narrowest, size.x * 0.5f) << "it turns";
+    EXPECT_EQ(box.size.y, size.y);
 }
 
 TEST(DailyGift, TheReportFollowsTheScreen) {

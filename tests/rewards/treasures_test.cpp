@@ -18,6 +18,7 @@ struct Chests : MenuGame {
     }
     std::string T(int n, const char* part) { return "Treasure" + std::to_string(n) + part; }
     void Open(int n) {
+        ShowActOf(LvlManager::kChestAt[n - 1]);
         ASSERT_TRUE(Click("Chest" + std::to_string(n)));
         Steps(1);
     }

@@ -272,3 +272,28 @@ TEST(AdsHandler, OneHandlerForTheRunAcrossScenes) {
 
 }  // namespace
 }  // namespace vb::test
+
+namespace vb::test {
+namespace {
+
+TEST(RewardedVideo, AListenerMayStopAfterItsServiceIsGone) {
+    MainLoopQueue loop;
+    std::function<void()> stop;
+    int heard = 0;
+    {
+        ScriptedVideos ads(loop);
+        stop = ads.StopListening(ads.Subscribe([&](const AdEvent&) { ++heard; }));
+        ads.Show("ChestReward", [] {});
+        loop.Drain();
+        EXPECT_EQ(heard, 1);
+        ads.Show("ChestReward", [] {});
+        stop();
+        loop.Drain();
+        EXPECT_EQ(heard, 1) << "stopped while the service lives";
+    }
+    stop();  // the service is gone: nothing to do, nothing touched
+    loop.Clear();
+}
+
+}  // namespace
+}  // namespace vb::test

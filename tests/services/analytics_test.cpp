@@ -145,7 +145,19 @@ TEST(AnalyticsCatalogue, APlayedMapSendsItsEventsToTheDataFolder) {
                                                             {"gold_gain", "gold_gain_value", gold},
                                                             {"gold_gain", "gold_gain_source", "gameplay"}};
         if (c.next) expected.push_back({"pass_stage", "stage_id", c.next});
-        EXPECT_EQ(got, expected) << c.map;
+        // The route's fights log their damage, each a pair naming the map; the end
+        // screen's events are the rest.
+        std::vector<std::array<std::string, 3>> rest;
+        for (size_t i = 0; i < got.size(); ++i) {
+            if (got[i][0] != "reduce_blood" && got[i][0] != "fail") {
+                rest.push_back(got[i]);
+                continue;
+            }
+            ASSERT_LT(i + 1, got.size()) << c.map;
+            EXPECT_EQ(got[i + 1], (std::array<std::string, 3>{got[i][0], "stage_id", c.map})) << c.map;
+            ++i;
+        }
+        EXPECT_EQ(rest, expected) << c.map;
         EXPECT_EQ(gold.find_first_not_of("0123456789"), std::string::npos);
     }
 }

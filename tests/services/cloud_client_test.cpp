@@ -229,7 +229,10 @@ TEST(CloudClient, AnUploadAskedForJustBeforeASceneChangeStillFinishes) {
     g.s().Steps(2);
     ASSERT_FALSE(g.games.pendingOpen.empty());
     g.games.AnswerOpen();
-    EXPECT_EQ(g.games.asked, (std::vector<std::string>{"open", "commit 33"})) << "the upload outlived its scene";
+        // The upload outlived its scene; the new scene's sign-in merges after it.
+    ASSERT_GE(g.games.asked.size(), 2u);
+    EXPECT_EQ(std::vector<std::string>(g.games.asked.begin(), g.games.asked.begin() + 2),
+              (std::vector<std::string>{"open", "commit 33"}));
     EXPECT_EQ(CloudSaveSystem::MyInstance(), cloud);
 }
 
@@ -265,6 +268,27 @@ TEST(CloudClient, TheMenuCornerSaysWhereTheCloudStandsAndItsButtonActsOnIt) {
     g.s().Steps(2);
     EXPECT_EQ(g.widget("CloudStatus").text, "Cloud: not set up - progress stays on this device");
     g.s().rt().services().games = &g.games;
+}
+
+}  // namespace
+}  // namespace vb::test
+
+namespace vb::test {
+namespace {
+
+TEST(CloudClient, EverySceneStartMergesAgainWithTheOneCloudSaveOfTheRun) {
+    PickerRoom g;
+    auto* cloud = CloudSaveSystem::MyInstance();
+    g.games.asked.clear();
+    for (int scene = 0; scene < 2; ++scene) {
+        g.s().rt().LoadSceneFileNow(g.s().rt().scene().file);
+        g.s().Steps(2);
+        ASSERT_EQ(g.games.pendingOpen.size(), 1u) << "the new scene's sign-in asked for the saved game";
+        g.games.AnswerOpen();
+        EXPECT_NE(SignInManager::MyInstance(), nullptr);
+        EXPECT_EQ(CloudSaveSystem::MyInstance(), cloud);
+        EXPECT_EQ(g.s().rt().scene().FindObjectsOfType<CloudSaveSystem>().size(), 1u);
+    }
 }
 
 }  // namespace

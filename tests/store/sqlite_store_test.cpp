@@ -6,6 +6,7 @@
 #include <bit>
 #include <csignal>
 #include <cstring>
+#include <filesystem>
 #include <limits>
 
 #include "platform/log.hpp"
@@ -135,6 +136,31 @@ TEST(SqliteStore, NaNIsRefusedSoLaterCommitsStillWork) {
     EXPECT_TRUE(log.Contains("NaN"));
     EXPECT_EQ(s->GetFloat("DmgCritRunes"), 1.5f);
     EXPECT_TRUE(s->Flush());
+}
+
+TEST(SqliteStore, AStoreMadeOnlyAtTheFirstWriteAndAFolderInItsPlaceNamed) {
+    DataDir dir;
+    const std::string fresh = dir.path() + "/never";
+    {
+        auto s = OpenStore(fresh);
+        EXPECT_EQ(s->GetInt("MyGold"), 0);
+    }
+    EXPECT_FALSE(std::filesystem::exists(fresh)) << "a run that writes nothing leaves no store";
+    {
+        auto s = OpenStore(fresh);
+        s->SetInt("MyGold", 4);
+        EXPECT_TRUE(s->Flush());
+    }
+    EXPECT_EQ(OpenStore(fresh)->GetInt("MyGold"), 4);
+
+    const std::string odd = dir.path() + "/odd";
+    std::filesystem::create_directories(StorePath(odd));
+    LogCapture log;
+    auto s = OpenStore(odd);
+    s->SetInt("MyGold", 3);
+    EXPECT_FALSE(s->Flush());
+    EXPECT_TRUE(log.Contains(StorePath(odd) + " is a folder, not a store file")) << "not only \"disk I/O error\"";
+    EXPECT_EQ(s->GetInt("MyGold"), 3) << "play goes on in memory";
 }
 
 // --- damaged files -------------------------------------------------------------

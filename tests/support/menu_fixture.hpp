@@ -14,6 +14,9 @@
 #include "platform/scripted_http.hpp"
 #include "platform/services.hpp"
 #include "platform/store.hpp"
+#include "flow/selection.hpp"
+#include "progression/keys.hpp"
+#include "progression/menu.hpp"
 #include "services/ads_manager.hpp"
 
 namespace vb::test {
@@ -67,6 +70,7 @@ struct MenuGame {
         : store(shared ? *shared : ownStore) {
         store.SetInt("FirstTime", 1);
         store.SetInt("lvlAt", 36);
+        StartManager::lvlMapCountOpen = 0;  // a fresh start of the game: the main menu
         if (prepare) prepare(store);
         rt = std::make_unique<Runtime>(store, audio, seed);
         SetupGame(*rt);
@@ -102,6 +106,16 @@ struct MenuGame {
         return *w;
     }
     bool Shown(const std::string& name) { return W(name).activeInHierarchy(); }
+    // The map list of the act that holds a map: the treasure and tavern buttons that
+    // open within an act sit on its list.
+    void ShowActOf(int mapNumber) {
+        auto* m = StartManager::MyInstance();
+        int act = keys::ActOfMap(mapNumber);
+        if (act == 1) m->SetAct1();
+        else if (act == 2) m->SetAct2();
+        else m->SetAct3();
+        Steps(1);
+    }
     bool Click(const std::string& name) { return rt->scene().ui().ClickButton(name); }
     // Answers the time server's latest request with `body` (a good or a bad reply).
     void ServerSays(const std::string& body, int status = 200) { http.AnswerLast(HttpReply::Text(status, body)); }

@@ -1,5 +1,6 @@
 #include "tests/support/scenario.hpp"
 
+#include <cmath>
 #include <filesystem>
 #include <fstream>
 #include <nlohmann/json.hpp>
@@ -155,6 +156,11 @@ PlayerController& Scenario::hero() {
 
 void Scenario::Steps(int n) {
     for (int i = 0; i < n; ++i) rt_->Frame(rt_->time().fixedDeltaTime);
+}
+
+void Scenario::RunFor(float seconds) {
+    int frames = static_cast<int>(std::lround(seconds / frameLength));
+    for (int i = 0; i < frames; ++i) rt_->Frame(frameLength);
 }
 
 }  // namespace vb::test

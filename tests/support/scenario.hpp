@@ -42,6 +42,12 @@ public:
     bool hasHero();
     // Runs frames of one physics step each.
     void Steps(int n);
+    // Runs frames of `frameLength` seconds for `seconds` of the game's clock of frames:
+    // with the game's own 1/60 s frames over its 1/50 s physics step, some frames run a
+    // step and some none, as in play.
+    void RunFor(float seconds);
+    float frameLength = 0.02f;
+    static constexpr float kGameFrame = 1.f / 60.f;
     // Steps until the condition holds; false if it did not within `max` steps.
     template <class F>
     bool StepUntil(F f, int max = 500) {

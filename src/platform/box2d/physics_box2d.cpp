@@ -771,6 +771,17 @@ void Rigidbody2D::ApplyMass() {
 
 float Rigidbody2D::angle() const { return body_ ? body_->GetAngle() * 180.f / kPi : 0.f; }
 
+void Rigidbody2D::SetAngle(float degrees) {
+    GameObject& o = gameObject();
+    float parentAngle = o.parent() ? o.parent()->worldAngle() : 0.f;
+    o.transform.localAngle = degrees - parentAngle;
+    o.OnTransformChanged();
+    if (!body_) return;
+    body_->SetTransform(body_->GetPosition(), degrees * kPi / 180.f);
+    body_->SetAngularVelocity(0);
+    body_->SetAwake(true);
+}
+
 void Rigidbody2D::PushTransform() {
     if (!body_) return;
     Vec2 p = gameObject().position().xy();

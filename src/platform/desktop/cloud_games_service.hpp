@@ -10,6 +10,7 @@
 #include <functional>
 #include <map>
 #include <memory>
+#include <set>
 #include <string>
 
 #include "platform/http.hpp"
@@ -40,6 +41,10 @@ public:
     // The saved games of the account (the picker's list).
     void List(std::function<void(SavedGameStatus, std::vector<SavedGameMetadata>)> done);
     void Delete(std::function<void(SavedGameStatus)> done);
+    // The buttons of the saved-game list (input scripts may press them).
+    static std::set<std::string> ButtonNames() {
+        return {"SaveEntry1", "SaveEntry2", "SaveEntry3", "SaveDelete1", "SaveDelete2", "SaveDelete3", "SaveNew", "SaveCancel"};
+    }
 
     // Limits of each request (tests shorten them).
     double connectTimeout = 3, totalTimeout = 8;

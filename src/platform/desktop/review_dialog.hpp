@@ -4,6 +4,7 @@
 // now; either way the game is only told that the flow ran, never what was chosen.
 #include <cstdint>
 #include <memory>
+#include <set>
 
 #include "platform/overlay.hpp"
 #include "platform/services.hpp"
@@ -16,6 +17,10 @@ public:
     void RequestReviewFlow(std::function<void(std::optional<ReviewTicket>, const std::string&)> done) override;
     void LaunchReviewFlow(ReviewTicket ticket, std::function<void(const std::string&)> done) override;
     int dialogsShown() const { return shown_; }
+    // The buttons of its dialog (input scripts may press them).
+    static std::set<std::string> ButtonNames() {
+        return {"ReviewStar1", "ReviewStar2", "ReviewStar3", "ReviewStar4", "ReviewStar5", "ReviewNotNow", "ReviewSubmit"};
+    }
 
 private:
     class Dialog;

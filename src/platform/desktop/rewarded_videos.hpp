@@ -9,6 +9,7 @@
 // video itself is reported as clicked. All of them reach the game on the main loop.
 #include <functional>
 #include <memory>
+#include <set>
 #include <string>
 
 #include "platform/overlay.hpp"
@@ -23,6 +24,8 @@ public:
                           float videoSeconds = 5.f);
     bool IsAvailable(const std::string& placement) override;
     float videoSeconds() const { return seconds_; }
+    // The buttons of its screen (input scripts may press them).
+    static std::set<std::string> ButtonNames() { return {"AdVideo", "AdClose"}; }
 
 protected:
     bool StartVideo(uint64_t video, const std::string& placement, std::string& whyNot) override;

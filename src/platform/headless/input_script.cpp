@@ -81,8 +81,9 @@ std::vector<ScriptEvent> ParseInputScript(const std::string& text) {
     return out;
 }
 
-void CheckScriptButtons(const std::vector<ScriptEvent>& events, const std::string& layoutDir) {
-    std::set<std::string> buttons;
+void CheckScriptButtons(const std::vector<ScriptEvent>& events, const std::string& layoutDir,
+                        const std::set<std::string>& alsoKnown) {
+    std::set<std::string> buttons = alsoKnown;
     std::error_code ec;
     for (auto& e : std::filesystem::directory_iterator(layoutDir, ec)) {
         if (e.path().extension() != ".json") continue;

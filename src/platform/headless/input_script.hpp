@@ -8,6 +8,7 @@
 //                                to its release; the names "jump" and "pause" are the
 //                                keyboard's and gamepad's jump and pause controls
 //   click NAME                   press and release of the named interface button
+#include <set>
 #include <string>
 #include <vector>
 
@@ -39,7 +40,10 @@ std::vector<ScriptEvent> ParseInputScript(const std::string& text);
 // Refuses a script whose presses and clicks name a button that no interface layout of
 // the folder has (a typo that would otherwise be found only when its line comes up, or
 // never): ScriptError naming the first such line. Throws DataError for a broken layout.
-void CheckScriptButtons(const std::vector<ScriptEvent>& events, const std::string& layoutDir);
+// `alsoKnown`: buttons made in code rather than by a layout (the screens of outside
+// services: a video's close button, the review dialog's stars).
+void CheckScriptButtons(const std::vector<ScriptEvent>& events, const std::string& layoutDir,
+                        const std::set<std::string>& alsoKnown = {});
 
 // The button each scripted control presses.
 const char* ButtonForControl(const std::string& control);
