@@ -86,14 +86,16 @@ const Sprite& Registered(const std::string& name, Sprite s) {
 // Sprite units to the screen: y up, `ppm` pixels a unit, the origin at `at`.
 Affine2 Place(Vec2 at, float ppm = kPpm) { return Affine2{ppm, 0, 0, -ppm, at}; }
 
-class DrawCache : public ::testing::Test {
+// The tiles are kept as pixels that the game copies and blends into the screen
+// surface itself (the parameter), or as textures handed to SDL.
+class DrawCache : public ::testing::TestWithParam<bool> {
 protected:
     void SetUp() override {
         surface = SDL_CreateRGBSurfaceWithFormat(0, kW, kH, 32, SDL_PIXELFORMAT_ARGB8888);
         ASSERT_NE(surface, nullptr);
         sdl = SDL_CreateSoftwareRenderer(surface);
         ASSERT_NE(sdl, nullptr) << SDL_GetError();
-        r = std::make_unique<SdlRenderer>(sdl);
+        r = std::make_unique<SdlRenderer>(sdl, GetParam() ? surface : nullptr);
     }
     void TearDown() override {
         r.reset();
@@ -149,7 +151,7 @@ int Differing(const Pixels& a, const Pixels& b, int tolerance = 3) {
 
 // ---- Large sprites from tiles. --------------------------------------------------------
 
-TEST_F(DrawCache, TilesDrawWhatTheShapesDraw) {
+TEST_P(DrawCache, TilesDrawWhatTheShapesDraw) {
     struct Case {
         const char* label;
         Sprite sprite;
@@ -180,7 +182,7 @@ TEST_F(DrawCache, TilesDrawWhatTheShapesDraw) {
     }
 }
 
-TEST_F(DrawCache, CopiesSideBySideLeaveNoGap) {
+TEST_P(DrawCache, CopiesSideBySideLeaveNoGap) {
     // A layer of a width that is no whole number of pixels, laid edge to edge as the
     // backdrop is, between pixels; the copies at the sides show too little of
     // themselves for tiles and are drawn shape by shape.
@@ -203,7 +205,7 @@ TEST_F(DrawCache, CopiesSideBySideLeaveNoGap) {
     }
 }
 
-TEST_F(DrawCache, AChangedSpriteIsDrawnChanged) {
+TEST_P(DrawCache, AChangedSpriteIsDrawnChanged) {
     struct Case {
         const char* label;
         std::function<const Sprite&()> change;  // after the first sprite has its tiles
@@ -240,7 +242,7 @@ TEST_F(DrawCache, AChangedSpriteIsDrawnChanged) {
     }
 }
 
-TEST_F(DrawCache, OnlyLargeSteadySpritesOfTheLibraryAreKept) {
+TEST_P(DrawCache, OnlyLargeSteadySpritesOfTheLibraryAreKept) {
     Sprite loose = Hills();
     const Sprite& layer = Registered("cache_test_layer", Hills());
     struct Case {
@@ -269,7 +271,7 @@ TEST_F(DrawCache, OnlyLargeSteadySpritesOfTheLibraryAreKept) {
     }
 }
 
-TEST_F(DrawCache, AClearUnderALayerCoveringTheScreenLeavesNothingBehind) {
+TEST_P(DrawCache, AClearUnderALayerCoveringTheScreenLeavesNothingBehind) {
     // A sky larger than the screen, drawn first: the clear under it may be skipped, but
     // nothing of an earlier frame shows, and frames without it are cleared as ever.
     Sprite sky = Sky();
@@ -290,7 +292,7 @@ TEST_F(DrawCache, AClearUnderALayerCoveringTheScreenLeavesNothingBehind) {
     EXPECT_EQ(Differing(after, want), 0);
 }
 
-TEST_F(DrawCache, TilesNoLongerDrawnAreLetGo) {
+TEST_P(DrawCache, TilesNoLongerDrawnAreLetGo) {
     const Sprite& s = Registered("cache_test_layer", Sky());
     Settled(s, Place({160, 100}));
     size_t kept = r->cachedTiles();
@@ -304,6 +306,9 @@ TEST_F(DrawCache, TilesNoLongerDrawnAreLetGo) {
 }
 
 // ---- Shapes. --------------------------------------------------------------------------
+
+INSTANTIATE_TEST_SUITE_P(BlendedByTheGame, DrawCache, ::testing::Values(true));
+INSTANTIATE_TEST_SUITE_P(BlendedBySdl, DrawCache, ::testing::Values(false));
 
 TEST(SpriteShapes, ThoseWhollyOffScreenAreLeftOut) {
     Sprite s;
