@@ -53,7 +53,7 @@ public:
             char buf[32] = {};
             ssize_t n = read(fds[0], buf, sizeof buf - 1);
             close(fds[0]);
-            if (n > 0 && Answers(number)) {
+            if (n > 0 && Answers(number) && Greets(":" + std::to_string(number))) {
                 display = ":" + std::to_string(number);
             } else {
                 waitpid(pid_, nullptr, 0);
@@ -70,6 +70,18 @@ public:
 
 private:
     pid_t pid_ = -1;
+    // Whether a client of the X protocol is let in (within some seconds): a server under
+    // load takes connections on its socket before it finishes starting.
+    static bool Greets(const std::string& name) {
+        const char* before = std::getenv("DISPLAY");
+        std::string saved = before ? before : "";
+        setenv("DISPLAY", name.c_str(), 1);
+        bool ok = false;
+        for (int i = 0; i < 10 && !ok; ++i) ok = vb::SdlPlatform::HasDisplay();
+        if (before) setenv("DISPLAY", saved.c_str(), 1);
+        else unsetenv("DISPLAY");
+        return ok;
+    }
     // Whether the server takes connections on its socket (within a few seconds).
     static bool Answers(int number) {
         std::string path = "/tmp/.X11-unix/X" + std::to_string(number);

@@ -261,7 +261,7 @@ TEST_P(DrawCache, OnlyLargeSteadySpritesOfTheLibraryAreKept) {
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.label);
-        r = std::make_unique<SdlRenderer>(sdl);
+        r = std::make_unique<SdlRenderer>(sdl, GetParam() ? surface : nullptr);
         for (int f = 0; f < 5; ++f) {
             Pixels want = Shapes(*c.sprite, c.place(f));
             Pixels got = Frame([&] { r->DrawSprite(*c.sprite, c.place(f), Color::White(), false); });
@@ -351,7 +351,7 @@ protected:
     }
 };
 
-TEST_F(RowFills, SeeThroughShapesCoverWhatTrianglesCover) {
+TEST_P(RowFills, SeeThroughShapesCoverWhatTrianglesCover) {
     const SDL_Color glass = ToSdl({0.9f, 0.8f, 0.3f, 0.3f});
     const Vec2 slanted[] = {{20.3f, 30.8f}, {200.6f, 12.2f}, {290.1f, 150.5f}, {60.7f, 180.9f}};
     std::vector<Vec2> rounded;
@@ -386,7 +386,7 @@ TEST_F(RowFills, SeeThroughShapesCoverWhatTrianglesCover) {
     }
 }
 
-TEST_F(RowFills, ShapesBlendInTheOrderDrawn) {
+TEST_P(RowFills, ShapesBlendInTheOrderDrawn) {
     // Opaque and see-through shapes over one another, queued as geometry or filled at
     // once: each lands on what came before it.
     const Vec2 square[] = {{150, 90}, {170, 90}, {170, 110}, {150, 110}};
@@ -407,6 +407,8 @@ TEST_F(RowFills, ShapesBlendInTheOrderDrawn) {
     EXPECT_TRUE(near(px[92 * kW + 152], 255, 255, 255)) << std::hex << px[92 * kW + 152];  // white over both
     EXPECT_TRUE(near(px[100 * kW + 160], 128, 128, 128)) << std::hex << px[100 * kW + 160];  // black half over white
 }
+
+INSTANTIATE_TEST_SUITE_P(OnTheScreen, RowFills, ::testing::Values(true));
 
 }  // namespace
 }  // namespace vb
