@@ -376,6 +376,7 @@ TEST_P(RowFills, SeeThroughShapesCoverWhatTrianglesCover) {
         SCOPED_TRACE(c.label);
         Pixels want = AsTriangles(c.draw);
         ShapeBatch rows(sdl, ShapeTarget::SoftwareScreen);
+        if (GetParam()) rows.SetScreenPixels([this] { return surface; });
         Pixels got = Frame([&] {
             r->Flush();  // the clear, before drawing past the renderer
             c.draw(rows);
@@ -408,7 +409,8 @@ TEST_P(RowFills, ShapesBlendInTheOrderDrawn) {
     EXPECT_TRUE(near(px[100 * kW + 160], 128, 128, 128)) << std::hex << px[100 * kW + 160];  // black half over white
 }
 
-INSTANTIATE_TEST_SUITE_P(OnTheScreen, RowFills, ::testing::Values(true));
+INSTANTIATE_TEST_SUITE_P(BlendedByTheGame, RowFills, ::testing::Values(true));
+INSTANTIATE_TEST_SUITE_P(BlendedBySdl, RowFills, ::testing::Values(false));
 
 }  // namespace
 }  // namespace vb

@@ -61,6 +61,7 @@ SdlRenderer::SdlRenderer(SDL_Renderer* r, SDL_Surface* screen) : r_(r), batch_(r
     keepsLayers_ = TargetOf(r) == ShapeTarget::SoftwareScreen && SDL_GetRendererInfo(r, &info) == 0 &&
                    (info.flags & SDL_RENDERER_TARGETTEXTURE);
     tiles_.SetScreenPixels([this] { return ScreenPixels(); });
+    batch_.SetScreenPixels([this] { return ScreenPixels(); });
     for (const char* f : kFonts)
         if (std::filesystem::exists(f)) {
             fontPath_ = f;
