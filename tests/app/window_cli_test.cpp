@@ -11,6 +11,8 @@
 #include <sstream>
 #include <string>
 #include <fcntl.h>
+#include <sys/socket.h>
+#include <sys/un.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -20,10 +22,11 @@ namespace {
 
 namespace fs = std::filesystem;
 
-// An X server of the test process's own, for as long as it runs. Its display number
-// is drawn from the process id, well above the ones people and tools pick, rather than
-// left to Xvfb: two servers starting at once may both settle on the same free number,
-// and the one that ends first then takes the other's socket with it.
+// An X server of the test process's own, for as long as it runs. It never resets: an
+// X server by default starts over whenever its last client leaves and refuses
+// connections meanwhile, which the game meets, as it asks whether there is a display
+// before it opens its window. Its display number is drawn from the process id, well
+// above the ones people and tools pick, so that servers of tests run at once stay apart.
 class Xvfb : public ::testing::Environment {
 public:
     static std::string display;
@@ -40,7 +43,7 @@ public:
                 int devnull = open("/dev/null", O_WRONLY);
                 dup2(devnull, 1);
                 dup2(devnull, 2);
-                execlp("Xvfb", "Xvfb", name.c_str(), "-displayfd", fd.c_str(), "-screen", "0", "1280x720x24", "-nolisten", "tcp",
+                execlp("Xvfb", "Xvfb", name.c_str(), "-displayfd", fd.c_str(), "-screen", "0", "1280x720x24", "-nolisten", "tcp", "-noreset",
                        nullptr);
                 _exit(127);
             }
@@ -50,7 +53,7 @@ public:
             char buf[32] = {};
             ssize_t n = read(fds[0], buf, sizeof buf - 1);
             close(fds[0]);
-            if (n > 0) {
+            if (n > 0 && Answers(number)) {
                 display = ":" + std::to_string(number);
             } else {
                 waitpid(pid_, nullptr, 0);
@@ -67,6 +70,21 @@ public:
 
 private:
     pid_t pid_ = -1;
+    // Whether the server takes connections on its socket (within a few seconds).
+    static bool Answers(int number) {
+        std::string path = "/tmp/.X11-unix/X" + std::to_string(number);
+        for (int i = 0; i < 100; ++i) {
+            int fd = socket(AF_UNIX, SOCK_STREAM, 0);
+            sockaddr_un addr{};
+            addr.sun_family = AF_UNIX;
+            std::snprintf(addr.sun_path, sizeof addr.sun_path, "%s", path.c_str());
+            bool ok = fd >= 0 && connect(fd, reinterpret_cast<sockaddr*>(&addr), sizeof addr) == 0;
+            if (fd >= 0) close(fd);
+            if (ok) return true;
+            usleep(50000);
+        }
+        return false;
+    }
 };
 std::string Xvfb::display;
 const auto* const kXvfb = ::testing::AddGlobalTestEnvironment(new Xvfb);
