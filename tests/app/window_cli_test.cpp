@@ -64,11 +64,14 @@ private:
             }
             close(fds[1]);
             // The server writes its number once it takes connections; one that cannot
-            // have the display (it is taken) exits without a word.
-            char buf[32] = {};
-            ssize_t n = read(fds[0], buf, sizeof buf - 1);
+            // have the display (it is taken) exits without a word. The number and its
+            // line end come in two writes, and a server whose second write finds the
+            // pipe closed stops on the spot, so the whole line is read before closing.
+            std::string line;
+            char c = 0;
+            while (line.find('\n') == std::string::npos && read(fds[0], &c, 1) == 1) line += c;
             close(fds[0]);
-            if (n > 0 && Answers(number)) {
+            if (line.find('\n') != std::string::npos && Answers(number)) {
                 display_ = ":" + std::to_string(number);
             } else {
                 kill(pid_, SIGTERM);  // a server too slow to answer is not waited for as it runs

@@ -363,14 +363,17 @@ struct SdlPlatform::Impl {
 SdlPlatform::SdlPlatform() : impl_(std::make_unique<Impl>()) {}
 SdlPlatform::~SdlPlatform() { impl_->Shutdown(); }
 
-bool SdlPlatform::HasDisplay() {
+bool SdlPlatform::HasDisplay(std::string* why) {
     if (SDL_WasInit(SDL_INIT_VIDEO)) return true;
 #if defined(__linux__) && !defined(__ANDROID__)
     // With neither display variable set no display server can be reached, and probing
     // for one makes the windowing libraries print their own complaints before our line.
     if (!std::getenv("DISPLAY") && !std::getenv("WAYLAND_DISPLAY") && !std::getenv("SDL_VIDEODRIVER")) return false;
 #endif
-    if (SDL_InitSubSystem(SDL_INIT_VIDEO) != 0) return false;
+    if (SDL_InitSubSystem(SDL_INIT_VIDEO) != 0) {
+        if (why) *why = SDL_GetError();
+        return false;
+    }
     bool any = !HeadlessDriver() && SDL_GetNumVideoDisplays() > 0;
     SDL_QuitSubSystem(SDL_INIT_VIDEO);
     return any;
