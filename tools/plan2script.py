@@ -16,7 +16,7 @@ chests>=N secrets>=N gold>=N (and <=).
 Actions: right, left, stop, jump, dash, attack, bow, click NAME, wait (nothing; marks a time),
 face (a tap toward the nearest living enemy, so the next blow or arrow goes its way),
 engage (toward the nearest living enemy on the hero's level until it is in the sword's
-reach, then a blow).
+reach, jumping up to one on a step just above, then a blow).
 A line "until CONDITIONS every S [max N]: ACTIONS" repeats the actions every S seconds,
 the first time S after the previous step, until the conditions hold (at most N times,
 30 unless said): "until dead>=2 every 0.4: engage" fights until a second enemy is down.
@@ -37,6 +37,7 @@ FRAME = 1 / 60
 WALK = 8.0
 REACH = 1.6
 TURN = 0.15
+CLIMB = 0.3
 
 
 def parse(plan_text):
@@ -138,6 +139,11 @@ def emit(t, acts, line=None):
                 if hero.get("facing") not in (None, 1 if near["dx"] > 0 else -1):
                     # A swing holds the hero's facing until it ends: lean on the turn.
                     walk = max(walk, TURN)
+                if near["dy"] > 1.0 and abs(near["dx"]) < 9 and hero.get("grounded"):
+                    # On a step above: jump up to it on the way in.
+                    out.append((t, "jump press"))
+                    out.append((t + FRAME, "jump release"))
+                    walk = max(walk, CLIMB)
                 out.append((t, side))
                 out.append((t + walk, "horizontal 0"))
                 at = t + walk
