@@ -366,7 +366,7 @@ struct SdlPlatform::Impl {
 SdlPlatform::SdlPlatform() : impl_(std::make_unique<Impl>()) {}
 SdlPlatform::~SdlPlatform() { impl_->Shutdown(); }
 
-bool SdlPlatform::HasDisplay() {
+bool SdlPlatform::HasDisplay(std::string* why) {
     if (SDL_WasInit(SDL_INIT_VIDEO)) return true;
 #if defined(__linux__) && !defined(__ANDROID__)
     // With neither display variable set no display server can be reached, and probing
@@ -378,7 +378,10 @@ bool SdlPlatform::HasDisplay() {
     // answers nothing is asked again a few times.
     for (int attempt = 0; attempt < kDisplayAttempts; ++attempt) {
         if (attempt > 0) SDL_Delay(kDisplayRetryMs);
-        if (SDL_InitSubSystem(SDL_INIT_VIDEO) != 0) continue;
+        if (SDL_InitSubSystem(SDL_INIT_VIDEO) != 0) {
+            if (why) *why = SDL_GetError();
+            continue;
+        }
         bool any = !HeadlessDriver() && SDL_GetNumVideoDisplays() > 0;
         SDL_QuitSubSystem(SDL_INIT_VIDEO);
         if (any) return true;
