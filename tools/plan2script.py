@@ -27,9 +27,9 @@ faces the hero, or he is at its back), above N (the boss is more than N metres a
 Actions: right, left, stop, jump, dash, attack, bow, click NAME, wait (nothing; marks a time),
 face (a tap toward the nearest living enemy, so the next blow or arrow goes its way),
 engage (toward the nearest living enemy on the hero's level until it is in the sword's
-reach, then a blow), etoward / eaway (walk toward or away from that enemy), estrike (turn
-to it, then swing); of the boss: bface (a tap toward it), strike (turn to it, then swing),
-toward / away (walk toward or away from it).
+reach, jumping up to one on a step just above, then a blow), etoward / eaway (walk
+toward or away from that enemy), estrike (turn to it, then swing); of the boss: bface (a
+tap toward it), strike (turn to it, then swing), toward / away (walk toward or away from it).
 A step may offer alternatives, "CONDITIONS: ACTIONS || CONDITIONS: ACTIONS": it is taken
 at the first moment one of them holds, with the actions of the first that does.
 A line "until CONDITIONS every S [max N]: ACTIONS" repeats the actions every S seconds,
@@ -56,6 +56,7 @@ MAX_ROUNDS = 2000
 WALK = 8.0
 REACH = 1.6
 TURN = 0.15
+CLIMB = 0.3
 
 
 def parse(plan_text):
@@ -251,6 +252,11 @@ def emit(t, acts, line):
                 if hero.get("facing") not in (None, 1 if near["dx"] > 0 else -1):
                     # A swing holds the hero's facing until it ends: lean on the turn.
                     walk = max(walk, TURN)
+                if near["dy"] > 1.0 and abs(near["dx"]) < 9 and hero.get("grounded"):
+                    # On a step above: jump up to it on the way in.
+                    out.append((t, "jump press"))
+                    out.append((t + FRAME, "jump release"))
+                    walk = max(walk, CLIMB)
                 out.append((t, side))
                 out.append((t + walk, "horizontal 0"))
                 at = t + walk
