@@ -45,6 +45,7 @@ import json
 import math
 import os
 import re
+import shutil
 import subprocess
 import sys
 import tempfile
@@ -298,6 +299,18 @@ def emit(t, acts, line):
 
 
 def run(exe, scene, events, seconds, datadir):
+    # Each run starts from the same saved progress, as the tests' runs do: what one run
+    # saves (a boss beaten, his chest opened) would change the next.
+    fresh = tempfile.mkdtemp(prefix="plan2script-run-")
+    shutil.rmtree(fresh)
+    shutil.copytree(datadir, fresh)
+    try:
+        return run_in(exe, scene, events, seconds, fresh)
+    finally:
+        shutil.rmtree(fresh, ignore_errors=True)
+
+
+def run_in(exe, scene, events, seconds, datadir):
     with tempfile.NamedTemporaryFile("w", suffix=".txt", delete=False) as f:
         for t, e in sorted(events, key=lambda x: x[0]):
             f.write(f"{t:.4f} {e}\n")

@@ -2,6 +2,7 @@
 // (the first-run scene behind him) plays each map from its start to its exit.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
@@ -12,6 +13,8 @@
 #include <vector>
 #include <sys/wait.h>
 #include <unistd.h>
+
+#include "progression/keys.hpp"
 
 namespace {
 
@@ -107,7 +110,8 @@ void ExpectFinished(const MapOfTable& r, const json& rep, const std::string& scr
     ASSERT_TRUE(rep.contains("completed") && rep["completed"].is_object()) << script << ": " << rep.dump();
     EXPECT_EQ(rep["completed"]["map"], r.map);
     json table = json::parse(Slurp(src / "data/scenes.json"));
-    bool hasNext = table["scenes"].contains(std::to_string(r.scene + 1));
+    // The scenes after the last map are the first run and the movie, not a next map.
+    bool hasNext = r.scene < vb::keys::kMapCount && table["scenes"].contains(std::to_string(r.scene + 1));
     EXPECT_EQ(rep["completed"]["lvlAt"], hasNext ? r.scene + 1 : 0) << "the unlock after map " << r.map;
     ASSERT_TRUE(rep["hero"].is_object()) << script << ": " << rep.dump();
     EXPECT_GT(rep["hero"]["health"].get<double>(), 0) << script;
@@ -156,7 +160,8 @@ TEST_P(RecordedRun, TheCollectingRouteFindsEverything) {
 
 INSTANTIATE_TEST_SUITE_P(Maps, RecordedRun, ::testing::ValuesIn(kMaps), [](const auto& info) {
     std::string n = info.param.map;
-    return "Map" + n.replace(1, 1, "_");
+    std::replace(n.begin(), n.end(), '-', '_');
+    return "Map" + n;
 });
 
 // The boss maps have one route each: it fights through the approach and the boss,
@@ -201,7 +206,8 @@ TEST_P(BossRun, TheScriptBeatsTheBossOpensItsChestAndFinishesTheMap) {
 
 INSTANTIATE_TEST_SUITE_P(BossMaps, BossRun, ::testing::ValuesIn(kBossMaps), [](const auto& info) {
     std::string n = info.param.map;
-    return "Map" + n.replace(1, 1, "_");
+    std::replace(n.begin(), n.end(), '-', '_');
+    return "Map" + n;
 });
 
 // Every map of the scene table has its row above (kMaps, or kBossMaps for a boss map),
@@ -223,7 +229,9 @@ TEST(RecordedRoutes, EveryMapOfTheGameHasItsRoutes) {
     }
     for (auto& [key, file] : table["scenes"].items()) {
         int n = std::stoi(key);
-        if (n >= 1 && n <= 36) EXPECT_TRUE(rows.count(n)) << file << " (scene " << n << ") has no row in kMaps";
+        if (n >= 1 && n <= vb::keys::kMapCount) {
+            EXPECT_TRUE(rows.count(n)) << file << " (scene " << n << ") has no row in kMaps";
+        }
     }
 }
 
