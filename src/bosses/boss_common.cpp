@@ -189,7 +189,12 @@ void Boss::Damage(const AttackDetails& details) {
     Shake(0.07f, 0.02f);
 }
 
-void Boss::OnKilled() { Display(healthBar, false); }
+// The whole panel goes with the bar: its name over an empty frame would stay on top of
+// the end of the map.
+void Boss::OnKilled() {
+    Display(healthBar, false);
+    Display(barBoss, false);
+}
 
 void Boss::SpawnHitParticle() {
     if (hitParticle.empty()) return;

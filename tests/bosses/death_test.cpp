@@ -100,11 +100,13 @@ TEST(BossDeath, SlowMotionEasesBackToNormalThenTheChestOfTheVictoryAppears) {
         }
 }
 
-TEST(BossDeath, ADeadBossTakesNoMoreHits) {
+TEST(BossDeath, ADeadBossTakesNoMoreHitsAndItsBarGoes) {
     for (const Act& a : kActs) {
         SCOPED_TRACE(a.boss);
         BossWorld w(Arena(a));
+        w.boss().ShowBar();
         Kill(w, a);
+        EXPECT_FALSE(w.widget("BarBoss").active) << "no bar left over the victory";
         int popups = w.Count("DamagePopupBoss") + w.Count("DamagePopupBossCrit");
         int health = w.boss().currentHealth;
         for (int i = 0; i < 3; ++i) w.Hit(10);
