@@ -38,6 +38,9 @@ the first time S after the previous step, until the conditions hold (at most N t
 Blocks: a line "loop until CONDITIONS" starts steps that repeat, in order, until the
 conditions (or one of its alternatives, "A || B") hold at the start of a round; "end"
 closes the block.
+A line "save KEY VALUE", before the first step, is saved progress the route starts from
+(the gear a player has by that map: "save putOnWeapon 3"); the script keeps it as a line
+"# save KEY VALUE", which the game reads as a comment and the tests apply as the plan does.
 SCENE is a scene number of the table, or a map file (a draft, or a test arena).
 Usage: plan2script.py VEILBRAND SCENE PLAN OUT [SECONDS]
 """
@@ -60,14 +63,22 @@ TURN = 0.15
 CLIMB = 0.3
 
 
-def parse(plan_text):
+def parse(plan_text, kit=None):
     """A list of steps and blocks: ("step", n, [(cond, acts), ...]), ("repeat", n, cond,
-    acts, every, most) or ("loop", n, cond, body)."""
+    acts, every, most) or ("loop", n, cond, body). The plan's "save KEY VALUE" lines go
+    to `kit` as (key, value)."""
     root, stack = [], []
     cur = root
     for n, line in enumerate(plan_text.splitlines(), 1):
         line = line.split("#", 1)[0].strip()
         if not line:
+            continue
+        if line.startswith("save "):
+            words = line.split()
+            if len(words) != 3 or root or stack:
+                raise SystemExit(f"plan line {n}: expected save KEY VALUE, before the first step")
+            if kit is not None:
+                kit.append((words[1], words[2]))
             continue
         if line.startswith("loop until"):
             block = ("loop", n, [c.split() for c in line[len("loop until"):].split("||")], [])
@@ -333,16 +344,19 @@ def run_in(exe, scene, events, seconds, datadir):
     return lines
 
 
-def write(path, plan, events):
+def write(path, plan, events, kit=()):
     with open(path, "w") as f:
         f.write(f"# Made by tools/plan2script.py from {os.path.basename(plan)}; make it again when the map changes.\n")
+        for key, v in kit:
+            f.write(f"# save {key} {v}\n")
         for t, e in sorted(events, key=lambda x: x[0]):
             f.write(f"{t:.4f} {e}\n")
 
 
 class Player:
-    def __init__(self, exe, scene, limit, datadir, plan, out):
+    def __init__(self, exe, scene, limit, datadir, plan, out, kit=()):
         self.exe, self.scene, self.limit, self.datadir, self.plan, self.out = exe, scene, limit, datadir, plan, out
+        self.kit = list(kit)
         self.index = int(scene) if scene.lstrip("-").isdigit() else None
         self.events, self.since = [], 0.0
 
@@ -360,7 +374,7 @@ class Player:
         try:
             return run(self.exe, self.scene, self.events, min(self.limit, horizon), self.datadir)
         except SystemExit:
-            write(self.out + ".partial", self.plan, self.events)
+            write(self.out + ".partial", self.plan, self.events, self.kit)
             raise
 
     def state_at(self, t):
@@ -381,7 +395,7 @@ class Player:
                 break
         if found is None:
             lastline = next((l for l in reversed(trace) if l["hero"]), None)
-            write(self.out + ".partial", self.plan, self.events)
+            write(self.out + ".partial", self.plan, self.events, self.kit)
             said = " || ".join(" ".join(c) for c, _ in alts)
             raise SystemExit(f"plan line {n}: '{said}' never held (hero last at {lastline})")
         self.act(found, acts)
@@ -415,13 +429,13 @@ class Player:
                     found = line
                     break
             if found is None:
-                write(self.out + ".partial", self.plan, self.events)
+                write(self.out + ".partial", self.plan, self.events, self.kit)
                 raise SystemExit(f"plan line {n}: '{' '.join(cond)}' never held")
             if done:
                 self.since = self.at_frame(found)
                 return
             self.act(found, acts)
-        write(self.out + ".partial", self.plan, self.events)
+        write(self.out + ".partial", self.plan, self.events, self.kit)
         raise SystemExit(f"plan line {n}: '{' '.join(cond)}' still did not hold after {most} repeats")
 
     def search(self, trace, alts):
@@ -461,7 +475,7 @@ class Player:
                 return
             self.block(body)
         said = " || ".join(" ".join(c) for c in cond)
-        write(self.out + ".partial", self.plan, self.events)
+        write(self.out + ".partial", self.plan, self.events, self.kit)
         raise SystemExit(f"plan line {n}: the loop ran {MAX_ROUNDS} rounds and '{said}' never held")
 
 
@@ -469,10 +483,13 @@ def main():
     exe, scene, plan, out = sys.argv[1:5]
     limit = float(sys.argv[5]) if len(sys.argv) > 5 else 120
     datadir = tempfile.mkdtemp(prefix="plan2script-")
-    subprocess.run([exe, "save", "set", "FirstTime", "1", "--data-dir", datadir], check=True, stdout=subprocess.DEVNULL)
-    p = Player(exe, scene, limit, datadir, plan, out)
-    p.block(parse(open(plan).read()))
-    write(out, plan, p.events)
+    kit = []
+    steps = parse(open(plan).read(), kit)
+    for key, v in [("FirstTime", "1")] + kit:
+        subprocess.run([exe, "save", "set", key, v, "--data-dir", datadir], check=True, stdout=subprocess.DEVNULL)
+    p = Player(exe, scene, limit, datadir, plan, out, kit)
+    p.block(steps)
+    write(out, plan, p.events, kit)
     print(f"{len(p.events)} events, last at {p.since:.2f} s")
 
 

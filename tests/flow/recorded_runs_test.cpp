@@ -3,7 +3,9 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cctype>
 #include <cstdlib>
+#include <cstring>
 #include <filesystem>
 #include <fstream>
 #include <nlohmann/json.hpp>
@@ -71,6 +73,25 @@ const MapRoutes kMaps[] = {
     {4, "1-4", 76, 9, 2, 92},
 };
 
+// The saved progress a route starts from, its lines "# save KEY VALUE" (the gear a
+// player has by then), as its plan said.
+std::vector<std::pair<std::string, std::string>> RouteProgress(const fs::path& script) {
+    std::vector<std::pair<std::string, std::string>> kit;
+    std::istringstream in(Slurp(script));
+    std::string line;
+    for (int n = 1; std::getline(in, line); ++n) {
+        std::istringstream words(line);
+        std::string hash, save, key, v, more;
+        if (!(words >> hash >> save) || hash != "#" || save != "save") continue;
+        bool plain = static_cast<bool>(words >> key >> v) && !(words >> more);
+        for (char c : key + v)
+            plain = plain && (std::isalnum(static_cast<unsigned char>(c)) || std::strchr("_[].-", c));
+        if (!plain) throw std::runtime_error(script.string() + " line " + std::to_string(n) + ": expected # save KEY VALUE");
+        kit.emplace_back(key, v);
+    }
+    return kit;
+}
+
 // A route played headless by a returning player (the first-run scene behind him) from
 // the map's start; its report, with the saved values of `keys` after the run under
 // "saved".
@@ -80,8 +101,11 @@ json Play(int scene, const std::string& script, double seconds, const std::vecto
     fs::remove_all(dir);
     fs::create_directories(dir);
     std::string data = (dir / "data").string();
-    if (Sh(std::string(VB_BINARY) + " save set FirstTime 1 --data-dir " + data + " >/dev/null") != 0)
-        throw std::runtime_error("cannot prepare the saved progress");
+    std::vector<std::pair<std::string, std::string>> progress{{"FirstTime", "1"}};
+    for (auto& kv : RouteProgress(src / "data/scripts" / (script + ".txt"))) progress.push_back(kv);
+    for (auto& [key, v] : progress)
+        if (Sh(std::string(VB_BINARY) + " save set '" + key + "' '" + v + "' --data-dir " + data + " >/dev/null") != 0)
+            throw std::runtime_error(script + ": cannot save " + key + " " + v);
     std::string cmd = std::string(VB_BINARY) + " --headless --scene " + std::to_string(scene) + " --input " +
                       (src / "data/scripts" / (script + ".txt")).string() + " --seconds " + std::to_string(seconds) +
                       " --report json --data-dir " + data + " >" + (dir / "out").string() + " 2>" + (dir / "err").string();
