@@ -160,6 +160,7 @@ def gift_layout():
 def gift_template():
     return {"name": "DailyGift", "components": [
         {"type": "DailyReward", "interaction": "GiftInteraction", "listOpitonInLvls": "", "redIconQuicMenuGift": "GiftRedDot",
+         "menuGiftMarker": "!",
          "timeLabel": "GiftTimeLabel", "timerButton": "GiftClaim", "buttonEffect": "GiftClaimEffect",
          "ButtonSound": "Audio/Click", "hours": 4, "minutes": 0, "seconds": 0, "retrySeconds": 10},
         {"type": "Gift", "interaction": "GiftInteraction", "box": "GiftBox", "degreesPerSecond": 50,
