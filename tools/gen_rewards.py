@@ -40,7 +40,10 @@ WHEELS = [
 WHEEL_PX = 380          # the wheel's picture on the screen
 WHEEL_M = 2.0           # segment centres from the wheel's middle, in world metres
 TREASURE_GOLD = [300, 300, 400, 500, 600]
-TREASURE_ITEMS = {1: ("icon_sword", "A bronze sword", "GiftBroneSword"), 2: ("icon_rune", "A rune of power", "GiftRune")}
+# The item each of the first two chests gives (when not owned yet): its list in
+# data/equipment.json and its place there. The prize window shows that item's own
+# picture and name, as the shop does.
+TREASURE_ITEMS = {1: ("weapons", 1), 2: ("runes", 2)}
 
 PANEL = [0.12, 0.13, 0.18, 1]
 CARD = [0.16, 0.17, 0.23, 1]
@@ -239,7 +242,7 @@ def tavern_template():
 
 # --- treasures ------------------------------------------------------------------------
 
-def treasure_layout():
+def treasure_layout(catalogue):
     widgets = []
     for n, gold in enumerate(TREASURE_GOLD, start=1):
         def window(suffix, caption, picture, label, button_name, button_text, extra=None):
@@ -255,7 +258,9 @@ def treasure_layout():
                 w(f"Treasure{n}{suffix}Panel", "panel", (540, 420), shape="round", color=PANEL, children=kids)])
         widgets.append(window("Window", f"Treasure chest {n}", "treasure_chest", "", f"Treasure{n}Claim", "Open"))
         if n in TREASURE_ITEMS:
-            sprite, label, _ = TREASURE_ITEMS[n]
+            group, index = TREASURE_ITEMS[n]
+            item = catalogue[group][index]
+            sprite, label = item["picture"], item["name"]
             widgets.append(window("Item", "Inside you find", sprite, label, f"Treasure{n}CollectItem", "Take it"))
         widgets.append(window("Gold", "Inside you find", "treasure_chest_open", f"+{gold} gold",
                               f"Treasure{n}CollectGold", "Collect"))
@@ -283,9 +288,11 @@ def main():
     if len(sys.argv) != 2:
         raise SystemExit(__doc__)
     data = sys.argv[1]
+    with open(os.path.join(data, "equipment.json")) as f:
+        catalogue = json.load(f)
     out = {
         "ui/achievements.json": achievements_layout(), "ui/gift.json": gift_layout(),
-        "ui/taverns.json": tavern_layout(), "ui/treasures.json": treasure_layout(),
+        "ui/taverns.json": tavern_layout(), "ui/treasures.json": treasure_layout(catalogue),
         "templates/Achievements.json": achievements_template(), "templates/DailyGift.json": gift_template(),
         "templates/TimeManager.json": time_template(), "templates/Taverns.json": tavern_template(),
         "templates/Treasures.json": treasure_template(),

@@ -85,9 +85,14 @@ TEST(Achievements, LiveOnesFollowTheCounterWhileTheScreenIsOpenOnceOnesDoNot) {
     Achievs g;
     g.store.SetInt("collectAllWeapon", 1);
     g.store.SetInt("killSlimes", 10);
+    // The taverns' wheels turn on the menu itself: their spins count at once.
+    g.store.SetInt("collectSpins", 3);
     g.Steps(2);
     EXPECT_EQ(g.W("AchievCollectFirstWeaponCount").text, "1/1");
     EXPECT_EQ(g.Get("AchievCollectFirstWeapon").state(), Achievement::State::Claimable);
+    EXPECT_EQ(g.W("AchievCollectSpinsCount").text, "3/3");
+    EXPECT_EQ(g.Get("AchievCollectSpins").state(), Achievement::State::Claimable);
+    EXPECT_EQ(g.W("AchievCollectSpins2Count").text, "3/6");
     EXPECT_EQ(g.W("AchievSlimesCount").text, "0/10") << "read when the screen was made";
 }
 
