@@ -4,7 +4,9 @@
 // needs, and proves the map can be finished by searching the tile grid with the hero's
 // own movement: his walk, jump, air jump, wall slide and wall jump, and dash, taken
 // from the hero placed in that map (template values and per-map overrides), stepped
-// the way his controller steps them.
+// the way his controller steps them. Cracking platforms bear him for the while they
+// hold after his first touch, moving platforms carry him along their way on their own
+// clock, and jump mushrooms throw him up.
 //
 // Spots are given as the column and row of the map's tile grid, counted from 1 at
 // the top left, as in the text drawings under data/scenes/src.

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <filesystem>
+#include <map>
 #include <fstream>
 #include <nlohmann/json.hpp>
 #include <regex>
@@ -19,8 +20,11 @@ using nlohmann::json;
 
 // A sketch of a map drawn in text (checked without the objects placed once per map):
 // '#' ground, 'P' the hero, 'c' a bronze coin ('C' one buried in the ground), 'X' the bottom-left
-// tile of a 2 by 3 exit zone. `hero` overrides the hero's values ("PlayerController.jumpForce").
-std::string Fixture(const std::string& name, const std::string& grid, json hero = json::object()) {
+// tile of a 2 by 3 exit zone. `hero` overrides the hero's values ("PlayerController.jumpForce");
+// `legend` places more templates at the centres of their tiles: a character to the
+// template's name and, after a colon, one property ("M=MovingPlatform:Platform/MovingPlatforms.travel=40,0").
+std::string Fixture(const std::string& name, const std::string& grid, json hero = json::object(),
+                    std::map<char, std::string> legend = {}) {
     std::vector<std::string> rows;
     std::istringstream in(grid);
     for (std::string l; std::getline(in, l);)
@@ -41,6 +45,17 @@ std::string Fixture(const std::string& name, const std::string& grid, json hero 
                                    {"y", (r + 1) * T - 0.9 * T}, {"properties", props}});
             } else if (ch == 'c' || ch == 'C') {
                 objects.push_back({{"id", id++}, {"name", ""}, {"type", "CoinBronze"}, {"point", true}, {"x", c * T + 16}, {"y", r * T + 16}});
+            } else if (legend.count(ch)) {
+                std::string entry = legend[ch], prop;
+                if (auto colon = entry.find(':'); colon != std::string::npos) {
+                    prop = entry.substr(colon + 1);
+                    entry = entry.substr(0, colon);
+                }
+                json props = json::array();
+                if (auto eq = prop.find('='); eq != std::string::npos)
+                    props.push_back({{"name", prop.substr(0, eq)}, {"type", "string"}, {"value", prop.substr(eq + 1)}});
+                objects.push_back({{"id", id++}, {"name", ""}, {"type", entry}, {"point", true}, {"x", c * T + 16},
+                                   {"y", r * T + 16}, {"properties", props}});
             } else if (ch == 'X') {
                 objects.push_back({{"id", id++}, {"name", "ExitZone"}, {"type", ""}, {"x", c * T}, {"y", (r - 2) * T},
                                    {"width", 2 * T}, {"height", 3 * T}});
@@ -125,6 +140,90 @@ TEST(MapCheck, ARetunedHeroChangesWhatCanBeReached) {
     EXPECT_FALSE(r.finishable) << Lines(r);
 }
 
+// Ground that is not tiles: a chasm too wide for any jump and dash under a roof, crossed
+// on a platform that shuttles over it or on a bridge of cracking ones; a ledge too high
+// to jump to, over open floor far from any wall to climb, reached with a jump
+// mushroom; a hero (one who barely jumps) who starts on a cracking platform in a pit
+// falls before the moving platform comes for him, and rides it when he starts on stone.
+struct GroundCase {
+    const char* name;
+    const char* grid;
+    std::map<char, std::string> legend;
+    bool finishable;
+    json hero = json::object();
+};
+
+class MapCheckGround : public ::testing::TestWithParam<GroundCase> {};
+
+TEST_P(MapCheckGround, PlatformsAndMushroomsAreGroundTheHeroUses) {
+    const GroundCase& c = GetParam();
+    MapReport r = CheckScene(Fixture(c.name, c.grid, c.hero, c.legend), c.name, true, false);
+    EXPECT_EQ(r.finishable, c.finishable) << Lines(r);
+}
+
+constexpr const char* kChasm = R"(
+################################################################################
+#                                                                              #
+#                                                                              #
+#                                                                              #
+#                                                                              #
+#                                                                              #
+#                                                                              #
+#                                                                              #
+#               M  v  v  v  v  v  v  v  v  v  v  v  v  v  v  v  v              #
+#  P                                                                        X  #
+###############                                                  ###############
+)";
+constexpr const char* kLedge = R"(
+############################################################
+#                                                          #
+#                            X                             #
+#                          ######                          #
+#                                                          #
+#                                                          #
+#                                                          #
+#                                                          #
+#                                                          #
+#                                                          #
+#                                                          #
+#                                                          #
+#                     P   j                                #
+############################################################
+)";
+// The platform comes for the hero some eight seconds after the start and takes him back
+// to the ledge.
+constexpr const char* kPit = R"(
+################################
+#                              #
+#                              #
+#                              #
+#  P                        X  #
+#  v                   M  ######
+#                         ######
+)";
+constexpr const char* kPitStone = R"(
+################################
+#                              #
+#                              #
+#                              #
+#  P                        X  #
+# ###                  M  ######
+#                         ######
+)";
+
+const json kWeakHero = {{"PlayerController.amountOfJump", 0}, {"PlayerController.dashSpeed", 0},
+                        {"PlayerController.jumpForce", 8}, {"PlayerController.wallJumpForce", 4}};
+
+INSTANTIATE_TEST_SUITE_P(
+    Ground, MapCheckGround,
+    ::testing::Values(GroundCase{"chasm", kChasm, {}, false},
+                      GroundCase{"ride", kChasm, {{'M', "MovingPlatform:Platform/MovingPlatforms.travel=46,0"}}, true},
+                      GroundCase{"bridge", kChasm, {{'v', "CrackingPlatform"}}, true},
+                      GroundCase{"ledge", kLedge, {}, false}, GroundCase{"mushroom", kLedge, {{'j', "MushroomJump"}}, true},
+                      GroundCase{"pit", kPit, {{'M', "MovingPlatform:Platform/MovingPlatforms.travel=-16,0"}, {'v', "CrackingPlatform"}}, false, kWeakHero},
+                      GroundCase{"pitstone", kPitStone, {{'M', "MovingPlatform:Platform/MovingPlatforms.travel=-16,0"}}, true, kWeakHero}),
+    [](const auto& info) { return std::string(info.param.name); });
+
 TEST(MapCheck, MissingObjectsAndBuriedOnesAreNamed) {
     MapReport r = CheckScene(Fixture("noexit", R"(
 #          #
@@ -138,14 +237,14 @@ TEST(MapCheck, MissingObjectsAndBuriedOnesAreNamed) {
 }
 
 TEST(MapCheck, AnEndScreenLeadsOnlyToAMapTheGameHas) {
-    // Map 1-2 as shipped, its end screen told to lead on to 1-9, which is not built.
+    // Map 1-2 as shipped, its end screen told to lead on to 3-8, which is not built.
     std::ifstream in(std::string(VB_SOURCE_DIR) + "/data/scenes/1-2.tmj");
     json m = json::parse(in);
     for (auto& layer : m["layers"])
         if (layer["type"] == "objectgroup")
             for (auto& o : layer["objects"])
                 if (o.value("type", "") == "MapSystems")
-                    o["properties"] = json::array({{{"name", "EndMap.nextScenaLoad"}, {"type", "int"}, {"value", 9}}});
+                    o["properties"] = json::array({{{"name", "EndMap.nextScenaLoad"}, {"type", "int"}, {"value", 36}}});
     fs::path dir = fs::temp_directory_path() / ("veilbrand-mapcheck-next-" + std::to_string(::getpid()));
     fs::create_directories(dir);
     // The map's tileset goes with it.
@@ -154,7 +253,7 @@ TEST(MapCheck, AnEndScreenLeadsOnlyToAMapTheGameHas) {
     std::ofstream(p) << m.dump();
     MapReport r = CheckScene(p.string(), "1-2", true, true, 2);
     bool named = false;
-    for (auto& pr : r.problems) named = named || pr.Line().find("leads on to map 1-9") != std::string::npos;
+    for (auto& pr : r.problems) named = named || pr.Line().find("leads on to map 3-8") != std::string::npos;
     EXPECT_TRUE(named) << (r.problems.empty() ? "no problem" : r.problems[0].Line());
     // Without the override the map leads on to 1-3, which is there.
     MapReport ok = CheckScene(std::string(VB_SOURCE_DIR) + "/data/scenes/1-2.tmj", "1-2", true, true, 2);
