@@ -44,7 +44,7 @@ def typed(name, value):
 
 def properties(extra):
     # A comma starts the next property only before a name and "~", so texts keep theirs.
-    parts = re.split(r",(?=[A-Za-z_][A-Za-z0-9_.]*~)", extra)
+    parts = re.split(r",(?=[A-Za-z_][A-Za-z0-9_./]*~)", extra)
     return [typed(k.strip(), v) for k, v in (kv.split("~", 1) for kv in parts)]
 
 
