@@ -4,8 +4,9 @@
 #include <array>
 #include <cmath>
 #include <cstdint>
-#include <queue>
 #include <fstream>
+#include <queue>
+#include <sstream>
 #include <limits>
 #include <numeric>
 #include <memory>
@@ -13,7 +14,13 @@
 #include <unordered_set>
 
 #include "app/game_setup.hpp"
+#include "enemies/entity.hpp"
 #include "flow/level_end.hpp"
+#include "level/breakables.hpp"
+#include "level/checkpoints.hpp"
+#include "level/collectibles.hpp"
+#include "level/falling_traps.hpp"
+#include "level/hazards.hpp"
 #include "level/platforms.hpp"
 #include "platform/audio.hpp"
 #include "platform/physics.hpp"
@@ -564,6 +571,82 @@ SearchResult Search(const HeroReach& reach, const Grid& grid, const Extras& extr
     return res;
 }
 
+// The quickest route the search model finds: best first by time taken plus the time
+// still needed at walking speed. The dash outruns the walk, so this is not a proof of
+// the very shortest route, but routes it finds are close to it and it reads the rise
+// in length from map to map.
+struct RouteResult {
+    bool reached = false, gaveUp = false;
+    float seconds = 0, metres = 0;
+};
+
+RouteResult QuickestRoute(const HeroReach& reach, const Grid& grid, const Extras& extras, Vec2 start, const Rect& exit) {
+    Model model(reach, grid, extras);
+    RouteResult res;
+    Body b0;
+    b0.x = start.x;
+    b0.y = start.y;
+    for (int i = 0; i < 25; ++i) model.Step(b0, 0);
+    float ex = (exit.x0 + exit.x1) / 2, ey = (exit.y0 + exit.y1) / 2;
+    const float moveTime = kStepsPerMove * reach.fixedDelta, speed = std::max(0.1f, reach.movementSpeed);
+    struct Item {
+        float priority;
+        long order;
+        int moves;
+        float metres;
+        Body b;
+        bool operator<(const Item& o) const { return priority != o.priority ? priority > o.priority : order > o.order; }
+    };
+    std::unordered_set<uint64_t> seen;
+    std::priority_queue<Item> open;
+    long order = 0, states = 0;
+    auto push = [&](const Body& b, int moves, float metres) {
+        float h = std::hypot(b.x - ex, b.y - ey) / speed;
+        open.push({moves * moveTime + h, order++, moves, metres, b});
+    };
+    seen.insert(Key(b0, reach.dashCoolDown, extras));
+    push(b0, 0, 0);
+    while (!open.empty()) {
+        Item cur = open.top();
+        open.pop();
+        if (++states > kStateLimit) {
+            res.gaveUp = true;
+            return res;
+        }
+        for (int dir = -1; dir <= 1; ++dir)
+            for (int act = 0; act < 3; ++act) {
+                Body b = cur.b;
+                if (act == 1) {
+                    if (b.jumpsLeft <= 0 && !b.wall) continue;
+                    model.Jump(b, dir);
+                } else if (act == 2) {
+                    if (!model.CanDash(b)) continue;
+                    model.Dash(b);
+                }
+                bool alive = true;
+                float metres = cur.metres;
+                for (int s = 0; s < kStepsPerMove; ++s) {
+                    float px = b.x, py = b.y;
+                    model.Step(b, dir);
+                    metres += std::hypot(b.x - px, b.y - py);
+                    if (b.y + reach.halfHeight < 0 || b.y > grid.h + 10) {
+                        alive = false;
+                        break;
+                    }
+                    if (model.Box(b).Overlaps(exit)) {
+                        res.reached = true;
+                        res.seconds = cur.moves * moveTime + (s + 1) * reach.fixedDelta;
+                        res.metres = metres;
+                        return res;
+                    }
+                }
+                if (!alive) continue;
+                if (seen.insert(Key(b, reach.dashCoolDown, extras)).second) push(b, cur.moves + 1, metres);
+            }
+    }
+    return res;
+}
+
 // Rectangles drawn in the map file, by object name (zones keep their drawn size there).
 bool FindRect(const std::string& path, const std::string& name, Rect& out) {
     std::ifstream in(path);
@@ -642,9 +725,8 @@ Extras ReadExtras(Scene& scene, const std::string& label, MapReport& rep) {
     return x;
 }
 
-void CheckMap(Scene& scene, const std::string& path, const std::string& label, bool withSystems, MapReport& rep) {
-    auto problem = [&](int c, int r, const std::string& what) { rep.problems.push_back({label, c, r, what}); };
-    // The ground.
+// The ground as one grid of solid cells; empty when the map has no ground layer.
+Grid GroundOf(Scene& scene) {
     Grid grid;
     for (auto& o : scene.objects())
         if (auto* t = o->GetComponent<TileMapRenderer>(); t && t->solid) {
@@ -653,6 +735,28 @@ void CheckMap(Scene& scene, const std::string& path, const std::string& label, b
             grid.solid.resize(t->tiles.size());
             for (size_t i = 0; i < t->tiles.size(); ++i) grid.solid[i] = t->tiles[i] != 0;
         }
+    return grid;
+}
+
+// The exit zone's rectangle, from its collider or else as drawn in the file.
+bool ExitOf(Scene& scene, const std::string& path, Rect& exit) {
+    GameObject* exitObj = nullptr;
+    for (auto& o : scene.objects())
+        if (o->name == "ExitZone") exitObj = o.get();
+    if (!exitObj) return false;
+    if (auto* box = exitObj->GetComponent<BoxCollider2D>()) {
+        Vec2 c = exitObj->position().xy();
+        auto [w, h] = Pair(*box, "size", {1, 1});
+        auto [ox, oy] = Pair(*box, "offset", {0, 0});
+        exit = {c.x + ox - w / 2, c.y + oy - h / 2, c.x + ox + w / 2, c.y + oy + h / 2};
+        return true;
+    }
+    return FindRect(path, "ExitZone", exit);
+}
+
+void CheckMap(Scene& scene, const std::string& path, const std::string& label, bool withSystems, MapReport& rep) {
+    auto problem = [&](int c, int r, const std::string& what) { rep.problems.push_back({label, c, r, what}); };
+    Grid grid = GroundOf(scene);
     if (grid.w == 0) {
         problem(0, 0, "the map has no ground layer");
         return;
@@ -660,22 +764,8 @@ void CheckMap(Scene& scene, const std::string& path, const std::string& label, b
     // The objects play needs.
     auto* pc = scene.Instance<PlayerController>();
     if (!pc || pc->gameObject().name != "Player") problem(0, 0, "no hero (an object named \"Player\" with the hero's controller)");
-    GameObject* exitObj = nullptr;
-    for (auto& o : scene.objects())
-        if (o->name == "ExitZone") exitObj = o.get();
     Rect exit{};
-    bool haveExit = false;
-    if (exitObj) {
-        if (auto* box = exitObj->GetComponent<BoxCollider2D>()) {
-            Vec2 c = exitObj->position().xy();
-            auto [w, h] = Pair(*box, "size", {1, 1});
-            auto [ox, oy] = Pair(*box, "offset", {0, 0});
-            exit = {c.x + ox - w / 2, c.y + oy - h / 2, c.x + ox + w / 2, c.y + oy + h / 2};
-            haveExit = true;
-        } else {
-            haveExit = FindRect(path, "ExitZone", exit);
-        }
-    }
+    bool haveExit = ExitOf(scene, path, exit);
     if (!haveExit) problem(0, 0, "no exit zone (an object named \"ExitZone\")");
     if (!scene.FindObjectOfType<SceneLoaderHost>()) problem(0, 0, "no loading screen (the LoadingScreen template)");
     for (const char* t : {"CameraRig", "Controls", "MapSystems"}) {
@@ -748,6 +838,121 @@ MapReport CheckScene(const std::string& path, const std::string& label, bool isM
     if (isMap) CheckMap(rt.scene(), path, label, withSystems, rep);
     if (isMap && sceneIndex >= 1) CheckNextMap(rt, sceneIndex, label, rep);
     return rep;
+}
+
+namespace {
+
+template <class T>
+bool Holds(GameObject& o) {
+    return o.GetComponent<T>() || o.GetComponentInChildren<T>(true);
+}
+
+void Count(std::map<std::string, int>& m, const GameObject& o) { ++m[o.templateName.empty() ? o.name : o.templateName]; }
+
+void Collect(Scene& scene, MapStats& st) {
+    for (auto& ptr : scene.objects()) {
+        GameObject& o = *ptr;
+        if (o.parent() || o.templateName.empty()) continue;
+        if (Holds<EnemyLife>(o)) Count(st.enemies, o);
+        else if (Holds<Chest>(o)) ++st.chests;
+        // A saw on a rail moves like a platform but is a trap: traps first.
+        else if (Holds<FallingTrap>(o) || Holds<TouchHazard>(o) || Holds<AcidBallTrap>(o) || Holds<ExplosiveBarrel>(o) ||
+                 Holds<RespawnTrap>(o) || Holds<Pendulum>(o) || Holds<AutoWoodTrap>(o))
+            Count(st.traps, o);
+        else if (Holds<CrackingPlatformBase>(o) || Holds<MovingPlatforms>(o) || Holds<MushroomJump>(o)) Count(st.platforms, o);
+        else if (Holds<Breakable>(o) || Holds<Billboard>(o)) Count(st.breakables, o);
+        else if (Holds<SecretPleace>(o)) ++st.secrets;
+        else if (Holds<CheckPoint>(o)) ++st.checkpoints;
+        else if (Holds<HealthPoint>(o)) ++st.hearts;
+        else if (Holds<Quiver>(o)) ++st.quivers;
+        else if (Holds<Popup>(o)) ++st.hints;
+        else if (o.tag.rfind("Coin", 0) == 0) ++st.coins;
+    }
+}
+
+std::string Kinds(const std::map<std::string, int>& m) {
+    int total = 0;
+    std::string kinds;
+    for (auto& [k, n] : m) {
+        total += n;
+        kinds += (kinds.empty() ? ": " : ", ") + k + " " + std::to_string(n);
+    }
+    return std::to_string(total) + kinds;
+}
+
+}  // namespace
+
+int MapStats::EnemyCount() const {
+    int n = 0;
+    for (auto& [k, c] : enemies) n += c;
+    return n;
+}
+
+std::string MapStats::Text() const {
+    std::ostringstream o;
+    if (!problem.empty()) {
+        o << map << ": cannot be read: " << problem << "\n";
+        return o.str();
+    }
+    o << map << ": " << width << " x " << height << " tiles, route ";
+    if (routeFound) {
+        o.setf(std::ios::fixed);
+        o.precision(1);
+        o << routeSeconds << " s over " << routeMetres << " m";
+    } else {
+        o << "not found";
+    }
+    o << "\n  enemies " << Kinds(enemies) << "\n  traps " << Kinds(traps) << "\n  platforms " << Kinds(platforms)
+      << "\n  breakables " << Kinds(breakables) << "\n  chests " << chests << ", secrets " << secrets << ", checkpoints "
+      << checkpoints << ", hearts " << hearts << ", quivers " << quivers << ", coins " << coins << ", hint signs " << hints
+      << "\n";
+    return o.str();
+}
+
+MapStats StatsOfScene(const std::string& path, const std::string& label) {
+    MapStats st;
+    st.map = label;
+    MemoryStore store;
+    keys::Set(store, keys::FirstTime, 1);
+    SilentAudio audio(DataDir() + "/sounds");
+    Runtime rt(store, audio, 1);
+    SetupGame(rt);
+    try {
+        rt.LoadSceneFileNow(path, -1);
+    } catch (const DataError& e) {
+        st.problem = e.what();
+        return st;
+    }
+    Scene& scene = rt.scene();
+    Grid grid = GroundOf(scene);
+    st.width = grid.w;
+    st.height = grid.h;
+    Collect(scene, st);
+    Rect exit{};
+    auto* pc = scene.Instance<PlayerController>();
+    if (grid.w > 0 && pc && ExitOf(scene, path, exit)) {
+        MapReport ignored;
+        Extras extras = ReadExtras(scene, label, ignored);
+        RouteResult r = QuickestRoute(ReadReach(*pc, scene), grid, extras, pc->gameObject().position().xy(), exit);
+        st.routeFound = r.reached;
+        st.routeSeconds = r.seconds;
+        st.routeMetres = r.metres;
+    }
+    return st;
+}
+
+std::vector<MapStats> StatsOfAllMaps() {
+    MemoryStore store;
+    SilentAudio audio(DataDir() + "/sounds");
+    std::vector<std::pair<int, std::string>> maps;
+    {
+        Runtime rt(store, audio, 1);
+        for (int i = 1; i <= keys::kMapCount; ++i)
+            if (auto f = rt.SceneFile(i); !f.empty()) maps.push_back({i, f});
+    }
+    std::vector<MapStats> all;
+    for (auto& [index, file] : maps) all.push_back(StatsOfScene(file, keys::MapId(index)));
+    return all;
 }
 
 MapReport CheckAllScenes() {

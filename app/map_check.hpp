@@ -10,6 +10,7 @@
 //
 // Spots are given as the column and row of the map's tile grid, counted from 1 at
 // the top left, as in the text drawings under data/scenes/src.
+#include <map>
 #include <string>
 #include <vector>
 
@@ -41,6 +42,24 @@ struct HeroReach {
     float wallCheckX = 0.3f, wallCheckY = 0, wallCheckDistance = 0.3f;
     float fixedDelta = 0.02f;
 };
+
+// What a map holds and how long its way is, for reading the rise in difficulty from
+// map to map (mapcheck --stats). Kinds are template names.
+struct MapStats {
+    std::string map, problem;  // problem: why the map could not be read (then nothing else is set)
+    int width = 0, height = 0;  // tiles
+    std::map<std::string, int> enemies, traps, platforms, breakables;
+    int chests = 0, secrets = 0, checkpoints = 0, hearts = 0, quivers = 0, coins = 0, hints = 0;
+    bool routeFound = false;
+    float routeSeconds = 0, routeMetres = 0;  // the quickest route found from the start to the exit
+    int EnemyCount() const;
+    // One block of lines: the map's size and route, then one line a group.
+    std::string Text() const;
+};
+
+MapStats StatsOfScene(const std::string& path, const std::string& label);
+// The maps of the scene table, in play order.
+std::vector<MapStats> StatsOfAllMaps();
 
 // Checks one scene file. `label` names it in the lines ("1-2"); `isMap` asks for the
 // objects of a playable map and the route to its exit. `withSystems` also asks for the

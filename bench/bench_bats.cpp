@@ -6,6 +6,7 @@
 // - BM_PathRequest: one search on that map between random open cells, as a bat asks it;
 //   "median_us" and "worst_us" over all the searches of the run (goal: median under 200),
 //   each search timed at its fastest of three runs.
+// - BM_PathGridBuild: the grid's part of a map's load.
 #include <benchmark/benchmark.h>
 #include <box2d/box2d.h>
 
@@ -168,6 +169,21 @@ void BM_PathRequest(benchmark::State& state) {
     state.counters["most_cells"] = mostCells;
 }
 BENCHMARK(BM_PathRequest)->MinTime(1.0);
+
+// The grid built as a map loads: the cells' clearance from the ground. Arg: the map's
+// side in tiles (a floor, walls and rows of ledges, as the large-map bench draws them).
+void BM_PathGridBuild(benchmark::State& state) {
+    const int n = static_cast<int>(state.range(0));
+    std::vector<uint8_t> solid(static_cast<size_t>(n) * n, 0);
+    for (int r = 0; r < n; ++r)
+        for (int c = 0; c < n; ++c)
+            solid[static_cast<size_t>(r) * n + c] = r >= n - 2 || c == 0 || c == n - 1 || (r % 16 == 0 && (c / 8) % 3 == 0);
+    for (auto _ : state) {
+        PathGrid grid(solid, n, n, {0, static_cast<float>(n)}, 1.f);
+        benchmark::DoNotOptimize(grid);
+    }
+}
+BENCHMARK(BM_PathGridBuild)->Arg(200)->Arg(2048)->Unit(benchmark::kMillisecond);
 
 }  // namespace
 }  // namespace vb

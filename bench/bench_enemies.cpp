@@ -15,6 +15,7 @@
 
 #include "app/game_setup.hpp"
 #include "enemies/melee_roster.hpp"
+#include "platform/render.hpp"
 #include "platform/store.hpp"
 #include "player/player_stat.hpp"
 
@@ -108,6 +109,32 @@ BENCHMARK(BM_HundredEnemiesStep)->MinTime(2.0);
 
 void BM_HundredEnemiesWithoutTheirCode(benchmark::State& state) { HundredEnemies(state, false); }
 BENCHMARK(BM_HundredEnemiesWithoutTheirCode)->MinTime(2.0);
+
+// The frame's visibility pass over the arena's hundred watched enemies (their
+// animators rest off screen), on its own; "share" is its part of a whole frame.
+void BM_VisibilityPass(benchmark::State& state) {
+    MemoryStore store;
+    SilentAudio audio{DataDir() + "/sounds"};
+    Runtime rt(store, audio, 1);
+    SetupGame(rt);
+    rt.LoadSceneFileNow(WriteArena(), -1);
+    for (int i = 0; i < 20; ++i) rt.Frame(0.02f);
+    auto t0 = std::chrono::steady_clock::now();
+    for (int i = 0; i < 200; ++i) rt.Frame(0.02f);
+    double frame = std::chrono::duration<double>(std::chrono::steady_clock::now() - t0).count() / 200;
+    double pass = 0;
+    long n = 0;
+    for (auto _ : state) {
+        auto a = std::chrono::steady_clock::now();
+        UpdateVisibility(rt.scene());
+        pass += std::chrono::duration<double>(std::chrono::steady_clock::now() - a).count();
+        ++n;
+    }
+    state.counters["watchers"] = static_cast<double>(rt.scene().VisibilityWatchers().size());
+    state.counters["pass_us"] = pass / n * 1e6;
+    state.counters["share"] = frame > 0 ? pass / n / frame : 0;
+}
+BENCHMARK(BM_VisibilityPass);
 
 }  // namespace
 }  // namespace vb

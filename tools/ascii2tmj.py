@@ -17,6 +17,9 @@ properties after a colon: "MapSystems:EndMap.mapNumber~1,EndMap.nextScenaLoad~2"
 whole numbers, decimals and true/false are written with their Tiled types. A header
 line "legend.I: HintSign:message~Jump twice" gives one character an entry whose values
 may hold spaces.
+Objects placed at a point go in through their Tiled object templates
+(templates/NAME.tj beside the map, made by tools/tiledset), so the editor shows each
+as the game draws it; zones and bare objects are plain rectangles and points.
 Usage: ascii2tmj.py IN.txt OUT.tmj
 """
 import json
@@ -46,6 +49,13 @@ def properties(extra):
     # A comma starts the next property only before a name and "~", so texts keep theirs.
     parts = re.split(r",(?=[A-Za-z_][A-Za-z0-9_./]*~)", extra)
     return [typed(k.strip(), v) for k, v in (kv.split("~", 1) for kv in parts)]
+
+
+def placed(oid, tmpl, x, y):
+    """An object placed through its Tiled template (data/scenes/templates, made by
+    tools/tiledset): Tiled shows it with the game's picture, the game reads its type
+    from the template. The point is where the object stands."""
+    return {"id": oid, "template": f"templates/{tmpl}.tj", "x": x, "y": y}
 
 
 def convert(text):
@@ -90,12 +100,14 @@ def convert(text):
             elif "@" in tmpl:
                 tmpl, name = tmpl.split("@", 1)
             lift = STANDING.get(tmpl, 0.5)
-            if size:
-                obj = {"id": oid, "name": "", "type": tmpl, "x": c * TILE, "y": (r + 1 - size[1]) * TILE,
-                       "width": size[0] * TILE, "height": size[1] * TILE, "rotation": 0, "visible": True}
+            if size or not tmpl:
+                w, h = size or (0, 0)
+                obj = {"id": oid, "name": "", "type": tmpl, "x": c * TILE, "y": (r + 1 - h) * TILE,
+                       "width": w * TILE, "height": h * TILE, "rotation": 0, "visible": True}
+                if not size:
+                    obj.update({"point": True, "x": c * TILE + TILE / 2, "y": (r + 1) * TILE - lift * TILE})
             else:
-                obj = {"id": oid, "name": "", "type": tmpl, "point": True, "x": c * TILE + TILE / 2,
-                       "y": (r + 1) * TILE - lift * TILE, "width": 0, "height": 0, "rotation": 0, "visible": True}
+                obj = placed(oid, tmpl, c * TILE + TILE / 2, (r + 1) * TILE - lift * TILE)
             if tmpl == "Hero":
                 obj["name"] = "Player"
             if name:
@@ -107,8 +119,7 @@ def convert(text):
     for entry in system:
         tmpl, _, extra = entry.partition(":")
         # At the bottom-left corner, the world's origin: backdrops centre on it.
-        obj = {"id": oid, "name": "", "type": tmpl, "point": True, "x": 0, "y": height * TILE, "width": 0,
-               "height": 0, "rotation": 0, "visible": True}
+        obj = placed(oid, tmpl, 0, height * TILE)
         if extra:
             obj["properties"] = properties(extra)
         objects.append(obj)

@@ -11,8 +11,9 @@ question before quitting (data/ui/menu_top.json, with the gold and the back butt
 drawn over the reward screens of tools/gen_rewards.py, which come between the two).
 
 Item names, prices and figures come from data/equipment.json; the counts of secrets
-and chests placed in each map are kept here, next to the maps they describe: run this
-again after changing either.
+and chests placed in each map are read from the maps of data/scenes.json (every
+object whose template carries a Chest or a SecretPleace, as the map's tally counts
+them): run this again after changing either.
 Usage: gen_menu.py DATA_DIR
 """
 import json
@@ -22,8 +23,6 @@ import sys
 ACT_MAPS = [14, 14, 8]
 BOSS_MAPS = {14, 28, 36}
 ACT_NAMES = ["The Ashen Wood", "The Drowned Halls", "The Veil's Edge"]
-# Secrets and chests placed in each map, by map number.
-PLACED = {1: (1, 1), 2: (1, 1), 3: (1, 0)}
 # Where the treasure chests and taverns unlock ("lvlAt"), so each sits in its act's list.
 CHEST_AT = [3, 7, 17, 21, 33]
 TAVERN_AT = [5, 10, 19, 24, 32, 35]
@@ -53,6 +52,49 @@ def wrap(text, width):
     if line:
         lines.append(line)
     return "\n".join(lines)
+
+
+def template_kinds(data, name, seen=()):
+    """The component types a template's root carries, its bases' included."""
+    if name in seen:
+        raise SystemExit(f"template {name}: its bases form a cycle")
+    path = os.path.join(data, "templates", name + ".json")
+    if not os.path.exists(path):
+        return set()
+    with open(path) as f:
+        t = json.load(f)
+    kinds = {c.get("type") for c in t.get("components", [])}
+    if t.get("base"):
+        kinds |= template_kinds(data, t["base"], seen + (name,))
+    return kinds
+
+
+def placed_counts(data):
+    """Secrets and chests placed in each map of the scene table, by map number."""
+    with open(os.path.join(data, "scenes.json")) as f:
+        table = json.load(f)["scenes"]
+    placed, kinds = {}, {}
+    for key, file in table.items():
+        n = int(key)
+        if not 1 <= n <= 36:
+            continue
+        with open(os.path.join(data, "scenes", file)) as f:
+            m = json.load(f)
+        secrets = chests = 0
+        for layer in m.get("layers", []):
+            for o in layer.get("objects", []):
+                t = o.get("type") or o.get("class") or ""
+                if not t and o.get("template"):
+                    # Placed through a Tiled object template, which names the type.
+                    with open(os.path.join(data, "scenes", o["template"])) as tf:
+                        tj = json.load(tf)["object"]
+                    t = tj.get("type") or tj.get("class") or ""
+                if t not in kinds:
+                    kinds[t] = template_kinds(data, t) if t else set()
+                secrets += "SecretPleace" in kinds[t]
+                chests += "Chest" in kinds[t]
+        placed[n] = (secrets, chests)
+    return placed
 
 
 def map_id(n):
@@ -504,7 +546,7 @@ def sound(name, clip, volume=1.0, **extra):
     return {"name": name, "components": [{"type": "AudioSource", "clip": clip, "volume": volume, **extra}]}
 
 
-def template():
+def template(placed):
     comps = [
         {"type": "StartManager", "GameName": "GameName", "StartGame": "StartGame", "ButtonsOptions": "ButtonsOptions",
          "Options": "OptionsPanel", "Credits": "CreditsPanel", "Licenses": "LicensesPanel", "Coins": "Coins",
@@ -575,7 +617,7 @@ def template():
         if n in BOSS_MAPS:
             c.update({"deadthBoss": f"MapBoss{n}", "bossInMap": 1})
         else:
-            secrets, chests = PLACED.get(n, (0, 0))
+            secrets, chests = placed.get(n, (0, 0))
             c.update({"secretPleace": f"MapSecrets{n}", "chests": f"MapChests{n}",
                       "secretPleaceInMap": secrets, "chestInMap": chests})
         comps.append(c)
@@ -600,4 +642,4 @@ if __name__ == "__main__":
     write(os.path.join(data, "ui", "menu.json"), menu_layout(catalogue))
     write(os.path.join(data, "ui", "menu_top.json"), menu_top_layout())
     write(os.path.join(data, "ui", "options.json"), options_layout())
-    write(os.path.join(data, "templates", "MenuSystems.json"), template())
+    write(os.path.join(data, "templates", "MenuSystems.json"), template(placed_counts(data)))

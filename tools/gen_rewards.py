@@ -220,7 +220,7 @@ def tavern_template():
             {"type": f"Tavern{n}", "opener": f"Tavern{n}", f"tavern_{n}ToOpen": f"Tavern{n}Window",
              f"giftTavern_{n}Window": f"Tavern{n}Prize", "spin": f"Tavern{n}Spin", "spinAds": f"Tavern{n}SpinAds",
              "backTavern": f"Tavern{n}Back", "backManager": "Back", "collect": f"Tavern{n}Collect",
-             "prizeText": f"Tavern{n}PrizeText", "buttonSound": "Audio/Click", "buttonBack": "Audio/Back",
+             "prizeText": f"Tavern{n}PrizeText", "hint": f"Tavern{n}Hint", "buttonSound": "Audio/Click", "buttonBack": "Audio/Back",
              "collectSound": "Audio/Collect", "winSound": "Audio/Win", "spinner": f"{base}/Wheel"}],
             "children": [
                 {"name": "Wheel", "position": [0, 0], "components": [
@@ -258,7 +258,7 @@ def treasure_layout():
             widgets.append(window("Item", "Inside you find", sprite, label, f"Treasure{n}CollectItem", "Take it"))
         widgets.append(window("Gold", "Inside you find", "treasure_chest_open", f"+{gold} gold",
                               f"Treasure{n}CollectGold", "Collect"))
-        widgets.append(window("Empty", "This chest is empty", "treasure_chest_open", "", f"Treasure{n}Ok", "OK"))
+        widgets.append(window("Empty", "This chest is empty", "treasure_chest_empty", "", f"Treasure{n}Ok", "OK"))
     return {"widgets": widgets}
 
 

@@ -252,7 +252,7 @@ def shuttle_saw():
         {"type": "CircleCollider2D", "radius": 0.55, "isTrigger": True},
         {"type": "SpriteRenderer", "sprite": "saw_0", "sortingOrder": 13},
         {"type": "Animator", "controller": "saw"},
-        {"type": "ChainSawTrap", **touch(15), "attackPosition": [0, 0], "direction": 1}],
+        {"type": "ChainSawTrap", **touch(15), "attackPosition": [0, 0], "direction": 1, "touchSound": "Saw/Audio/Blade"}],
         "children": [audio(("Blade", "blade"))]}, travel=(0, 3), speed=2.5)
 
 
@@ -272,7 +272,8 @@ def blade_hazard(name, component, sprite, controller, radius, damage):
         {"type": "CircleCollider2D", "radius": radius, "isTrigger": True},
         {"type": "SpriteRenderer", "sprite": sprite, "sortingOrder": 13},
         {"type": "Animator", "controller": controller},
-        {"type": component, **touch(damage), "attackPosition": [0, 0], "direction": 1}]}
+        {"type": component, **touch(damage), "attackPosition": [0, 0], "direction": 1, "touchSound": "Audio/Blade"}],
+        "children": [audio(("Blade", "blade"))]}
 
 
 def zone(name, component, sprite, controller, comps=(), children=()):
@@ -380,7 +381,8 @@ def templates():
     out["MushroomJump"] = bounce_mushroom()
     out["ChainSaw"] = blade_hazard("ChainSaw", "ChainSawTrap", "saw_0", "saw", 0.55, 15)
     out["TrapCircle"] = blade_hazard("TrapCircle", "TrapCircle", "trap_circle_0", "trap_circle", 0.5, 12)
-    out["Water"] = zone("Water", {"type": "WaterTrap", **touch(1000, effect="Splash"), "attackPosition": [0, 0], "direction": 1},
+    out["Water"] = zone("Water", {"type": "WaterTrap", **touch(1000, effect="Splash"), "attackPosition": [0, 0], "direction": 1,
+                                  "touchSound": "Audio/Splash"},
                         "water_0", "water", children=[audio(("Splash", "splash"))])
     out["Splash"] = effect("Splash", "water_splash", 0.4, 1.5)
     out["FireTrap"] = fire_trap()

@@ -4,6 +4,8 @@
 //   mapcheck                 every scene of data/scenes.json
 //   mapcheck FILE [LABEL]    one map file
 //   mapcheck --sketch FILE   one map file, its route only (no camera, controls or systems yet)
+//   mapcheck --stats [FILE [LABEL]]   what each map of the table (or one file) holds and
+//                            how long its quickest route is; exit 1 when a map cannot be read
 #include <iostream>
 #include <string>
 
@@ -11,6 +13,17 @@
 
 int main(int argc, char** argv) {
     vb::MapReport r;
+    if (argc >= 2 && std::string(argv[1]) == "--stats") {
+        std::vector<vb::MapStats> all;
+        if (argc >= 3) all.push_back(vb::StatsOfScene(argv[2], argc >= 4 ? argv[3] : argv[2]));
+        else all = vb::StatsOfAllMaps();
+        bool ok = true;
+        for (auto& st : all) {
+            std::cout << st.Text();
+            ok = ok && st.problem.empty();
+        }
+        return ok ? 0 : 1;
+    }
     if (argc >= 3 && std::string(argv[1]) == "--sketch") {
         r = vb::CheckScene(argv[2], argv[2], true, false);
     } else if (argc >= 2) {

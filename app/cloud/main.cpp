@@ -1,16 +1,12 @@
 // veilbrand-cloud: the cloud saved game for the desktop game. Keeps one saved game per
 // account in a SQLite file and serves it over HTTP on the loopback address unless told
 // otherwise. Exit codes: 0 stopped, 1 the port or the file cannot be used, 2 bad usage.
-#include <httplib.h>
-#include <signal.h>
-
-#include <charconv>
 #include <chrono>
 #include <cstdio>
 #include <string>
-#include <thread>
 
 #include "app/cloud/cloud_api.hpp"
+#include "app/serve/serve.hpp"
 
 namespace {
 
@@ -29,7 +25,7 @@ int Usage(const std::string& why) {
 }  // namespace
 
 int main(int argc, char** argv) {
-    long long port = 8090;
+    int port = 8090;
     std::string db = "veilbrand-cloud.db", host = "127.0.0.1";
     for (int i = 1; i < argc; ++i) {
         std::string k = argv[i];
@@ -38,10 +34,7 @@ int main(int argc, char** argv) {
             std::fputs(kUsage, stdout);
             return 0;
         } else if (k == "--port") {
-            std::string v = more ? argv[++i] : "";
-            auto [p, ec] = std::from_chars(v.data(), v.data() + v.size(), port);
-            if (v.empty() || ec != std::errc() || p != v.data() + v.size() || port < 0 || port > 65535)
-                return Usage("--port takes a port number, 0 to 65535");
+            if (!more || !vb::serve::ParsePort(argv[++i], port)) return Usage("--port takes a port number, 0 to 65535");
         } else if (k == "--db") {
             if (!more) return Usage("--db takes a file");
             db = argv[++i];
@@ -58,12 +51,6 @@ int main(int argc, char** argv) {
         return 1;
     }
     vb::cloud::Api api(store);
-
-    sigset_t stopSignals;
-    sigemptyset(&stopSignals);
-    sigaddset(&stopSignals, SIGINT);
-    sigaddset(&stopSignals, SIGTERM);
-    pthread_sigmask(SIG_BLOCK, &stopSignals, nullptr);
 
     httplib::Server server;
     server.set_payload_max_length(vb::cloud::kMaxRequestBytes);
@@ -85,21 +72,7 @@ int main(int argc, char** argv) {
     server.Post(pattern, handle);
     server.Put(pattern, handle);
     server.Delete(pattern, handle);
-    int bound = port == 0 ? server.bind_to_any_port(host) : (server.bind_to_port(host, static_cast<int>(port)) ? static_cast<int>(port) : -1);
-    if (bound < 0) {
-        std::fprintf(stderr, "veilbrand-cloud: cannot listen on %s:%lld (in use?)\n", host.c_str(), port);
-        return 1;
-    }
-    std::printf("veilbrand-cloud: serving http://%s:%d\n", host.c_str(), bound);
-    std::fflush(stdout);
-
-    std::thread stopper([&] {
-        int sig = 0;
-        sigwait(&stopSignals, &sig);
-        server.stop();
+    return vb::serve::ServeUntilStopped(server, "veilbrand-cloud", host, port, [&host](int bound) {
+        std::printf("veilbrand-cloud: serving http://%s:%d\n", host.c_str(), bound);
     });
-    server.listen_after_bind();
-    pthread_kill(stopper.native_handle(), SIGTERM);
-    stopper.join();
-    return 0;
 }

@@ -2,15 +2,12 @@
 // GET /getdate.php on the loopback address with the date and time of day (UTC), moved by
 // --offset-days and --offset-seconds, so a player or a test can run the whole gift cycle
 // and move the clock. Exit codes: 0 stopped, 2 bad usage, 1 the port cannot be used.
-#include <httplib.h>
-#include <signal.h>
-
 #include <charconv>
 #include <chrono>
 #include <cstdio>
 #include <string>
-#include <thread>
 
+#include "app/serve/serve.hpp"
 #include "app/timeserver/time_service.hpp"
 
 namespace {
@@ -56,21 +53,7 @@ int main(int argc, char** argv) {
     }
     const long long offset = offsetDays * 86400 + offsetSeconds;
 
-    // Ctrl-C and SIGTERM are taken by one thread that stops the server cleanly; the
-    // server's own threads inherit the blocked mask.
-    sigset_t stopSignals;
-    sigemptyset(&stopSignals);
-    sigaddset(&stopSignals, SIGINT);
-    sigaddset(&stopSignals, SIGTERM);
-    pthread_sigmask(SIG_BLOCK, &stopSignals, nullptr);
-
     httplib::Server server;
-    // The library's default also shares the port with anyone (SO_REUSEPORT); a second
-    // server on a port in use must fail instead of answering half the requests.
-    server.set_socket_options([](socket_t sock) {
-        int yes = 1;
-        setsockopt(sock, SOL_SOCKET, SO_REUSEADDR, reinterpret_cast<const char*>(&yes), sizeof yes);
-    });
     // One request a connection: nothing to gain from keeping them, and a server asked to
     // stop need not wait for idle ones to time out.
     server.set_keep_alive_max_count(1);
@@ -79,22 +62,7 @@ int main(int argc, char** argv) {
         res.set_header("Cache-Control", "no-store");
         res.set_content(vb::timeserver::TimeReply(now + offset), "text/plain");
     });
-    int bound = port == 0 ? server.bind_to_any_port("127.0.0.1") : (server.bind_to_port("127.0.0.1", static_cast<int>(port)) ? static_cast<int>(port) : -1);
-    if (bound < 0) {
-        std::fprintf(stderr, "veilbrand-timeserver: cannot listen on 127.0.0.1:%lld (in use?)\n", port);
-        return 1;
-    }
-    std::printf("veilbrand-timeserver: serving http://127.0.0.1:%d/getdate.php\n", bound);
-    std::fflush(stdout);
-
-    std::thread stopper([&] {
-        int sig = 0;
-        sigwait(&stopSignals, &sig);
-        server.stop();
+    return vb::serve::ServeUntilStopped(server, "veilbrand-timeserver", "127.0.0.1", static_cast<int>(port), [](int bound) {
+        std::printf("veilbrand-timeserver: serving http://127.0.0.1:%d/getdate.php\n", bound);
     });
-    server.listen_after_bind();
-    // Stopped some other way than by a signal: wake the stopper so it can end.
-    pthread_kill(stopper.native_handle(), SIGTERM);
-    stopper.join();
-    return 0;
 }

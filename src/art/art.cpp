@@ -13,11 +13,11 @@ void RegisterArt() {
     for (auto& [name, sprite] : art::BuildProps()) lib.Register(name, std::move(sprite));
     for (auto& [name, sprite] : art::BuildItemIcons()) lib.Register(name, std::move(sprite));
     for (auto& [name, sprite] : art::BuildRewardArt()) lib.Register(name, std::move(sprite));
-    for (int act = 1; act <= art::kActs; ++act) {
-        std::string prefix = "backdrop" + std::to_string(act);
-        lib.Register(prefix + "_sky", art::BuildSky(act));
-        lib.Register(prefix + "_far", art::BuildLayer(act, art::Layer::Far));
-        lib.Register(prefix + "_near", art::BuildLayer(act, art::Layer::Near));
+    for (int k = 1; k <= art::kSceneries; ++k) {
+        std::string prefix = std::string("backdrop_") + art::SceneryPalette(k);
+        lib.Register(prefix + "_sky", art::BuildSky(k));
+        lib.Register(prefix + "_far", art::BuildLayer(k, art::Layer::Far));
+        lib.Register(prefix + "_near", art::BuildLayer(k, art::Layer::Near));
     }
 }
 

@@ -96,7 +96,13 @@ std::vector<NamedSprite> BuildRewardArt();
 
 // ---- Backdrops. ----------------------------------------------------------------------
 
-constexpr int kActs = 3;
+// A scenery is a map's look, chosen by the map's "palette" property: its tile colours
+// and its backdrop, whose sprites are "backdrop_" + the palette + "_sky", "_far" and
+// "_near". Sceneries 1 to 3 are the acts' own; act 1 also goes under the wood (4, its
+// caves) and out past it (5, the ruins on the ridge).
+constexpr int kSceneries = 5;
+// The palette name of scenery 1 .. kSceneries.
+const char* SceneryPalette(int scenery);
 enum class Layer { Far, Near };
 
 struct LayerFrame {
@@ -105,7 +111,7 @@ struct LayerFrame {
 };
 LayerFrame LayerSize(Layer layer);
 
-// The top edge of a layer's ground silhouette at `x`, periodic in the layer width so
+// The top edge of a scenery layer's ground silhouette at `x`, periodic in the layer width so
 // copies placed side by side join. Everything under it is filled.
 float GroundOutline(int act, Layer layer, float x);
 // The lower edge of what hangs from the layer's top (cave ceilings, pillars), or the

@@ -168,8 +168,90 @@ float Act3Near(float x) {
     return y;
 }
 
+// ---- Act 1, under the wood: the hollow, a cave of earth and roots. ----
+struct Boulder {
+    float c, half, height;
+};
+constexpr Boulder kHollowMounds[] = {{-24, 4.0f, 2.6f}, {-13, 5.5f, 3.8f}, {-2, 3.2f, 2.0f}, {8, 6.0f, 4.4f}, {20, 4.4f, 2.9f}};
+constexpr Spike kHollowRootsFar[] = {{-27, 3.4f, 0.35f}, {-19, 2.2f, 0.3f}, {-15.5f, 4.6f, 0.4f}, {-6, 3.0f, 0.3f},
+                                     {1, 5.2f, 0.45f},   {5.5f, 2.4f, 0.3f}, {13, 3.8f, 0.35f},  {23, 4.4f, 0.4f}};
+constexpr Boulder kHollowStones[] = {{-25, 2.2f, 1.9f}, {-16, 1.4f, 1.2f}, {-7, 2.8f, 2.4f}, {4, 1.8f, 1.5f}, {14, 3.0f, 2.2f}, {24, 1.5f, 1.4f}};
+constexpr Spike kHollowRootsNear[] = {{-22, 2.8f, 0.3f}, {-17.5f, 1.6f, 0.22f}, {-9, 3.4f, 0.32f}, {-3.5f, 2.0f, 0.25f},
+                                      {6, 3.0f, 0.3f},   {11.5f, 1.8f, 0.22f},  {18, 3.6f, 0.34f}, {26, 2.2f, 0.25f}};
+struct Mushroom {
+    float x, height, cap;
+};
+constexpr Mushroom kHollowMushrooms[] = {{-20.5f, 0.9f, 0.55f}, {-11.5f, 0.6f, 0.4f}, {-0.5f, 1.1f, 0.65f}, {9.5f, 0.7f, 0.45f}, {21, 0.95f, 0.5f}};
+
+// A rounded mound: a half ellipse.
+float Mound(float x, float base, const Boulder& b) {
+    float d = Wrapped(x, b.c) / b.half;
+    return std::fabs(d) < 1 ? base + b.height * std::sqrt(1 - d * d) : kNone;
+}
+
+float HollowFarGround(float x) {
+    float y = -6.2f + 0.5f * Wave(x, 3, 0.8f) + 0.25f * Wave(x, 7, 2.0f);
+    for (auto& b : kHollowMounds) y = std::max(y, Mound(x, -6.6f, b));
+    return y + 0.1f * Wave(x, 31, 0.4f);
+}
+
+float HollowFarCeiling(float x) {
+    float hang = 2.2f + 0.9f * Wave(x, 2, 0.6f) + 0.4f * Wave(x, 5, 2.7f) + 0.12f * Wave(x, 23, 1.3f);
+    for (auto& r : kHollowRootsFar) hang = std::max(hang, 2.0f + Triangle(x, r.c, r.length, r.half));
+    return 10 - hang;
+}
+
+float HollowNearGround(float x) {
+    float y = -5.9f + 0.3f * Wave(x, 4, 1.4f) + 0.15f * Wave(x, 9, 0.2f);
+    for (auto& b : kHollowStones) y = std::max(y, Mound(x, -6.1f, b));
+    return y;
+}
+
+float HollowNearCeiling(float x) {
+    float hang = 0.9f + 0.45f * Wave(x, 3, 2.0f) + 0.2f * Wave(x, 8, 0.9f);
+    for (auto& r : kHollowRootsNear) hang = std::max(hang, 0.8f + Triangle(x, r.c, r.length, r.half));
+    return 7 - hang;
+}
+
+// ---- Act 1, past the wood: the ruins of the old watch on the ridge. ----
+struct Pier {
+    float c, half, height;
+};
+// An aqueduct of five piers, its deck broken in two places; arches are drawn between them.
+constexpr Pier kAqueduct[] = {{-21, 0.7f, 7.2f}, {-14, 0.7f, 7.2f}, {-7, 0.7f, 6.0f}, {0, 0.7f, 7.2f}, {7, 0.7f, 4.2f}};
+constexpr float kArchSpan = 7.f, kRidgeAt = -5.4f;
+struct Column3 {
+    float c, half, height;
+};
+constexpr Column3 kColumns[] = {{-25, 0.45f, 6.2f}, {-19.5f, 0.45f, 3.1f}, {-9, 0.5f, 7.4f}, {-4.5f, 0.45f, 2.2f},
+                                {5, 0.5f, 5.6f},    {12, 0.45f, 4.0f},    {19, 0.5f, 6.8f}, {24.5f, 0.45f, 1.6f}};
+
+float RuinsRidge(float x) { return kRidgeAt + 0.9f * Wave(x, 1, 0.3f) + 0.5f * Wave(x, 3, 1.9f) + 0.15f * Wave(x, 17, 0.5f); }
+
+float RuinsFar(float x) {
+    float y = RuinsRidge(x);
+    for (auto& p : kAqueduct)
+        if (std::fabs(Wrapped(x, p.c)) < p.half) y = std::max(y, kRidgeAt + p.height);
+    // A round tower stump on the far end of the ridge.
+    float d = std::fabs(Wrapped(x, 17));
+    if (d < 1.8f) y = std::max(y, kRidgeAt + 5.0f - (d > 1.5f ? 0.6f : 0) + 0.35f * Wave(x, 53, 0.2f) * (d < 1.2f));
+    return y;
+}
+
+float RuinsNear(float x) {
+    float y = -6.0f + 0.3f * Wave(x, 2, 2.2f) + 0.35f * std::max(0.f, Wave(x, 19, 0.7f)) + 0.15f * Wave(x, 37, 1.0f);
+    for (auto& c : kColumns) {
+        float d = std::fabs(Wrapped(x, c.c));
+        if (d >= c.half) continue;
+        // Broken tops lean: the break falls to one side.
+        float t = Wrapped(x, c.c) / c.half;
+        y = std::max(y, -6.0f + c.height - 0.35f * (t + 1) * (static_cast<int>(c.c) % 2 ? 1 : -1));
+    }
+    return y;
+}
+
 void CheckAct(int act) {
-    if (act < 1 || act > kActs) throw std::invalid_argument("no backdrop for act " + std::to_string(act));
+    if (act < 1 || act > kSceneries) throw std::invalid_argument("no backdrop for scenery " + std::to_string(act));
 }
 
 // The playfield in front (tiles, the hero, enemies) is near black, so even the near
@@ -181,13 +263,19 @@ struct Palette {
     float orbRadius;
 };
 
-const Palette kPalettes[kActs] = {
+const Palette kPalettes[kSceneries] = {
     {Rgb(0.07f, 0.14f, 0.22f), Rgb(0.22f, 0.40f, 0.44f), Rgb(0.96f, 0.56f, 0.30f), Rgb(1.0f, 0.72f, 0.36f), Rgb(0.22f, 0.35f, 0.38f),
      Rgb(0.11f, 0.19f, 0.2f), {8, -2.5f}, 2.6f},
     {Rgb(0.05f, 0.03f, 0.09f), Rgb(0.20f, 0.11f, 0.30f), Rgb(0.44f, 0.26f, 0.54f), Rgb(0.88f, 0.82f, 1.0f), Rgb(0.3f, 0.19f, 0.4f),
      Rgb(0.18f, 0.1f, 0.25f), {-8, 4}, 1.8f},
     {Rgb(0.10f, 0.02f, 0.03f), Rgb(0.46f, 0.08f, 0.05f), Rgb(0.96f, 0.36f, 0.10f), Rgb(0.92f, 0.24f, 0.10f), Rgb(0.38f, 0.11f, 0.09f),
      Rgb(0.24f, 0.07f, 0.07f), {0, -3}, 5.0f},
+    // The hollow: no sky, only the far glow of the way out.
+    {Rgb(0.03f, 0.03f, 0.025f), Rgb(0.09f, 0.12f, 0.08f), Rgb(0.17f, 0.27f, 0.20f), Rgb(0.80f, 0.95f, 0.55f), Rgb(0.17f, 0.22f, 0.15f),
+     Rgb(0.10f, 0.13f, 0.09f), {9, -1}, 0},
+    // The ruins under a cold moon.
+    {Rgb(0.05f, 0.06f, 0.13f), Rgb(0.26f, 0.28f, 0.40f), Rgb(0.70f, 0.58f, 0.60f), Rgb(0.93f, 0.93f, 0.85f), Rgb(0.26f, 0.28f, 0.37f),
+     Rgb(0.14f, 0.15f, 0.21f), {3.5f, 3.6f}, 1.3f},
 };
 
 // Fills between the layer's bottom and its ground outline, and between its ceiling
@@ -257,6 +345,50 @@ void AddAccents(Sprite& s, int act, Layer layer) {
                         k.c);
             }
         }
+    } else if (act == 4 && layer == Layer::Far) {
+        // Glow-worms on their threads under the far roof.
+        for (float x = -26; x < 27; x += 3.3f) {
+            float top = HollowFarCeiling(x), len = 0.6f + 0.5f * (1 + Wave(x, 7, 0.5f));
+            AddLine(s, {x, top - 0.05f}, {x, top - len}, 0.03f, Rgb(0.55f, 0.85f, 0.75f, 0.35f));
+            AddDisc(s, {x, top - len}, 0.18f, Rgb(0.5f, 1.0f, 0.85f, 0.22f));
+            AddDisc(s, {x, top - len}, 0.07f, Rgb(0.7f, 1.0f, 0.9f));
+        }
+    } else if (act == 4 && layer == Layer::Near) {
+        for (auto& m : kHollowMushrooms) {
+            float base = HollowNearGround(m.x) - 0.15f;
+            Color cap = Rgb(0.95f, 0.78f, 0.42f);
+            AddDisc(s, {m.x, base + m.height}, m.cap * 2.2f, cap.WithAlpha(0.14f));
+            AddBox(s, {m.x - 0.07f, base}, {m.x + 0.07f, base + m.height}, Rgb(0.62f, 0.58f, 0.45f));
+            AddArc(s, {m.x, base + m.height}, 0, m.cap, 0, 180, cap, 8);
+            AddDisc(s, {m.x - m.cap * 0.35f, base + m.height + m.cap * 0.4f}, m.cap * 0.12f, Rgb(1, 0.95f, 0.8f));
+        }
+    } else if (act == 5 && layer == Layer::Far) {
+        const Palette& p = kPalettes[4];
+        // The arches between the piers and the deck over them, broken where a pier fell.
+        for (size_t i = 0; i + 1 < std::size(kAqueduct); ++i) {
+            const Pier &a = kAqueduct[i], &b = kAqueduct[i + 1];
+            float top = kRidgeAt + std::min(a.height, b.height);
+            float r1 = (kArchSpan - 2 * a.half) / 2, mid = (a.c + b.c) / 2;
+            AddArc(s, {mid, top - 1.2f - r1 * 0.2f}, r1 - 0.55f, r1 + 0.02f, 0, 180, p.far, 12);
+            if (a.height == b.height) AddBox(s, {a.c - a.half, top - 0.55f}, {b.c + b.half, top}, p.far);
+        }
+        // Moonlit windows in the tower stump.
+        AddBox(s, {16.7f, kRidgeAt + 2.6f}, {17.3f, kRidgeAt + 3.5f}, Rgb(0.85f, 0.85f, 0.7f, 0.55f));
+    } else if (act == 5 && layer == Layer::Near) {
+        const Palette& p = kPalettes[4];
+        for (auto& c : kColumns) {
+            float top = -6.0f + c.height;
+            // A capital on the whole columns, ivy on every one.
+            if (c.height > 5) AddBox(s, {c.c - c.half * 1.6f, top - 0.55f}, {c.c + c.half * 1.6f, top - 0.3f}, p.near);
+            for (int k = 0; k < 4; ++k) {
+                float y = -5.5f + (c.height - 1.2f) * (k + 0.5f) / 4.f;
+                AddDisc(s, {c.c + (k % 2 ? c.half * 0.8f : -c.half * 0.7f), y}, 0.22f, Rgb(0.16f, 0.26f, 0.17f));
+            }
+        }
+        // A torn banner on the tallest column.
+        Color cloth = Rgb(0.45f, 0.12f, 0.10f);
+        AddPoly(s, {{-8.5f, 0.4f}, {-7.85f, 0.4f}, {-7.85f, -0.9f}, {-8.45f, -1.4f}}, cloth);
+        AddPoly(s, {{-7.85f, 0.4f}, {-7.2f, 0.4f}, {-7.3f, -1.3f}, {-7.85f, -0.9f}}, cloth);
     } else if (act == 3 && layer == Layer::Far) {
         for (auto& t : kTowers) {
             if (std::fabs(t.c) > 27) continue;
@@ -279,6 +411,12 @@ void AddAccents(Sprite& s, int act, Layer layer) {
 
 }  // namespace
 
+const char* SceneryPalette(int scenery) {
+    CheckAct(scenery);
+    static const char* const kNames[kSceneries] = {"act1", "act2", "act3", "cave", "ruins"};
+    return kNames[scenery - 1];
+}
+
 LayerFrame LayerSize(Layer layer) { return layer == Layer::Far ? LayerFrame{kWidth, 20, -10} : LayerFrame{kWidth, 14, -7}; }
 
 float GroundOutline(int act, Layer layer, float x) {
@@ -287,13 +425,16 @@ float GroundOutline(int act, Layer layer, float x) {
     switch (act) {
         case 1: return far ? Act1Far(x) : Act1Near(x);
         case 2: return far ? Act2FarGround(x) : Act2NearGround(x);
-        default: return far ? Act3Far(x) : Act3Near(x);
+        case 3: return far ? Act3Far(x) : Act3Near(x);
+        case 4: return far ? HollowFarGround(x) : HollowNearGround(x);
+        default: return far ? RuinsFar(x) : RuinsNear(x);
     }
 }
 
 float CeilingOutline(int act, Layer layer, float x) {
     CheckAct(act);
     if (act == 2) return layer == Layer::Far ? Act2FarCeiling(x) : Act2NearCeiling(x);
+    if (act == 4) return layer == Layer::Far ? HollowFarCeiling(x) : HollowNearCeiling(x);
     return LayerSize(layer).top();
 }
 
@@ -313,8 +454,26 @@ Sprite BuildSky(int act) {
         constexpr Vec2 kStars[] = {{-17, 8.5f}, {-12, 6.5f}, {-7.5f, 9}, {-3, 7.2f}, {2, 8.8f}, {6, 6.2f}, {11, 7.8f}, {15, 6.8f}, {19, 9.2f}};
         for (Vec2 q : kStars) AddDisc(s, q, 0.07f, Rgb(1, 1, 0.9f, 0.8f));
     }
+    if (act == 4) {
+        // Deep in the earth: a dim glow where the way out lies, and shafts of it falling.
+        for (float k : {3.5f, 2.2f, 1.2f}) AddDisc(s, p.orbAt, k, p.orb.WithAlpha(0.06f));
+        for (float x : {-14.f, -3.f, 5.f, 15.f})
+            AddPoly(s, {{x - 0.8f, 20}, {x + 0.8f, 20}, {x + 4.3f, -20}, {x + 1.7f, -20}}, p.orb.WithAlpha(0.05f));
+        return s;
+    }
+    if (act == 5) {
+        constexpr Vec2 kStars[] = {{-18, 9}, {-14, 6.8f}, {-5, 8.2f}, {-1, 6.4f}, {3.5f, 9.4f}, {8, 7.4f}, {12.5f, 8.6f}, {17, 6.2f}};
+        for (Vec2 q : kStars) AddDisc(s, q, 0.06f, Rgb(0.9f, 0.92f, 1, 0.75f));
+        // Wisps of cloud low over the ridge.
+        constexpr Vec2 kWisps[] = {{-15, -0.6f}, {-6, 0.9f}, {9, -1.2f}, {16, 0.5f}};
+        for (Vec2 q : kWisps) {
+            AddBox(s, {q.x - 3.2f, q.y}, {q.x + 3.2f, q.y + 0.18f}, Rgb(0.62f, 0.56f, 0.66f, 0.3f));
+            AddBox(s, {q.x - 1.8f, q.y + 0.18f}, {q.x + 2.2f, q.y + 0.32f}, Rgb(0.62f, 0.56f, 0.66f, 0.22f));
+        }
+    }
     for (float k : {2.4f, 1.7f, 1.25f}) AddDisc(s, p.orbAt, p.orbRadius * k, p.orb.WithAlpha(0.09f));
     AddDisc(s, p.orbAt, p.orbRadius, p.orb);
+    if (act == 5) AddDisc(s, p.orbAt + Vec2{0.7f, 0.5f}, 0.45f, Shade(p.orb, 0.9f));
     if (act == 2) {
         // Craters keep the moon from reading as a hole in the sky.
         AddDisc(s, p.orbAt + Vec2{0.5f, 0.4f}, 0.36f, Shade(p.orb, 0.88f));

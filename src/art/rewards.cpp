@@ -15,15 +15,6 @@ constexpr Color kGold = Rgb(1.0f, 0.78f, 0.22f);
 constexpr Color kWood = Rgb(0.46f, 0.29f, 0.14f);
 constexpr Color kIron = Rgb(0.36f, 0.37f, 0.42f);
 
-Sprite Finish(Sprite s, float size) {
-    s.ComputeBounds();
-    Vec2 mid = (s.boundsMin + s.boundsMax) * 0.5f, ext = s.size();
-    float k = size / std::max(ext.x, ext.y);
-    TransformShapes(s, [&](Vec2 q) { return (q - mid) * k; }, k);
-    s.ComputeBounds();
-    return s;
-}
-
 // Each tavern's wheel in its own pair of colours, so the six read apart at a glance.
 struct WheelLook {
     Color a, b;
@@ -73,7 +64,7 @@ Sprite GiftBox() {
     return s;
 }
 
-Sprite Chest(bool open) {
+Sprite Chest(bool open, bool full = true) {
     Sprite s;
     AddBox(s, {-0.5f, -0.4f}, {0.5f, 0.1f}, kWood);
     AddBox(s, {-0.5f, -0.4f}, {-0.4f, 0.1f}, kIron);
@@ -82,8 +73,13 @@ Sprite Chest(bool open) {
     if (open) {
         // The lid tipped back, gold light spilling out.
         AddPoly(s, {{-0.5f, 0.1f}, {0.5f, 0.1f}, {0.42f, 0.5f}, {-0.42f, 0.5f}}, Shade(kWood, 0.7f));
-        AddPoly(s, {{-0.42f, 0.1f}, {0.42f, 0.1f}, {0.3f, 0.28f}, {-0.3f, 0.28f}}, kGold.WithAlpha(0.85f));
-        AddStar(s, {0, 0.22f}, 0.14f, 0.04f, 4, Rgb(1, 1, 0.85f));
+        if (full) {
+            AddPoly(s, {{-0.42f, 0.1f}, {0.42f, 0.1f}, {0.3f, 0.28f}, {-0.3f, 0.28f}}, kGold.WithAlpha(0.85f));
+            AddStar(s, {0, 0.22f}, 0.14f, 0.04f, 4, Rgb(1, 1, 0.85f));
+        } else {
+            // Nothing but the dark inside.
+            AddPoly(s, {{-0.42f, 0.1f}, {0.42f, 0.1f}, {0.38f, 0.16f}, {-0.38f, 0.16f}}, kDark);
+        }
     } else {
         AddPoly(s, {{-0.5f, 0.1f}, {0.5f, 0.1f}, {0.45f, 0.34f}, {0.25f, 0.42f}, {-0.25f, 0.42f}, {-0.45f, 0.34f}}, Shade(kWood, 1.15f));
         AddBox(s, {-0.1f, -0.06f}, {0.1f, 0.16f}, kGold);
@@ -134,15 +130,16 @@ Sprite Rune() {
 
 std::vector<NamedSprite> BuildRewardArt() {
     std::vector<NamedSprite> out;
-    for (int t = 0; t < 6; ++t) out.push_back({"fortune_wheel_" + std::to_string(t + 1), Finish(Wheel(kWheels[t], 8), 2.24f)});
-    out.push_back({"wheel_needle", Finish(Needle(), 1)});
-    out.push_back({"gift_box", Finish(GiftBox(), 1)});
-    out.push_back({"treasure_chest", Finish(Chest(false), 1)});
-    out.push_back({"treasure_chest_open", Finish(Chest(true), 1)});
-    out.push_back({"icon_trophy", Finish(Trophy(), 1)});
-    out.push_back({"icon_lock", Finish(Lock(), 1)});
-    out.push_back({"icon_check", Finish(Check(), 1)});
-    out.push_back({"icon_rune", Finish(Rune(), 1)});
+    for (int t = 0; t < 6; ++t) out.push_back({"fortune_wheel_" + std::to_string(t + 1), Fit(Wheel(kWheels[t], 8), 2.24f)});
+    out.push_back({"wheel_needle", Fit(Needle(), 1)});
+    out.push_back({"gift_box", Fit(GiftBox(), 1)});
+    out.push_back({"treasure_chest", Fit(Chest(false), 1)});
+    out.push_back({"treasure_chest_open", Fit(Chest(true), 1)});
+    out.push_back({"treasure_chest_empty", Fit(Chest(true, false), 1)});
+    out.push_back({"icon_trophy", Fit(Trophy(), 1)});
+    out.push_back({"icon_lock", Fit(Lock(), 1)});
+    out.push_back({"icon_check", Fit(Check(), 1)});
+    out.push_back({"icon_rune", Fit(Rune(), 1)});
     return out;
 }
 

@@ -1,5 +1,6 @@
 #include "flow/level_end.hpp"
 
+#include <algorithm>
 #include <cmath>
 
 #include "flow/map_play.hpp"
@@ -74,6 +75,26 @@ std::string FormatN0(int value) {
 
 // --- exit zone ----------------------------------------------------------------------
 
+namespace {
+// The map is won: its enemies leave the stage, so nothing can kill the hero behind the
+// end screen (a death there would start the map over under it). Maps that gather their
+// enemies under "Enemys" lose that object; maps that place them loose lose each enemy,
+// found by the tag of its body.
+void StandEnemiesDown() {
+    auto& scene = ActiveScene();
+    if (auto* enemies = scene.FindByName("Enemys")) {
+        enemies->SetActive(false);
+        return;
+    }
+    std::vector<GameObject*> roots;
+    for (GameObject* o : scene.FindAllWithTag("Enemy")) {
+        while (o->parent()) o = o->parent();
+        if (std::find(roots.begin(), roots.end(), o) == roots.end()) roots.push_back(o);
+    }
+    for (GameObject* r : roots) r->SetActive(false);
+}
+}  // namespace
+
 PopupMap* PopupMap::MyInstance() { return ActiveScene().Instance<PopupMap>(); }
 
 void PopupMap::Inspect(Inspector& in) {
@@ -136,7 +157,7 @@ void PopupMap::Update() {
         if (opacityEndMap <= 1) opacityEndMap += 2.5f * Clock().deltaTime;
         if (opacityEndMap > 1) {
             if (auto* hero = PlayerController::MyInstance()) hero->movementSpeed = 0;
-            if (auto* enemies = ActiveScene().FindByName("Enemys")) enemies->SetActive(false);
+            StandEnemiesDown();
             opacityEndMapIsTrue = false;
         }
         if (auto* w = EndImage.get()) {
@@ -216,6 +237,15 @@ void EndMap::Show() {
     Usable(resetMap, true);
     Display(NoInternet, false);
     Display(nextMap, variant().nextScenaLoad > 0);
+    if (variant().nextScenaLoad == 0) {
+        // The two ways left share the row between them rather than leave a gap.
+        Widget *again = resetMap.get(), *menu = mainMenu.get(), *next = nextMap.get();
+        if (again && menu && next) {
+            float mid = (again->offset.x + next->offset.x) * 0.5f, gap = (next->offset.x - again->offset.x) * 0.25f;
+            again->offset.x = mid - gap;
+            menu->offset.x = mid + gap;
+        }
+    }
     if (Rt().draft()) SetText(draftNote, "A draft map: nothing is saved");
     Display(draftNote, Rt().draft());
     PlaySoundOf(VictorySound);

@@ -77,6 +77,8 @@ void GameManager::Awake() {
 void GameManager::Start() {
     player = ActiveScene().FindByName("Player");
     life_ = 99;
+    // The opening "0" readies the numbers' text before the first hit; the map systems
+    // place it below the ground, where no camera shows it.
     if (player) DamagePopup::Create(popupStartPos, 0);
 }
 

@@ -71,6 +71,7 @@ void TouchHazard::Inspect(Inspector& in) {
     tuning.Inspect(in);
     in.Field("attackPosition", attackDetails.position);
     in.Field("direction", direction, -1, 1);
+    in.Object("touchSound", touchSound);
 }
 
 void TouchHazard::Start() {
@@ -108,7 +109,9 @@ void TouchHazard::Touch(Collider2D& other, bool begin) {
         hit.shakeIfAlive = row.shakeIfAlive;
         hit.effect = row.effect;
         hit.shake = row.shake;
-        if (TrapTouch(*this, other.gameObject(), tuning, hit) != TouchResult::None) ++touches;
+        if (TrapTouch(*this, other.gameObject(), tuning, hit) == TouchResult::None) return;
+        ++touches;
+        if (auto* s = SourceOf(touchSound)) s->Play();
         return;
     }
     if (!begin) return;

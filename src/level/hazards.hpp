@@ -32,6 +32,7 @@ public:
 
     TrapTouchTuning tuning;
     AttackDetails attackDetails;  // its position is placed with the object (knockback side)
+    Ref<GameObject> touchSound;   // holds what a touch that hurts sounds like (a blade, a splash)
     int direction = 1;
     int touches = 0;  // hero touches that hurt, for tests and the trace
 

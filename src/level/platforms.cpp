@@ -149,6 +149,7 @@ void ShuttleMove::Inspect(Inspector& in) {
 }
 
 void ShuttleMove::Start() {
+    body_ = gameObject().GetComponent<Rigidbody2D>();
     if (positionA && positionB && (travel.x != 0 || travel.y != 0))
         positionB->SetPosition(positionA->position() + Vec3{travel, 0});
     nextPosition = positionA ? positionA->position() : gameObject().position();
@@ -161,13 +162,19 @@ void ShuttleMove::FixedUpdate() {
     Vec3 a = positionA->position(), b = positionB->position();
     if (Same(pos, a)) nextPosition = b;
     if (Same(pos, b)) nextPosition = a;
-    float step = speed * Clock().fixedDeltaTime;
+    float dt = Clock().fixedDeltaTime;
+    float step = speed * dt;
     Vec2 d = nextPosition.xy() - pos.xy();
     float dist = d.Length();
-    Vec3 to = dist <= step ? Vec3{nextPosition.xy(), pos.z} : Vec3{pos.xy() + d * (step / dist), pos.z};
-    lastDisplacement = to.xy() - pos.xy();
-    o.SetPosition(to);
-    if (auto* body = o.GetComponent<Rigidbody2D>()) body->PushTransform();
+    bool lands = dist <= step;
+    lastDisplacement = lands ? d : d * (step / dist);
+    if (ByVelocity() && !lands && dt > 0) {
+        body_->SetVelocity(lastDisplacement * (1.f / dt));
+    } else {
+        // Landing is exact, where the next step's test looks for it.
+        if (ByVelocity()) body_->SetVelocity({0, 0});
+        o.SetPosition(lands ? Vec3{nextPosition.xy(), pos.z} : Vec3{pos.xy() + lastDisplacement, pos.z});
+    }
     Moved(lastDisplacement);
 }
 

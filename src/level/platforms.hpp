@@ -73,11 +73,19 @@ public:
 
 protected:
     virtual void Moved(Vec2 displacement) {}
+    // A kinematic body is moved by its velocity, so the physics step moves it and its
+    // contacts see it coming; a carrier is placed by hand instead, after the step, so
+    // that what it carries moves with it through the hierarchy.
+    virtual bool ByVelocity() const { return false; }
+    Rigidbody2D* body_ = nullptr;
 };
 
 class Trap_AB_Move : public ShuttleMove {
 public:
     VB_COMPONENT(Trap_AB_Move)
+
+protected:
+    bool ByVelocity() const override { return body_ && body_->bodyType == BodyType::Kinematic; }
 };
 
 // A shuttling platform that carries what stands on it: the hero, and the enemies

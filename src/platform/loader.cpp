@@ -703,6 +703,55 @@ bool EndsWith(const std::string& s, const std::string& tail) {
     return true;
 }
 
+// A placed object that names a Tiled object template: the template's object with the
+// placement's own fields over it, properties merged by name (the placement's win), as
+// Tiled itself reads them. The path is the template file's, from the map's folder.
+json WithTemplate(const json& placed, const std::string& mapPath, const std::string& label,
+                  std::map<std::string, json>& cache) {
+    const json& ref = placed["template"];
+    if (!ref.is_string() || ref.get<std::string>().empty())
+        throw DataError(mapPath, label, "template", "expected the path of a Tiled template file");
+    std::string rel = ref.get<std::string>();
+    if (EndsWith(rel, ".tx"))
+        throw DataError(mapPath, label, "template", "templates are Tiled JSON (.tj): save \"" + rel + "\" with File > Export As in Tiled");
+    if (!EndsWith(rel, ".tj") || std::filesystem::path(rel).is_absolute())
+        throw DataError(mapPath, label, "template", "\"" + rel + "\" is not a Tiled JSON template (.tj) beside the map");
+    // Beside the map first; a map kept elsewhere (a draft in its own folder) finds the
+    // game's own templates.
+    std::string file = (std::filesystem::path(mapPath).parent_path() / rel).lexically_normal().string();
+    std::error_code ec;
+    if (!std::filesystem::exists(file, ec))
+        if (std::string shipped = (std::filesystem::path(DataDir()) / "scenes" / rel).lexically_normal().string();
+            std::filesystem::exists(shipped, ec))
+            file = shipped;
+    auto it = cache.find(file);
+    if (it == cache.end()) {
+        json doc = ParseJsonFile(file, "the object template");
+        if (!doc.is_object() || doc.value("type", "") != "template" || !doc.contains("object") || !doc["object"].is_object())
+            throw DataError(file, "", "object", "not a Tiled object template");
+        it = cache.emplace(file, doc["object"]).first;
+    }
+    json merged = it->second;
+    for (auto& [k, v] : placed.items()) {
+        if (k == "template" || k == "properties") continue;
+        merged[k] = v;
+    }
+    if (placed.contains("properties") && placed["properties"].is_array()) {
+        json props = merged.contains("properties") && merged["properties"].is_array() ? merged["properties"] : json::array();
+        for (auto& p : placed["properties"]) {
+            bool replaced = false;
+            for (auto& q : props)
+                if (p.is_object() && q.is_object() && q.contains("name") && p.contains("name") && q["name"] == p["name"]) {
+                    q = p;
+                    replaced = true;
+                }
+            if (!replaced) props.push_back(p);
+        }
+        merged["properties"] = props;
+    }
+    return merged;
+}
+
 const char* kTmxAdvice =
     "maps are Tiled JSON (.tmj), and this is a Tiled XML map (.tmx): open it in Tiled and save it with "
     "File > Export As, choosing \"JSON map files (*.tmj)\"";
@@ -752,7 +801,13 @@ void LoadTiledMap(Scene& scene, const std::string& path) {
         }
     }
     std::string palette = scene.properties.count("palette") ? scene.properties["palette"] : "act1";
+    if (auto& names = PaletteNames(); std::find(names.begin(), names.end(), palette) == names.end()) {
+        std::string all;
+        for (auto& n : names) all += (all.empty() ? "" : ", ") + n;
+        throw DataError(path, "map", "palette", "\"" + palette + "\" is not a palette (" + all + ")");
+    }
     int order = 0;
+    std::map<std::string, json> templates;  // object templates read so far, by file
     // The ground of every solid layer together: what the path finder flies around.
     std::vector<uint8_t> ground(static_cast<size_t>(W) * static_cast<size_t>(H), 0);
     for (size_t li = 0; li < layers.size(); ++li) {
@@ -813,18 +868,24 @@ void LoadTiledMap(Scene& scene, const std::string& path) {
             }
             ++order;
         } else if (type == "objectgroup") {
-            for (auto& raw : layer.ArrayOr("objects")) {
-                JsonObject o = layer.Element(raw, "objects", lobj);
+            for (auto& placed : layer.ArrayOr("objects")) {
+                JsonObject o = layer.Element(placed, "objects", lobj);
                 int id = o.IntOr("id", 0, 0, INT_MAX);
-                std::string name = o.TextOr("name");
-                std::string label = name.empty() ? "#" + std::to_string(id) : name;
+                std::string label = o.TextOr("name").empty() ? "#" + std::to_string(id) : o.TextOr("name");
+                const json raw = o.Has("template") ? WithTemplate(placed, path, label, templates) : placed;
+                std::string name = raw.contains("name") && raw["name"].is_string() ? raw["name"].get<std::string>() : "";
+                if (!name.empty()) label = name;
                 JsonObject obj(raw, {path, label});
                 std::string tmpl = obj.Has("type") ? obj.Text("type") : obj.TextOr("class");
                 // Placed inside the map: a typo of a coordinate must not throw an object
                 // (and its body) to the far end of the number range.
                 float x = obj.NumberOr("x", 0.f, 0, mapW), y = obj.NumberOr("y", 0.f, 0, mapH);
-                float w = obj.NumberOr("width", 0.f, 0, mapW - x), h = obj.NumberOr("height", 0.f, 0, mapH - y);
-                bool point = obj.BoolOr("point", false);
+                // A tile object (a picture, as the object templates give) stands on its
+                // point: the object tileset aligns its pictures on their centre.
+                bool tileObject = obj.Has("gid");
+                float w = tileObject ? 0.f : obj.NumberOr("width", 0.f, 0, mapW - x);
+                float h = tileObject ? 0.f : obj.NumberOr("height", 0.f, 0, mapH - y);
+                bool point = tileObject || obj.BoolOr("point", false);
                 float rotation = obj.NumberOr("rotation", 0.f, -kMaxAngle, kMaxAngle);
                 Vec2 pos{(x + (point ? 0 : w * 0.5f)) * pxToM, topLeft.y - (y + (point ? 0 : h * 0.5f)) * pxToM};
                 json props = PropertiesToJson(obj, label);

@@ -33,9 +33,23 @@ PathGrid::PathGrid(const std::vector<uint8_t>& solid, int width, int height, Vec
     solid_.assign(n, 0);
     for (size_t i = 0; i < n && i < solid.size(); ++i) solid_[i] = solid[i] ? 1 : 0;
     clear_.assign(n, 0.f);
+    // Ground counts over rectangles (a summed-area table), so that a cell far from any
+    // ground is known to be so at once; only cells with ground near them measure it.
+    const size_t W1 = static_cast<size_t>(w_) + 1;
+    std::vector<int> sums(W1 * (static_cast<size_t>(h_) + 1), 0);
+    for (int r = 0; r < h_; ++r)
+        for (int c = 0; c < w_; ++c)
+            sums[(r + 1) * W1 + c + 1] = solid_[Index(c, r)] + sums[r * W1 + c + 1] + sums[(r + 1) * W1 + c] - sums[r * W1 + c];
+    auto groundWithin = [&](int c, int r, int k) {
+        int c0 = std::max(0, c - k), r0 = std::max(0, r - k), c1 = std::min(w_, c + k + 1), r1 = std::min(h_, r + k + 1);
+        return sums[r1 * W1 + c1] - sums[r0 * W1 + c1] - sums[r1 * W1 + c0] + sums[r0 * W1 + c0] > 0;
+    };
     // Distance from a cell's centre to the box of a solid cell `d` cells away along an
-    // axis is (|d| - 1/2) cells; rings further out than the best found cannot do better.
-    int reach = static_cast<int>(std::ceil(kMaxClearance / size_)) + 1;
+    // axis is (|d| - 1/2) cells. Ring k holds the cells k steps away (in the larger of the
+    // two directions); a ring further out than kMaxClearance has nothing to say, and
+    // within that reach (for cells of a metre, as maps have) the first ring with ground
+    // holds the nearest of it: its farthest corner is nearer than the next ring.
+    int reach = static_cast<int>(std::ceil(kMaxClearance / size_ + 0.5f));
     auto toBox = [&](int dc, int dr) {
         float x = std::max(0.f, static_cast<float>(std::abs(dc)) - 0.5f);
         float y = std::max(0.f, static_cast<float>(std::abs(dr)) - 0.5f);
@@ -44,20 +58,26 @@ PathGrid::PathGrid(const std::vector<uint8_t>& solid, int width, int height, Vec
     for (int r = 0; r < h_; ++r)
         for (int c = 0; c < w_; ++c) {
             if (solid_[Index(c, r)]) continue;
-            // The map's edge counts as ground: nothing flies out of the map.
-            float best = std::min({c + 0.5f, w_ - c - 0.5f, r + 0.5f, h_ - r - 0.5f}) * size_;
-            best = std::min(best, kMaxClearance);
+            float best = kMaxClearance;
             for (int k = 1; k <= reach; ++k) {
-                if ((static_cast<float>(k) - 0.5f) * size_ >= best) break;
-                for (int dr = -k; dr <= k; ++dr)
-                    for (int dc = -k; dc <= k; ++dc) {
-                        if (std::max(std::abs(dc), std::abs(dr)) != k) continue;
-                        int cc = c + dc, rr = r + dr;
-                        if (cc < 0 || rr < 0 || cc >= w_ || rr >= h_ || !solid_[Index(cc, rr)]) continue;
-                        best = std::min(best, toBox(dc, dr));
-                    }
+                if (!groundWithin(c, r, k)) continue;
+                auto look = [&](int dc, int dr) {
+                    int cc = c + dc, rr = r + dr;
+                    if (cc >= 0 && rr >= 0 && cc < w_ && rr < h_ && solid_[Index(cc, rr)]) best = std::min(best, toBox(dc, dr));
+                };
+                for (int d = -k; d <= k; ++d) {
+                    look(d, -k);
+                    look(d, k);
+                }
+                for (int d = -k + 1; d <= k - 1; ++d) {
+                    look(-k, d);
+                    look(k, d);
+                }
+                break;
             }
-            clear_[Index(c, r)] = best;
+            // The map's edge counts as ground: nothing flies out of the map.
+            float edge = std::min({c + 0.5f, w_ - c - 0.5f, r + 0.5f, h_ - r - 0.5f}) * size_;
+            clear_[Index(c, r)] = std::min(best, edge);
         }
 }
 

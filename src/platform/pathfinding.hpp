@@ -59,7 +59,7 @@ public:
     // Metres from the cell's centre to the nearest solid tile (or the map's edge),
     // capped at kMaxClearance.
     float Clearance(int col, int row) const { return clear_[Index(col, row)]; }
-    static constexpr float kMaxClearance = 4.f;
+    static constexpr float kMaxClearance = 2.f;
 
     // The cell holding a world point, clamped to the grid.
     void CellOf(Vec2 p, int& col, int& row) const;

@@ -165,7 +165,15 @@ void DrawSprite(Renderer& r, const Sprite& s, const std::function<Vec2(Vec2)>& t
     DrawShapes(r, s, toScreen, tint, flat);
 }
 
+const std::vector<std::string>& PaletteNames() {
+    static const std::vector<std::string> names{"act1", "cave", "ruins", "act2", "act3"};
+    return names;
+}
+
 TilePalette PaletteFor(const std::string& name) {
+    // Earth and root under the wood; pale stone with a mossy lip on the ridge.
+    if (name == "cave") return {{0.08f, 0.07f, 0.05f, 1}, {0.42f, 0.36f, 0.20f, 1}, {0.20f, 0.17f, 0.12f, 1}};
+    if (name == "ruins") return {{0.09f, 0.09f, 0.11f, 1}, {0.46f, 0.47f, 0.52f, 1}, {0.21f, 0.21f, 0.26f, 1}};
     if (name == "act2") return {{0.10f, 0.09f, 0.12f, 1}, {0.36f, 0.30f, 0.45f, 1}, {0.22f, 0.20f, 0.28f, 1}};
     if (name == "act3") return {{0.12f, 0.06f, 0.06f, 1}, {0.55f, 0.20f, 0.12f, 1}, {0.26f, 0.12f, 0.10f, 1}};
     return {{0.07f, 0.09f, 0.08f, 1}, {0.30f, 0.45f, 0.28f, 1}, {0.18f, 0.24f, 0.20f, 1}};

@@ -109,14 +109,16 @@ public:
     std::vector<int> tiles;  // 0 empty, otherwise the tile id
     bool solid = true;       // ground (drawn dark) or decoration (drawn lighter)
     int sortingOrder = 0;
-    std::string palette;     // act look: "act1", "act2", "act3"
+    std::string palette;     // the map's look, one of PaletteNames()
 };
 
-// The colours an act's tiles are drawn in ("act1", "act2", "act3").
+// The colours a map's tiles are drawn in, by the map's "palette" property: "act1" (the
+// dusk wood), "cave" (under the wood), "ruins" (past it), "act2", "act3".
 struct TilePalette {
     Color ground, edge, decor;
 };
 TilePalette PaletteFor(const std::string& name);
+const std::vector<std::string>& PaletteNames();
 
 // The bottom edge of the scene's lowest solid tile layer, in metres; none when the
 // scene has no ground. What falls past it has left the map.

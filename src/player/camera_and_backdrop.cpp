@@ -15,6 +15,25 @@ void PlayerFallowCamera::Update() {
     if (auto* follow = gameObject().GetComponent<FollowCamera>()) follow->SetTarget(hero, true);
 }
 
+namespace {
+void Dress(GameObject& o, const std::string& palette) {
+    constexpr std::string_view kPrefix = "backdrop_";
+    for (auto& b : o.behaviours())
+        if (auto* sr = dynamic_cast<SpriteRenderer*>(b.get()); sr && sr->sprite.rfind(kPrefix, 0) == 0) {
+            std::string layer = sr->sprite.substr(sr->sprite.rfind('_'));
+            std::string name = std::string(kPrefix) + palette + layer;
+            if (SpriteLibrary::Get().Has(name)) sr->sprite = name;
+        }
+    for (GameObject* c : o.children()) Dress(*c, palette);
+}
+}  // namespace
+
+// Before the layers start: they measure their sprites then.
+void Scenery::Awake() {
+    auto& props = gameObject().scene().properties;
+    if (auto it = props.find("palette"); it != props.end() && !it->second.empty()) Dress(gameObject(), it->second);
+}
+
 void Parallax::Inspect(Inspector& in) {
     in.Object("cam", cam);
     in.Field("parallacEffectX", parallacEffectX);

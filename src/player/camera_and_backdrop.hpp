@@ -14,6 +14,16 @@ public:
     Ref<GameObject> fallowTarget;
 };
 
+// Dresses a backdrop in its map's scenery: the map's "palette" property names the
+// sprites of the layers ("backdrop_" + palette + "_sky", "_far", "_near"), so the one
+// property sets the tiles' colours and the backdrop together. A map without it keeps
+// the backdrop as its template draws it.
+class Scenery : public Behaviour {
+public:
+    VB_COMPONENT(Scenery)
+    void Awake() override;
+};
+
 class Parallax : public Behaviour {
 public:
     VB_COMPONENT(Parallax)

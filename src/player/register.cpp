@@ -21,6 +21,7 @@ void RegisterPlayerComponents(ComponentRegistry& r) {
     r.Add<PlayerAfterImageSprite>();
     r.Add<PlayerFallowCamera>();
     r.Add<Parallax>();
+    r.Add<Scenery>();
     r.Add<ButtonJump>();
     r.Add<DashButton>();
     r.Add<MovePad>();

@@ -61,6 +61,7 @@ void Tavern::Inspect(Inspector& in) {
     ui::Field(in, "backManager", backManager);
     ui::Field(in, "collect", collect);
     ui::Field(in, "prizeText", prizeText);
+    ui::Field(in, "hint", hint);
     in.Object("buttonSound", buttonSound);
     in.Object("buttonBack", buttonBack);
     in.Object("collectSound", collectSound);
@@ -111,6 +112,14 @@ void Tavern::openTreasure() {
     }
     ui::Show(backTavern, true);
     if (checkGiftSpinAds == 1) ui::Usable(spin, false);
+    ShowHint();
+}
+
+void Tavern::ShowHint() {
+    auto& store = Rt().store();
+    if (keys::Get(store, keys::SpinsBlock(number_)) == 1) ui::SetText(hint, "This wheel has given all it will give");
+    else if (keys::Get(store, keys::IsGiftSpinTavern(number_)) == 1) ui::SetText(hint, "One more spin for a video");
+    else ui::SetText(hint, "One free spin, then one more for a video");
 }
 
 void Tavern::ExitTavern() {
@@ -166,6 +175,7 @@ void Tavern::Collect() {
     ui::Show(giftTavernWindow, false);
     ui::Show(tavernToOpen, true);
     ui::Show(backTavern, true);
+    ShowHint();
     // The prize and its clearing land together: a second press finds nothing to pay.
     auto& store = Rt().store();
     int prize = pendingPrize();

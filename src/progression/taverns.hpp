@@ -54,6 +54,9 @@ public:
 
     WidgetRef opener;  // the tavern's button on the selection screen
     WidgetRef tavernToOpen, giftTavernWindow, spin, spinAds, backTavern, backManager, collect, prizeText;
+    // Tells what the wheel still has to give.
+    WidgetRef hint;
+    void ShowHint();
     Ref<GameObject> buttonSound, buttonBack, collectSound, winSound;
     Ref<GameObject> spinner;  // the wheel (with its needle)
     int isGiftSpinWindowTavern = 0, isGiftSpinAdsWindowTavern = 0;

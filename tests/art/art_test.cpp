@@ -55,8 +55,8 @@ std::vector<std::string> ExpectedNames() {
     for (auto* n : kPickups) names.push_back(n);
     for (auto* n : kEffectsAndProps) names.push_back(n);
     for (auto* n : kIcons) names.push_back(n);
-    for (int a = 1; a <= 3; ++a)
-        for (const char* layer : {"_sky", "_far", "_near"}) names.push_back("backdrop" + std::to_string(a) + layer);
+    for (int a = 1; a <= art::kSceneries; ++a)
+        for (const char* layer : {"_sky", "_far", "_near"}) names.push_back(std::string("backdrop_") + art::SceneryPalette(a) + layer);
     return names;
 }
 
@@ -196,11 +196,11 @@ TEST_F(ArtTest, HeroAnimatorsOnlyNameRegisteredSprites) {
 TEST_F(ArtTest, RegisteringTwiceChangesNothing) {
     auto before = SpriteLibrary::Get().Names();
     size_t shapes = Get("hero3_walk_2").shapes.size();
-    size_t layerShapes = Get("backdrop2_far").shapes.size();
+    size_t layerShapes = Get("backdrop_act2_far").shapes.size();
     RegisterArt();
     EXPECT_EQ(SpriteLibrary::Get().Names(), before);
     EXPECT_EQ(Get("hero3_walk_2").shapes.size(), shapes);
-    EXPECT_EQ(Get("backdrop2_far").shapes.size(), layerShapes);
+    EXPECT_EQ(Get("backdrop_act2_far").shapes.size(), layerShapes);
 
     // Nothing is rebuilt either: a sprite swapped in after the first call survives.
     Sprite original = Get("coin_red");
@@ -216,7 +216,7 @@ TEST_F(ArtTest, BuildingAnUnknownPoseOrSkinFails) {
     EXPECT_THROW(art::BuildHero(0, "idle", 0), std::invalid_argument);
     EXPECT_THROW(art::BuildHero(kSkins + 1, "idle", 0), std::invalid_argument);
     EXPECT_THROW(art::BuildHero(1, "cartwheel", 0), std::invalid_argument);
-    EXPECT_THROW(art::BuildSky(4), std::invalid_argument);
+    EXPECT_THROW(art::BuildSky(art::kSceneries + 1), std::invalid_argument);
     EXPECT_THROW(art::GroundOutline(0, art::Layer::Far, 0), std::invalid_argument);
 }
 
@@ -447,13 +447,15 @@ struct LayerCase {
     art::Layer layer;
     const char* name;
 };
-const LayerCase kLayers[] = {{1, art::Layer::Far, "backdrop1_far"}, {1, art::Layer::Near, "backdrop1_near"},
-                             {2, art::Layer::Far, "backdrop2_far"}, {2, art::Layer::Near, "backdrop2_near"},
-                             {3, art::Layer::Far, "backdrop3_far"}, {3, art::Layer::Near, "backdrop3_near"}};
+const LayerCase kLayers[] = {{1, art::Layer::Far, "backdrop_act1_far"},  {1, art::Layer::Near, "backdrop_act1_near"},
+                             {2, art::Layer::Far, "backdrop_act2_far"},  {2, art::Layer::Near, "backdrop_act2_near"},
+                             {3, art::Layer::Far, "backdrop_act3_far"},  {3, art::Layer::Near, "backdrop_act3_near"},
+                             {4, art::Layer::Far, "backdrop_cave_far"},  {4, art::Layer::Near, "backdrop_cave_near"},
+                             {5, art::Layer::Far, "backdrop_ruins_far"}, {5, art::Layer::Near, "backdrop_ruins_near"}};
 
 TEST_F(ArtTest, BackdropsHaveTheirStatedFrames) {
-    for (int a = 1; a <= 3; ++a) {
-        const Sprite& sky = Get("backdrop" + std::to_string(a) + "_sky");
+    for (int a = 1; a <= art::kSceneries; ++a) {
+        const Sprite& sky = Get(std::string("backdrop_") + art::SceneryPalette(a) + "_sky");
         EXPECT_NEAR(sky.boundsMin.x, -40, 1e-3f);
         EXPECT_NEAR(sky.boundsMax.x, 40, 1e-3f);
         EXPECT_NEAR(sky.boundsMin.y, -20, 1e-3f);

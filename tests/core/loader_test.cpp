@@ -127,6 +127,59 @@ TEST_F(LoaderTest, PlacedObjectTakesTemplateValuesAndItsOverrides) {
     EXPECT_EQ(chain->chains[0].points.size(), 4u);
 }
 
+TEST_F(LoaderTest, AnObjectPlacedThroughATiledTemplateIsThatTemplatesObject) {
+    // As Tiled writes them: the template holds the type, the picture and a default
+    // property; the placement holds where, and what it changes.
+    dir.Write("templates/Thing.tj", json{{"type", "template"},
+                                         {"tileset", {{"firstgid", 1}, {"source", "../objects.tsj"}}},
+                                         {"object", {{"gid", 1}, {"width", 40}, {"height", 64}, {"type", "Thing"}, {"name", "thing"},
+                                                     {"properties", json::array({Prop("Tuned.count", 2), Prop("label", "kept")})}}}}
+                                            .dump());
+    json objects = json::array({{{"id", 1}, {"template", "templates/Thing.tj"}, {"x", 64}, {"y", 96}},
+                                {{"id", 2}, {"template", "templates/Thing.tj"}, {"x", 160}, {"y", 32}, {"name", "boss"},
+                                 {"properties", json::array({Prop("Tuned.count", 9)})}}});
+    rt.LoadSceneFileNow(dir.Write("level.tmj", Map(objects).dump()));
+    GameObject* plain = scene().FindByName("thing");
+    GameObject* boss = scene().FindByName("boss");
+    ASSERT_TRUE(plain && boss);
+    EXPECT_EQ(plain->templateName, "Thing");
+    EXPECT_EQ(plain->GetComponent<Tuned>()->count, 2);
+    EXPECT_EQ(boss->GetComponent<Tuned>()->count, 9) << "the placement's value wins";
+    EXPECT_EQ(boss->GetComponent<Tuned>()->label, "kept") << "the template's other values stay";
+    // A picture stands on its point (its centre), whatever its size.
+    EXPECT_FLOAT_EQ(plain->position().x, 2);
+    EXPECT_FLOAT_EQ(plain->position().y, 2);
+    EXPECT_FLOAT_EQ(boss->position().x, 5);
+    EXPECT_FLOAT_EQ(boss->position().y, 4);
+    // A map kept outside the game's folders finds the game's own Tiled templates.
+    dir.Write("Hero.json", R"({"name": "Hero", "components": [{"type": "Other"}]})");
+    TempDir away("loader-away");
+    rt.LoadSceneFileNow(away.Write("draft.tmj", Map(json::array({{{"id", 1}, {"template", "templates/Hero.tj"}, {"x", 64}, {"y", 96}}})).dump()));
+    EXPECT_NE(scene().FindByName("Player"), nullptr);
+}
+
+TEST_F(LoaderTest, ABrokenTemplateReferenceNamesTheMapTheObjectAndTheFile) {
+    dir.Write("templates/NotOne.tj", R"({"type": "map"})");
+    struct Case {
+        json placed;
+        const char* message;
+    } cases[] = {
+        {{{"id", 4}, {"template", "templates/Missing.tj"}, {"x", 64}, {"y", 96}}, "Missing.tj"},
+        {{{"id", 4}, {"template", "templates/NotOne.tj"}, {"x", 64}, {"y", 96}}, "not a Tiled object template"},
+        {{{"id", 4}, {"template", "templates/Thing.tx"}, {"x", 64}, {"y", 96}}, "templates are Tiled JSON (.tj)"},
+        {{{"id", 4}, {"template", 7}, {"x", 64}, {"y", 96}}, "#4"},
+    };
+    for (auto& c : cases) {
+        std::string path = dir.Write("broken.tmj", Map(json::array({c.placed})).dump());
+        try {
+            rt.LoadSceneFileNow(path);
+            ADD_FAILURE() << "loaded: " << c.placed.dump();
+        } catch (const DataError& e) {
+            EXPECT_THAT(e.what(), HasSubstr(c.message)) << c.placed.dump();
+        }
+    }
+}
+
 TEST_F(LoaderTest, InstantiateBuildsATemplateAtAPlace) {
     GameObject& o = scene().Instantiate("Thing", {5, 6, 0}, 0, true);
     EXPECT_EQ(o.name, "Thing");
@@ -245,6 +298,7 @@ const std::string kTooLarge = [] {
     return m.dump();
 }();
 const std::string kLayerNumber = MapWith("layers", json::array({5}));
+const std::string kBadPalette = MapWith("properties", json::array({{{"name", "palette"}, {"type", "string"}, {"value", "cavern"}}}));
 const std::string kLayerKind = BrokenLayer({{"name", "sky"}, {"type", "skylayer"}}).dump();
 const std::string kNegativeTile = [] {
     json data = json::array();
@@ -275,6 +329,8 @@ INSTANTIATE_TEST_SUITE_P(HostileData, LoaderErrors,
         ErrorCase{"layers as text", nullptr, {}, "level.tmj", "", "layers", "must be a list", kLayersText.c_str()},
         ErrorCase{"layers as an object", nullptr, {}, "level.tmj", "", "layers", "must be a list", kLayersObject.c_str()},
         ErrorCase{"no layers at all", nullptr, {}, "level.tmj", "", "layers", "missing", kNoLayers.c_str()},
+        ErrorCase{"a palette no map has", nullptr, {}, "level.tmj", "map", "palette", "\"cavern\" is not a palette (act1, cave",
+                  kBadPalette.c_str()},
         ErrorCase{"a layer that is a number", nullptr, {}, "level.tmj", "layer 0", "layers", "must be an object", kLayerNumber.c_str()},
         ErrorCase{"a layer of no known type", nullptr, {}, "level.tmj", "layer sky", "type", "tilelayer or objectgroup", kLayerKind.c_str()},
         ErrorCase{"a negative tile", nullptr, {}, "level.tmj", "layer ground", "data", "tile 3", kNegativeTile.c_str()},

@@ -300,7 +300,7 @@ TEST(EnemyArt, EveryKindStandsOutFromTheGroundOfEveryAct) {
     RegisterEnemyArt();
     for (const char* kind : MeleeKindNames()) {
         Color rim = EnemyRimColour(kind);
-        for (const char* act : {"act1", "act2", "act3"}) {
+        for (const std::string& act : PaletteNames()) {
             TilePalette p = PaletteFor(act);
             EXPECT_GE(Contrast(rim, p.ground), 3.5f) << kind << " on the ground of " << act;
         }

@@ -391,10 +391,17 @@ TEST(EnemyShot, AShotThatFindsNothingGoesAfterItsLifetimeOrOutsideTheMap) {
     {
         ShotAtHero t(open);
         t.shot->gravity = 0;
+        t.shot->lifetime = 600;  // only the map's edge can end it
         t.w.PlaceHero({2.5f, 1.9f});
-        ASSERT_TRUE(t.w.s.StepUntil([&] { return Shots(t.w).empty(); }, 400));
-        float x = t.w.s.rt().scene().extent.max.x;
-        EXPECT_LT(t.w.s.rt().time().time, 1.5 + (x + Projectile::kOutside) / t.shot->speed) << "gone past the edge";
+        float last = 0;
+        ASSERT_TRUE(t.w.s.StepUntil([&] {
+            auto shots = Shots(t.w);
+            if (!shots.empty()) last = shots[0]->gameObject().position().x;
+            return shots.empty();
+        }, 800));
+        float edge = t.w.s.rt().scene().extent.max.x + Projectile::kOutside;
+        EXPECT_GE(last, edge - 0.5f) << "it flew to past the map's edge";
+        EXPECT_LT(last, edge + 0.5f) << "and went there";
     }
     {
         ShotAtHero t(open);

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include "app/game_setup.hpp"
+#include "enemies/entity.hpp"
 #include "platform/physics.hpp"
 #include "platform/render.hpp"
 #include "platform/services.hpp"
@@ -359,6 +360,9 @@ TEST(MapEnd, OnlyAMapTheGameHasIsUnlockedAndOffered) {
         EXPECT_EQ(g.store.GetInt("lvlAt"), c.lvlAt) << what;
         EXPECT_EQ(g.Click("NextMap"), c.nextOffered && c.online) << what;
         if (!c.nextOffered) {
+            // The two ways left stand side by side in the middle of the row.
+            EXPECT_FLOAT_EQ(g.widget("ResetMap").offset.x, -g.widget("MainMenu").offset.x) << what;
+            EXPECT_LT(g.widget("ResetMap").offset.x, 0) << what;
             // The way on is the menu, and it works.
             ASSERT_TRUE(g.Click("MainMenu")) << what;
             ASSERT_TRUE(g.s().StepUntil([&] { return g.s().rt().activeSceneIndex() == 0; }, 400)) << what;
@@ -429,6 +433,29 @@ TEST(MapEnd, EveryMapsExitArchStandsOnTheGroundLine) {
         EXPECT_TRUE(ground) << "map " << keys::MapId(n) << ": no ground under the exit";
     }
     EXPECT_GT(maps, 0);
+}
+
+TEST(MapEnd, OnceTheMapIsWonNoEnemyCanKillTheHeroBehindTheEndScreen) {
+    // A pack waits at the exit, and no checkpoint was touched: a death now would start
+    // the map over under the end screen.
+    FlowGame g(FlowMap(R"(
+#                              #
+#                              #
+#                              #
+#    P       X GoG             #
+################################
+)",
+                       {{'X', "ExitZone"}, {'G', "Ghoul2"}, {'o', "Goblin"}}));
+    g.s().Steps(1);
+    auto& exit = *PopupMap::MyInstance();
+    g.s().SetInput(1);
+    ASSERT_TRUE(g.s().StepUntil([&] { return exit.victory; }, 300));
+    g.s().SetInput(0);
+    g.s().Steps(60 * 40);  // forty seconds on the end screen
+    EXPECT_EQ(g.manager().respawns, 0);
+    EXPECT_TRUE(g.s().hasHero());
+    EXPECT_TRUE(EndMap::MyInstance() && EndMap::MyInstance()->shown()) << "the end screen is still there";
+    for (auto* e : g.s().rt().scene().FindObjectsOfType<Entity>(true)) EXPECT_FALSE(e->gameObject().activeInHierarchy());
 }
 
 TEST(MapEnd, TheEndScreenTableNamesEveryMap) {

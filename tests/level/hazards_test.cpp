@@ -24,15 +24,16 @@ struct HazardCase {
     bool knockback;      // the hero is thrown
     int reduceBlood;     // "reduce_blood" events of the first touch
     bool effect;         // its touch effect appears at the hero
+    const char* sound;   // what the touch sounds like, if anything of its own
 };
 
 TEST(TrapTouch, FirstTouchOfEachHazard) {
     const HazardCase cases[] = {
-        {"ChainSaw", 0, true, true, 2, true},
-        {"TrapCircle", 0, true, true, 2, true},
-        {"FireTrap", 0, false, false, 2, true},
-        {"MushroomGreen", 0, false, false, 2, true},
-        {"AcidBallTrap", 0, true, false, 2, false},
+        {"ChainSaw", 0, true, true, 2, true, "blade"},
+        {"TrapCircle", 0, true, true, 2, true, "blade"},
+        {"FireTrap", 0, false, false, 2, true, nullptr},
+        {"MushroomGreen", 0, false, false, 2, true, nullptr},
+        {"AcidBallTrap", 0, true, false, 2, false, nullptr},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.templ);
@@ -60,6 +61,7 @@ TEST(TrapTouch, FirstTouchOfEachHazard) {
         EXPECT_EQ(std::fabs(w.hero().rb->velocity().x) > 1.f, c.knockback);
         EXPECT_EQ(w.Count(hazard.tuning.touchEffect) > effectsBefore, c.effect);
         EXPECT_TRUE(w.stat().damagebreak);
+        if (c.sound) EXPECT_EQ(w.s().audio().PlayCount(c.sound), 1);
     }
 }
 
@@ -118,6 +120,7 @@ TEST(TrapTouch, WaterKillsThroughTheGracePeriodUnlessTheHeroHasMoreThan1000) {
             EXPECT_EQ(w.Events("reduce_blood"), 0);
             ASSERT_EQ(w.Events("fail"), 2);
             EXPECT_EQ(w.events.events[0], (RecordingAnalytics::Event{"fail", "fail_reason", "touchDmgWater"}));
+            EXPECT_EQ(w.s().audio().PlayCount("splash"), 1);
         } else {
             ASSERT_TRUE(hero);
             EXPECT_FLOAT_EQ(w.stat().health->currentValue, 500.f);

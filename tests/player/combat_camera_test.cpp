@@ -69,5 +69,35 @@ TEST(ParallaxLayers, FollowTheCameraByTheirFactorAndWrapByTheirSize) {
     }
 }
 
+// One map property chooses the look: the tiles' colours and the backdrop's layers, which
+// measure the sprites they end up with.
+TEST(BackdropScenery, TheMapsPaletteDressesTheBackdrop) {
+    struct Case {
+        const char* palette;  // nullptr: the map sets none
+        const char* sprites;  // the prefix every layer's sprite then has
+    } cases[] = {{nullptr, "backdrop_act1_"}, {"act1", "backdrop_act1_"}, {"cave", "backdrop_cave_"},
+                 {"ruins", "backdrop_ruins_"}, {"act3", "backdrop_act3_"}};
+    for (auto c : cases) {
+        MemoryStore store;
+        MapDrawing m = CombatMap();
+        m.system += " Backdrop1";
+        if (c.palette) m.properties["palette"] = c.palette;
+        Scenario s(m, 1, &store);
+        s.Steps(1);
+        const char* label = c.palette ? c.palette : "(none)";
+        int layers = 0;
+        for (auto* sr : s.rt().scene().FindObjectsOfType<SpriteRenderer>(true)) {
+            if (sr->sprite.rfind("backdrop_", 0) != 0) continue;
+            ++layers;
+            EXPECT_EQ(sr->sprite.rfind(c.sprites, 0), 0u) << label << ": " << sr->sprite;
+            EXPECT_TRUE(SpriteLibrary::Get().Has(sr->sprite)) << sr->sprite;
+        }
+        EXPECT_EQ(layers, 7) << label << ": the sky and three copies each of the far and near layers";
+        for (auto* p : s.rt().scene().FindObjectsOfType<Parallax>(true)) EXPECT_GT(p->lenghtx, 10) << label;
+        for (auto* t : s.rt().scene().FindObjectsOfType<TileMapRenderer>(true))
+            EXPECT_EQ(t->palette, c.palette ? c.palette : "act1") << label;
+    }
+}
+
 }  // namespace
 }  // namespace vb::test

@@ -52,6 +52,15 @@ TEST(DailyGift, ANewPlayerClaimsOnceTheServerHasAnswered) {
     EXPECT_TRUE(g.Shown("GiftInteraction")) << "the gift box floats while it can be claimed";
 }
 
+// Never claimed, the gift is there at any hour: half past midnight is no reason to wait
+// for the rest of a countdown that was never started.
+TEST(DailyGift, ANeverClaimedGiftIsThereJustAfterMidnight) {
+    Gift g;
+    g.Answer("2024-05-01/00:30:00");
+    EXPECT_EQ(g.state(), "claim");
+    EXPECT_EQ(g.timer(), "") << "nothing is stored before a claim";
+}
+
 TEST(DailyGift, WithoutAVideoTheGiftWaits) {
     Gift g;
     g.ads.available = false;

@@ -121,6 +121,7 @@ TEST(FortuneWheel, TheRewardedSpinRunsOnceAndLocksTheTavern) {
     g.Open();
     EXPECT_TRUE(g.Shown("Tavern2SpinAds"));
     EXPECT_FALSE(g.Shown("Tavern2Spin"));
+    EXPECT_EQ(g.W("Tavern2Hint").text, "One more spin for a video");
     ASSERT_TRUE(g.Click("Tavern2SpinAds"));
     EXPECT_EQ(g.ads.Count("FortuneRewarded"), 1);
     g.Steps(5);
@@ -147,6 +148,7 @@ TEST(FortuneWheel, TheRewardedSpinRunsOnceAndLocksTheTavern) {
     EXPECT_FALSE(g.W("Tavern2Spin").usable);
     EXPECT_FALSE(g.W("Tavern2SpinAds").usable);
     EXPECT_FALSE(g.Click("Tavern2SpinAds"));
+    EXPECT_EQ(g.W("Tavern2Hint").text, "This wheel has given all it will give");
 }
 
 TEST(FortuneWheel, WithoutAVideoTheRewardedSpinDoesNothing) {

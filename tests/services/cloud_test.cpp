@@ -86,6 +86,20 @@ TEST(CloudServer, TheRequestParserRefusesWhatItDoesNotKnow) {
     }
 }
 
+// A second server on a port in use must stop, not share the port and answer half the
+// requests with another file's saved games.
+TEST(CloudServerProgram, RefusesBadOptionsAndABusyPort) {
+    fs::path dir = FreshDir("options");
+    for (const char* args : {"--port", "--port 70000", "--port x", "--db", "--bogus"})
+        EXPECT_EQ(Sh(std::string(VB_CLOUD_BINARY) + " " + args + " >/dev/null 2>&1"), 2) << args;
+    CloudServer first(dir);
+    ASSERT_TRUE(first.up());
+    // Bounded, so a server that wrongly stays up fails the test instead of holding it.
+    EXPECT_EQ(Sh("timeout 20 " + std::string(VB_CLOUD_BINARY) + " --port " + std::to_string(first.port()) + " --db " +
+                 (dir / "other.db").string() + " >/dev/null 2>&1"),
+              1);
+}
+
 struct CloudWorld {
     fs::path root;
     CloudServer server;

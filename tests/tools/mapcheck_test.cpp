@@ -3,8 +3,8 @@
 #include <gtest/gtest.h>
 
 #include <filesystem>
-#include <map>
 #include <fstream>
+#include <map>
 #include <nlohmann/json.hpp>
 #include <regex>
 #include <sstream>
@@ -18,11 +18,17 @@ namespace {
 namespace fs = std::filesystem;
 using nlohmann::json;
 
+// Letters of the sketches below that place one object of a template.
+const std::map<char, std::string> kPlaced = {{'e', "Enemy1"},     {'f', "Frog1"}, {'b', "BatAI"},          {'u', "Chest"},
+                                             {'z', "SecretPleace"}, {'k', "CheckPoint"}, {'l', "ChainSaw"}, {'R', "RockTrap"},
+                                             {'M', "MovingPlatform"}, {'Y', "Crate"}, {'h', "HealthPoint"}, {'q', "Quiver"}};
+
 // A sketch of a map drawn in text (checked without the objects placed once per map):
 // '#' ground, 'P' the hero, 'c' a bronze coin ('C' one buried in the ground), 'X' the bottom-left
-// tile of a 2 by 3 exit zone. `hero` overrides the hero's values ("PlayerController.jumpForce");
-// `legend` places more templates at the centres of their tiles: a character to the
-// template's name and, after a colon, one property ("M=MovingPlatform:Platform/MovingPlatforms.travel=40,0").
+// tile of a 2 by 3 exit zone, and the letters of `kPlaced`. `hero` overrides the hero's values
+// ("PlayerController.jumpForce"); `legend` places more templates at the centres of their tiles,
+// before `kPlaced`: a character to the template's name and, after a colon, one property
+// ("M=MovingPlatform:Platform/MovingPlatforms.travel=40,0").
 std::string Fixture(const std::string& name, const std::string& grid, json hero = json::object(),
                     std::map<char, std::string> legend = {}) {
     std::vector<std::string> rows;
@@ -43,8 +49,6 @@ std::string Fixture(const std::string& name, const std::string& grid, json hero 
                 for (auto& [k, v] : hero.items()) props.push_back({{"name", k}, {"type", "float"}, {"value", v}});
                 objects.push_back({{"id", id++}, {"name", "Player"}, {"type", "Hero"}, {"point", true}, {"x", c * T + 16},
                                    {"y", (r + 1) * T - 0.9 * T}, {"properties", props}});
-            } else if (ch == 'c' || ch == 'C') {
-                objects.push_back({{"id", id++}, {"name", ""}, {"type", "CoinBronze"}, {"point", true}, {"x", c * T + 16}, {"y", r * T + 16}});
             } else if (legend.count(ch)) {
                 std::string entry = legend[ch], prop;
                 if (auto colon = entry.find(':'); colon != std::string::npos) {
@@ -56,6 +60,10 @@ std::string Fixture(const std::string& name, const std::string& grid, json hero 
                     props.push_back({{"name", prop.substr(0, eq)}, {"type", "string"}, {"value", prop.substr(eq + 1)}});
                 objects.push_back({{"id", id++}, {"name", ""}, {"type", entry}, {"point", true}, {"x", c * T + 16},
                                    {"y", r * T + 16}, {"properties", props}});
+            } else if (auto kind = kPlaced.find(ch); kind != kPlaced.end()) {
+                objects.push_back({{"id", id++}, {"name", ""}, {"type", kind->second}, {"point", true}, {"x", c * T + 16}, {"y", r * T + 16}});
+            } else if (ch == 'c' || ch == 'C') {
+                objects.push_back({{"id", id++}, {"name", ""}, {"type", "CoinBronze"}, {"point", true}, {"x", c * T + 16}, {"y", r * T + 16}});
             } else if (ch == 'X') {
                 objects.push_back({{"id", id++}, {"name", "ExitZone"}, {"type", ""}, {"x", c * T}, {"y", (r - 2) * T},
                                    {"width", 2 * T}, {"height", 3 * T}});
@@ -237,14 +245,14 @@ TEST(MapCheck, MissingObjectsAndBuriedOnesAreNamed) {
 }
 
 TEST(MapCheck, AnEndScreenLeadsOnlyToAMapTheGameHas) {
-    // Map 1-2 as shipped, its end screen told to lead on to 3-8, which is not built.
+    // Map 1-2 as shipped, its end screen told to lead on to 2-6, which is not built.
     std::ifstream in(std::string(VB_SOURCE_DIR) + "/data/scenes/1-2.tmj");
     json m = json::parse(in);
     for (auto& layer : m["layers"])
         if (layer["type"] == "objectgroup")
             for (auto& o : layer["objects"])
-                if (o.value("type", "") == "MapSystems")
-                    o["properties"] = json::array({{{"name", "EndMap.nextScenaLoad"}, {"type", "int"}, {"value", 36}}});
+                if (o.value("type", "") == "MapSystems" || o.value("template", "") == "templates/MapSystems.tj")
+                    o["properties"] = json::array({{{"name", "EndMap.nextScenaLoad"}, {"type", "int"}, {"value", 20}}});
     fs::path dir = fs::temp_directory_path() / ("veilbrand-mapcheck-next-" + std::to_string(::getpid()));
     fs::create_directories(dir);
     // The map's tileset goes with it.
@@ -253,11 +261,68 @@ TEST(MapCheck, AnEndScreenLeadsOnlyToAMapTheGameHas) {
     std::ofstream(p) << m.dump();
     MapReport r = CheckScene(p.string(), "1-2", true, true, 2);
     bool named = false;
-    for (auto& pr : r.problems) named = named || pr.Line().find("leads on to map 3-8") != std::string::npos;
+    for (auto& pr : r.problems) named = named || pr.Line().find("leads on to map 2-6") != std::string::npos;
     EXPECT_TRUE(named) << (r.problems.empty() ? "no problem" : r.problems[0].Line());
     // Without the override the map leads on to 1-3, which is there.
     MapReport ok = CheckScene(std::string(VB_SOURCE_DIR) + "/data/scenes/1-2.tmj", "1-2", true, true, 2);
     EXPECT_TRUE(ok.problems.empty()) << ok.problems[0].Line();
+}
+
+// The stats count what a map holds by kind and group, and time the quickest way: a
+// floor twice as long takes about twice as long, one that cannot be crossed has none.
+TEST(MapCheckStats, CountsByKindAndTimesTheRoute) {
+    std::string floor(60, '#'), air(60, ' ');
+    std::string row = air;
+    row[2] = 'P';
+    for (auto [c, ch] : std::vector<std::pair<int, char>>{{8, 'e'}, {10, 'e'}, {12, 'f'}, {14, 'u'}, {16, 'z'}, {18, 'k'}, {20, 'l'},
+                                                         {22, 'M'}, {24, 'Y'}, {26, 'h'}, {28, 'q'}, {30, 'c'}, {31, 'c'}, {34, 'R'}})
+        row[c] = ch;
+    std::string high = air;
+    high[36] = 'b';
+    row[55] = 'X';
+    std::string g;
+    for (int i = 0; i < 5; ++i) g += air + "\n";
+    g += high + "\n" + air + "\n" + row + "\n" + floor + "\n";
+    MapStats st = StatsOfScene(Fixture("stats", g), "stats");
+    ASSERT_TRUE(st.problem.empty()) << st.problem;
+    EXPECT_EQ(st.width, 60);
+    EXPECT_EQ(st.height, 9);
+    EXPECT_EQ(st.enemies, (std::map<std::string, int>{{"BatAI", 1}, {"Enemy1", 2}, {"Frog1", 1}}));
+    EXPECT_EQ(st.EnemyCount(), 4);
+    EXPECT_EQ(st.traps, (std::map<std::string, int>{{"ChainSaw", 1}, {"RockTrap", 1}}));
+    EXPECT_EQ(st.platforms, (std::map<std::string, int>{{"MovingPlatform", 1}}));
+    EXPECT_EQ(st.breakables, (std::map<std::string, int>{{"Crate", 1}}));
+    EXPECT_EQ(st.chests, 1);
+    EXPECT_EQ(st.secrets, 1);
+    EXPECT_EQ(st.checkpoints, 1);
+    EXPECT_EQ(st.hearts, 1);
+    EXPECT_EQ(st.quivers, 1);
+    EXPECT_EQ(st.coins, 2);
+    ASSERT_TRUE(st.routeFound) << st.Text();
+    // 52 metres to the exit's edge: at 8 m/s that is 6.5 s walking, less with dashes.
+    EXPECT_GT(st.routeSeconds, 3.0f) << st.Text();
+    EXPECT_LT(st.routeSeconds, 6.8f) << st.Text();
+    EXPECT_NE(st.Text().find("enemies 4: BatAI 1, Enemy1 2, Frog1 1"), std::string::npos) << st.Text();
+
+    // Twice the way (a floor of 110 tiles), about twice the time.
+    std::string longFloor(110, '#'), longAir(110, ' '), longRow = longAir;
+    longRow[2] = 'P';
+    longRow[105] = 'X';
+    std::string lg;
+    for (int i = 0; i < 6; ++i) lg += longAir + "\n";
+    lg += longRow + "\n" + longFloor + "\n";
+    MapStats longer = StatsOfScene(Fixture("stats-long", lg), "long");
+    ASSERT_TRUE(longer.routeFound) << longer.Text();
+    EXPECT_NEAR(longer.routeSeconds / st.routeSeconds, 102.0 / 52.0, 0.35) << st.Text() << longer.Text();
+    EXPECT_GT(longer.routeMetres, 95.0f) << longer.Text();
+
+    MapStats none = StatsOfScene(Fixture("stats-gap", Gap(26)), "gap");
+    EXPECT_FALSE(none.routeFound) << none.Text();
+    EXPECT_NE(none.Text().find("route not found"), std::string::npos) << none.Text();
+
+    MapStats broken = StatsOfScene("/nonexistent/map.tmj", "missing");
+    EXPECT_FALSE(broken.problem.empty());
+    EXPECT_NE(broken.Text().find("missing: cannot be read"), std::string::npos) << broken.Text();
 }
 
 TEST(MapCheck, ABrokenObjectStopsTheSceneWithItsMessage) {
