@@ -178,7 +178,7 @@ constexpr const char* kChasm = R"(
 #                                                                              #
 #                                                                              #
 #                                                                              #
-#               M  v  v  v  v  v  v  v  v  v  v  v  v  v  v  v  v              #
+#               W  v  v  v  v  v  v  v  v  v  v  v  v  v  v  v  v              #
 #  P                                                                        X  #
 ###############                                                  ###############
 )";
@@ -206,7 +206,7 @@ constexpr const char* kPit = R"(
 #                              #
 #                              #
 #  P                        X  #
-#  v                   M  ######
+#  v                   W  ######
 #                         ######
 )";
 constexpr const char* kPitStone = R"(
@@ -215,7 +215,7 @@ constexpr const char* kPitStone = R"(
 #                              #
 #                              #
 #  P                        X  #
-# ###                  M  ######
+# ###                  W  ######
 #                         ######
 )";
 
@@ -225,11 +225,11 @@ const json kWeakHero = {{"PlayerController.amountOfJump", 0}, {"PlayerController
 INSTANTIATE_TEST_SUITE_P(
     Ground, MapCheckGround,
     ::testing::Values(GroundCase{"chasm", kChasm, {}, false},
-                      GroundCase{"ride", kChasm, {{'M', "MovingPlatform:Platform/MovingPlatforms.travel=46,0"}}, true},
+                      GroundCase{"ride", kChasm, {{'W', "MovingPlatform:Platform/MovingPlatforms.travel=46,0"}}, true},
                       GroundCase{"bridge", kChasm, {{'v', "CrackingPlatform"}}, true},
                       GroundCase{"ledge", kLedge, {}, false}, GroundCase{"mushroom", kLedge, {{'j', "MushroomJump"}}, true},
-                      GroundCase{"pit", kPit, {{'M', "MovingPlatform:Platform/MovingPlatforms.travel=-16,0"}, {'v', "CrackingPlatform"}}, false, kWeakHero},
-                      GroundCase{"pitstone", kPitStone, {{'M', "MovingPlatform:Platform/MovingPlatforms.travel=-16,0"}}, true, kWeakHero}),
+                      GroundCase{"pit", kPit, {{'W', "MovingPlatform:Platform/MovingPlatforms.travel=-16,0"}, {'v', "CrackingPlatform"}}, false, kWeakHero},
+                      GroundCase{"pitstone", kPitStone, {{'W', "MovingPlatform:Platform/MovingPlatforms.travel=-16,0"}}, true, kWeakHero}),
     [](const auto& info) { return std::string(info.param.name); });
 
 TEST(MapCheck, MissingObjectsAndBuriedOnesAreNamed) {
