@@ -96,9 +96,18 @@ struct Extras {
     std::vector<Platform> platforms;  // the cracking ones first, by index below kMaxCracking
     std::vector<Spring> springs;
     int cracking = 0;
-    // The moving platforms stand again as they stood after this many seconds: the
-    // search tells states apart by where in it they are. 0 when nothing moves.
+    // The moving platforms stand again as they stood after this many seconds: near
+    // them the search tells states apart by where in it they are. 0 when nothing moves.
     float cycle = 0;
+    // Where that matters: the ground each moving platform sweeps, and some way around it.
+    // Far from them, states that differ only in the time are one; the hero can wait
+    // for a platform where he reaches it.
+    std::vector<Rect> timed;
+    bool Timed(float x, float y) const {
+        for (auto& r : timed)
+            if (x >= r.x0 && x <= r.x1 && y >= r.y0 && y <= r.y1) return true;
+        return false;
+    }
 };
 
 float Num(Behaviour& b, const char* field, float fallback) {
@@ -479,7 +488,7 @@ uint64_t Key(const Body& b, float dashCoolDown, const Extras& x) {
     k = (k << 4) | static_cast<uint64_t>(std::clamp(static_cast<int>(std::min(b.sinceDash, dashCoolDown) * 2), 0, 15));
     k = (k << 1) | (b.hasWallJumped && b.wallJumpTimer > 0);
     // Where the moving platforms are in their cycle, in fifths of a second.
-    k = (k << 9) | (x.cycle > 0 ? static_cast<uint64_t>(std::fmod(b.t, x.cycle) * 5) & 511 : 0);
+    k = (k << 9) | (x.cycle > 0 && x.Timed(b.x, b.y) ? static_cast<uint64_t>(std::fmod(b.t, x.cycle) * 5) & 511 : 0);
     // Which cracking platforms have been touched, folded, and how long the one under
     // the hero has left, in quarters of its while.
     uint64_t touched = 0;
@@ -703,7 +712,13 @@ Extras ReadExtras(Scene& scene, const std::string& label, MapReport& rep) {
                 p.rest = {p.rest.x0 + off.x, p.rest.y0 + off.y, p.rest.x1 + off.x, p.rest.y1 + off.y};
             }
             moving.push_back(p);
-            if (p.Moves()) tenths.push_back(std::max(1, static_cast<int>(std::lround(2 * p.travel.Length() / p.speed * 10))));
+            if (p.Moves()) {
+                tenths.push_back(std::max(1, static_cast<int>(std::lround(2 * p.travel.Length() / p.speed * 10))));
+                Rect a = p.rest, b = p.At(p.travel.Length() / p.speed);
+                const float around = 8;
+                x.timed.push_back({std::min(a.x0, b.x0) - around, std::min(a.y0, b.y0) - around, std::max(a.x1, b.x1) + around,
+                                   std::max(a.y1, b.y1) + around});
+            }
         } else if (auto* j = o->GetComponent<MushroomJump>()) {
             if (auto* box = o->GetComponent<BoxCollider2D>()) x.springs.push_back({BoxOf(*o, *box), j->jumpForce});
         }
