@@ -4,7 +4,9 @@
 
 #include "art/art.hpp"
 #include "player/player_controller.hpp"
+#include "player/player_stat.hpp"
 #include "enemies/register.hpp"
+#include "flow/flow_report.hpp"
 #include "flow/register.hpp"
 #include "level/register.hpp"
 #include "player/register.hpp"
@@ -58,6 +60,17 @@ nlohmann::json HeroReport() {
             {"dashing", p->isDashing},
             {"jumpsLeft", p->amountOfJumpsLeft},
             {"alive", true}};
+}
+
+void AddTraceFight(nlohmann::json& line, nlohmann::json& hero) {
+    Vec2 at = hero.is_object() ? Vec2{hero["x"].get<float>(), hero["y"].get<float>()} : Vec2{};
+    if (auto* p = PlayerController::MyInstance(); p && hero.is_object())
+        if (auto* stat = p->gameObject().GetComponent<PlayerStat>(); stat && stat->health)
+            hero["health"] = R4(stat->health->currentValue);
+    nlohmann::json enemies = EnemyTrace(at);
+    if (!hero.is_object()) enemies["nearest"] = nullptr;
+    line["enemies"] = std::move(enemies);
+    line["tally"] = TallyTrace();
 }
 
 nlohmann::json RunReport(Runtime& rt, double clock) {

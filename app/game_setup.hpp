@@ -18,5 +18,10 @@ void SetupGame(Runtime& rt);
 // of it for traces). Numbers are rounded to 1e-4 so reports compare as text.
 nlohmann::json HeroReport();
 nlohmann::json RunReport(Runtime& rt, double clock);
+// What a trace line adds about the fight and the finds, for route plans to wait on: the
+// hero's `health`, `enemies` (`alive`, `dead`, `nearest` living one's `dx` and `dy`
+// from the hero and its `kind`, or null) and `tally` (`gold`, `chests`, `secrets`
+// found; null off a map).
+void AddTraceFight(nlohmann::json& line, nlohmann::json& hero);
 
 }  // namespace vb

@@ -13,6 +13,7 @@
 
 #include "app/cloud_command.hpp"
 #include "app/desktop_services.hpp"
+#include "app/frame_stats.hpp"
 #include "app/game_setup.hpp"
 #include "app/save_command.hpp"
 #include "platform/desktop/curl_http.hpp"
@@ -40,7 +41,10 @@ const char* kUsage =
     "  --data-dir DIR   where saved progress lives\n"
     "  --report json    print the final state as one JSON object\n"
     "  --trace FILE     one JSON line per physics step with the hero's state\n"
-    "  --screenshot FILE  save the last frame as PNG (window)\n";
+    "  --screenshot FILE  save the last frame as PNG (window)\n"
+    "  --renderer software|accelerated  what draws the window (default: the graphics\n"
+    "                   card's, SDL's software renderer where OpenGL is a software one)\n"
+    "  --frame-stats    print what the frames cost as one JSON object (window)\n";
 
 struct Options {
     bool headless = false;
@@ -53,6 +57,9 @@ struct Options {
     bool report = false;
     std::string trace;
     std::string screenshot;
+    RendererChoice renderer = RendererChoice::Automatic;
+    bool rendererGiven = false;
+    bool frameStats = false;
 };
 
 int Usage(const std::string& why) {
@@ -117,11 +124,21 @@ int ParseOptions(const std::vector<std::string>& a, Options& o) {
             if (!value(o.trace)) return Usage("--trace takes a file");
         } else if (k == "--screenshot") {
             if (!value(o.screenshot)) return Usage("--screenshot takes a file");
+        } else if (k == "--renderer") {
+            if (!value(v) || (v != "software" && v != "accelerated"))
+                return Usage("--renderer takes software or accelerated, not \"" + v + "\"");
+            o.renderer = v == "software" ? RendererChoice::Software : RendererChoice::Accelerated;
+            o.rendererGiven = true;
+        } else if (k == "--frame-stats") {
+            o.frameStats = true;
         } else {
             return Usage("unknown option " + k);
         }
     }
     if (o.headless && o.seconds < 0) return Usage("--headless needs --seconds T");
+    // Headless draws nothing: what draws the window and what its frames cost mean nothing there.
+    if (o.headless && o.rendererGiven) return Usage("--renderer is for the window, not --headless");
+    if (o.headless && o.frameStats) return Usage("--frame-stats measures the window, not --headless");
     if (!o.dataDir.empty()) {
         // Only a folder that is not one is a mistake of the command line; a store file
         // that cannot be used is reported by the store, and play goes on in memory.
@@ -215,6 +232,7 @@ int RunHeadless(const Options& o) {
             nlohmann::json line{{"step", rt.time().fixedStepCount}, {"t", std::round(rt.time().fixedTime * 10000) / 10000},
                                 {"clock", std::floor(frameEnd * 10000 + 1e-7) / 10000}, {"scene", rt.activeSceneIndex()},
                                 {"hero", HeroReport()}};
+            AddTraceFight(line, line["hero"]);
             trace << line.dump() << "\n";
         };
     }
@@ -240,13 +258,16 @@ int RunWindow(const Options& o) {
     // alongside whatever the player presses.
     std::vector<ScriptEvent> events;
     if (!LoadInputScript(o, events)) return 3;
-    if (!SdlPlatform::HasDisplay()) {
-        std::cerr << "veilbrand: no display to open a window on; run `veilbrand --headless --seconds T` instead\n";
+    std::string why;
+    if (!SdlPlatform::HasDisplay(&why)) {
+        std::cerr << "veilbrand: no display to open a window on" << (why.empty() ? "" : " (" + why + ")")
+                  << "; run `veilbrand --headless --seconds T` instead\n";
         return 1;
     }
     SdlPlatform platform;
     WindowOptions wo;
     wo.soundDir = DataDir() + "/sounds";
+    wo.renderer = o.renderer;
     std::string error;
     if (!platform.Init(wo, error)) {
         std::cerr << "veilbrand: cannot open a window (" << error << "); run `veilbrand --headless --seconds T` instead\n";
@@ -271,17 +292,25 @@ int RunWindow(const Options& o) {
     InputScriptPlayer script(std::move(events));
     double clock = 0;
     double dt = 1.0 / 60.0;
+    long long frame = 0;
+    const long long scriptedFrames = o.seconds >= 0 ? std::llround(o.seconds * 60.0) : 0;
+    FrameStats stats;
+    stats.Start();
     while (true) {
         platform.SetTargetFps(rt.targetFrameRate);
         if (!platform.PumpEvents(rt.input(), &rt.scene().ui(), [&] { rt.FlushStore(); })) break;
         if (rt.quitRequested()) break;
         for (auto& miss : script.Apply(clock, rt.input(), rt.scene().ui())) LogLine("input script: " + miss);
         rt.Frame(static_cast<float>(dt));
-        clock += dt;
+        ++frame;
+        // A script's frames are counted as headless counts them, so that a run of T
+        // seconds is the same frames in the window as there.
+        clock = scripted ? static_cast<double>(frame) * (1.0 / 60.0) : clock + dt;
         DrawScene(rt.scene(), platform.renderer());
-        bool last = o.seconds >= 0 && clock >= o.seconds;
+        bool last = o.seconds >= 0 && (scripted ? frame >= scriptedFrames : clock >= o.seconds);
         if (last && !o.screenshot.empty()) platform.SaveScreenshot(o.screenshot);
         platform.renderer().Present();
+        stats.Presented();
         if (last) break;
         dt = platform.WaitFrame();
         // With a script the run keeps the headless game's even frames, so a recorded
@@ -290,6 +319,7 @@ int RunWindow(const Options& o) {
     }
     rt.FlushStore();
     if (o.report) std::cout << RunReport(rt, clock).dump() << std::endl;
+    if (o.frameStats) std::cout << stats.Report(platform.rendererName(), platform.vsync(), rt.targetFrameRate).dump() << std::endl;
     return 0;
 }
 

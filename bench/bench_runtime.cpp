@@ -118,7 +118,7 @@ void DrawFrameSoftware(benchmark::State& state, bool walking) {
         return;
     }
     {
-        SdlRenderer r(sdl);
+        SdlRenderer r(sdl, surface);
         Game g;
         for (int i = 0; i < 30; ++i) g.rt->Frame(1 / 60.f);
         for (auto _ : state) {

@@ -8,8 +8,18 @@ at that time. Since the same input gives the same game, the finished script repl
 the route exactly; it only has to be made again when the map or the hero changes.
 
 Conditions (all must hold): x>=N x<=N y>=N y<=N vy>=N vy<=N vx>=N vx<=N, grounded, air,
-wall (sliding on a wall), after S (seconds since the previous step), start (at once).
-Actions: right, left, stop, jump, dash, attack, bow, click NAME, wait (nothing; marks a time).
+wall (sliding on a wall), after S (seconds since the previous step), start (at once);
+about the fight: dead>=N alive<=N (enemies, as the report counts them), near<=R near>=R
+(metres to the nearest living enemy; none is infinitely far), ndx>=N ndx<=N ndy>=N ndy<=N
+(where that enemy is from the hero, x and y; false when none lives); about the finds:
+chests>=N secrets>=N gold>=N (and <=).
+Actions: right, left, stop, jump, dash, attack, bow, click NAME, wait (nothing; marks a time),
+face (a tap toward the nearest living enemy, so the next blow or arrow goes its way),
+engage (toward the nearest living enemy on the hero's level until it is in the sword's
+reach, jumping up to one on a step just above, then a blow).
+A line "until CONDITIONS every S [max N]: ACTIONS" repeats the actions every S seconds,
+the first time S after the previous step, until the conditions hold (at most N times,
+30 unless said): "until dead>=2 every 0.4: engage" fights until a second enemy is down.
 SCENE is a scene number of the table, or a map file (a draft, or a test arena).
 Usage: plan2script.py VEILBRAND SCENE PLAN OUT [SECONDS]
 """
@@ -22,9 +32,17 @@ import sys
 import tempfile
 
 FRAME = 1 / 60
+# The hero's walking speed and the reach of his sword (the blow's circle ahead of him,
+# against an enemy's body), in metres: what `engage` closes to.
+WALK = 8.0
+REACH = 1.6
+TURN = 0.15
+CLIMB = 0.3
 
 
 def parse(plan_text):
+    """Steps of (line number, conditions, actions, repeat); repeat is None or
+    (every seconds, at most so many times)."""
     steps = []
     for n, line in enumerate(plan_text.splitlines(), 1):
         line = line.split("#", 1)[0].strip()
@@ -33,11 +51,41 @@ def parse(plan_text):
         if ":" not in line:
             raise SystemExit(f"plan line {n}: expected CONDITIONS: ACTIONS")
         cond, acts = line.split(":", 1)
-        steps.append((n, cond.split(), acts.split()))
+        cond = cond.split()
+        repeat = None
+        if cond and cond[0] == "until":
+            try:
+                k = cond.index("every")
+                every = float(cond[k + 1])
+                rest = cond[k + 2:]
+                most = int(rest[1]) if rest[:1] == ["max"] else 30
+                if rest and rest[0] != "max" or every <= 0:
+                    raise ValueError
+            except (ValueError, IndexError):
+                raise SystemExit(f"plan line {n}: expected until CONDITIONS every S [max N]: ACTIONS")
+            cond, repeat = cond[1:k], (every, most)
+        steps.append((n, cond, acts.split(), repeat))
     return steps
 
 
-def holds(cond, hero, t, since):
+def value(name, hero, line):
+    """A condition's figure from a trace line; None when it has none."""
+    if name in ("x", "y", "vx", "vy"):
+        return hero[name]
+    enemies = line.get("enemies") or {}
+    near = enemies.get("nearest")
+    if name in ("dead", "alive"):
+        return enemies.get(name, 0)
+    if name == "near":
+        return math.hypot(near["dx"], near["dy"]) if near else math.inf
+    if name in ("ndx", "ndy"):
+        return near[name[1:]] if near else None
+    tally = line.get("tally") or {}
+    return tally.get(name, 0)
+
+
+def holds(cond, hero, t, since, line=None):
+    line = line or {}
     i = 0
     while i < len(cond):
         c = cond[i]
@@ -57,22 +105,51 @@ def holds(cond, hero, t, since):
             if t - since < float(cond[i]) - 1e-9:
                 return False
         else:
-            m = re.fullmatch(r"(x|y|vx|vy)(>=|<=)(-?[0-9.]+)", c)
+            m = re.fullmatch(r"(x|y|vx|vy|dead|alive|near|ndx|ndy|chests|secrets|gold)(>=|<=)(-?[0-9.]+)", c)
             if not m:
                 raise SystemExit(f"unknown condition {c}")
-            v, op, num = hero[m.group(1)], m.group(2), float(m.group(3))
-            if (op == ">=" and v < num) or (op == "<=" and v > num):
+            v = value(m.group(1), hero, line)
+            op, num = m.group(2), float(m.group(3))
+            if v is None or (op == ">=" and v < num) or (op == "<=" and v > num):
                 return False
         i += 1
     return True
 
 
-def emit(t, acts):
+def emit(t, acts, line=None):
     out = []
     i = 0
     while i < len(acts):
         a = acts[i]
-        if a == "right":
+        if a == "face":
+            near = ((line or {}).get("enemies") or {}).get("nearest")
+            if near and near["dx"] != 0:
+                out.append((t, "horizontal 1" if near["dx"] > 0 else "horizontal -1"))
+                out.append((t + FRAME, "horizontal 0"))
+        elif a == "engage":
+            # Into sword's reach of the nearest enemy on the hero's level, then a blow.
+            near = ((line or {}).get("enemies") or {}).get("nearest")
+            hero = (line or {}).get("hero") or {}
+            at = t
+            if near and near["dx"] != 0:
+                side = "horizontal 1" if near["dx"] > 0 else "horizontal -1"
+                walk = FRAME
+                if abs(near["dx"]) > REACH and abs(near["dy"]) < 1.5:
+                    walk = max(FRAME, round(min(abs(near["dx"]) - 1.0, 2.0) / WALK / FRAME) * FRAME)
+                if hero.get("facing") not in (None, 1 if near["dx"] > 0 else -1):
+                    # A swing holds the hero's facing until it ends: lean on the turn.
+                    walk = max(walk, TURN)
+                if near["dy"] > 1.0 and abs(near["dx"]) < 9 and hero.get("grounded"):
+                    # On a step above: jump up to it on the way in.
+                    out.append((t, "jump press"))
+                    out.append((t + FRAME, "jump release"))
+                    walk = max(walk, CLIMB)
+                out.append((t, side))
+                out.append((t + walk, "horizontal 0"))
+                at = t + walk
+            out.append((at, "attack press"))
+            out.append((at + FRAME, "attack release"))
+        elif a == "right":
             out.append((t, "horizontal 1"))
         elif a == "left":
             out.append((t, "horizontal -1"))
@@ -124,10 +201,10 @@ def main():
     subprocess.run([exe, "save", "set", "FirstTime", "1", "--data-dir", datadir], check=True, stdout=subprocess.DEVNULL)
     steps = parse(open(plan).read())
     events, since = [], 0.0
-    for n, cond, acts in steps:
-        found = None
-        horizon = min(limit, since + 20)
-        trace = run(exe, scene, events, horizon, datadir)
+
+    def first(cond, trace, since, repeat_at=None):
+        """The first step after `since` where the conditions hold, and its line; with
+        `repeat_at`, also stops at the first step at or after that time."""
         for line in trace:
             # Scripts are timed by the run's clock, which a hit stop does not hold back;
             # a step's `clock` is that of the frame it ran in, so what it saw is acted on
@@ -137,18 +214,47 @@ def main():
                 continue
             if t <= since + 1e-9 and "start" not in cond:
                 continue
-            if holds(cond, hero, t, since):
-                found = t
-                break
-        if found is None:
-            last = next((l["hero"] for l in reversed(trace) if l["hero"]), None)
-            write(out + ".partial", plan, events)
-            raise SystemExit(f"plan line {n}: '{' '.join(cond)}' never held (hero last at {last})")
+            if holds(cond, hero, t, since, line):
+                return t, line, True
+            if repeat_at is not None and t >= repeat_at - 1e-9:
+                return t, line, False
+        return None, None, False
+
+    def fail(n, cond, trace):
+        last = next((l["hero"] for l in reversed(trace) if l["hero"]), None)
+        write(out + ".partial", plan, events)
+        raise SystemExit(f"plan line {n}: '{' '.join(cond)}' never held (hero last at {last})")
+
+    def at_frame(found, trace):
         # Events take effect at the first frame at or after their time: the one after the
         # step that met the conditions (the trace's clock, rounded down, says where).
-        t = round(found, 4) if "clock" not in trace[0] else math.floor(found * 10000 + 1e-6) / 10000
-        events += emit(t, acts)
-        since = t
+        return round(found, 4) if "clock" not in trace[0] else math.floor(found * 10000 + 1e-6) / 10000
+
+    for n, cond, acts, repeat in steps:
+        if repeat is None:
+            trace = run(exe, scene, events, min(limit, since + 20), datadir)
+            found, line, _ = first(cond, trace, since)
+            if found is None:
+                fail(n, cond, trace)
+            t = at_frame(found, trace)
+            events += emit(t, acts, line)
+            since = t
+            continue
+        every, most = repeat
+        for _ in range(most + 1):
+            trace = run(exe, scene, events, min(limit, since + every + 20), datadir)
+            found, line, done = first(cond, trace, since, since + every)
+            if found is None:
+                fail(n, cond, trace)
+            t = at_frame(found, trace)
+            if done:
+                since = t
+                break
+            events += emit(t, acts, line)
+            since = t
+        else:
+            write(out + ".partial", plan, events)
+            raise SystemExit(f"plan line {n}: '{' '.join(cond)}' still did not hold after {most} repeats")
     write(out, plan, events)
     print(f"{len(events)} events, last at {since:.2f} s")
 

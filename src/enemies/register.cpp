@@ -1,5 +1,7 @@
 #include "enemies/register.hpp"
 
+#include <cmath>
+
 #include "enemies/bats.hpp"
 #include "enemies/enemy_art.hpp"
 #include "enemies/melee_roster.hpp"
@@ -26,6 +28,34 @@ void RegisterEnemyComponents(ComponentRegistry& r) {
     r.Add<DeathSlimeRed>();
     r.Add<EndAnimationDeathSlimeRed>();
     RegisterEnemyArt();
+}
+
+nlohmann::json EnemyTrace(Vec2 hero) {
+    Scene& scene = ActiveScene();
+    int alive = 0, dead = BatsFallen();
+    float best = 0;
+    nlohmann::json nearest = nullptr;
+    for (EnemyLife* e : scene.FindObjectsOfType<EnemyLife>(true)) {
+        if (e->gameObject().pendingDestroy()) continue;
+        if (e->dying()) {
+            if (!dynamic_cast<BatBase*>(e)) ++dead;
+            continue;
+        }
+        ++alive;
+        if (!e->gameObject().activeInHierarchy()) continue;
+        Vec2 at = e->gameObject().position().xy();
+        if (auto* en = dynamic_cast<Entity*>(e)) at = en->alivePosition();
+        else if (auto* bat = dynamic_cast<BatBase*>(e)) at = bat->bodyPosition();
+        Vec2 d = at - hero;
+        if (nearest.is_null() || d.Length() < best) {
+            best = d.Length();
+            GameObject* root = e->gameObject().root();
+            nearest = {{"dx", std::round(double(d.x) * 100) / 100},
+                       {"dy", std::round(double(d.y) * 100) / 100},
+                       {"kind", root->templateName.empty() ? root->name : root->templateName}};
+        }
+    }
+    return {{"alive", alive}, {"dead", dead}, {"nearest", nearest}};
 }
 
 void AddEnemyReport(nlohmann::json& report, nlohmann::json& hero) {

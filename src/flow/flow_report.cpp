@@ -9,6 +9,12 @@
 
 namespace vb {
 
+nlohmann::json TallyTrace() {
+    auto* t = Manager::MyInstance();
+    if (!t) return nullptr;
+    return {{"gold", t->scoreGold}, {"chests", t->yourChestCount}, {"secrets", t->yourSecreatPleaceCount}};
+}
+
 void AddMapFlowReport(nlohmann::json& report, nlohmann::json& hero) {
     (void)hero;
     auto& scene = ActiveScene();

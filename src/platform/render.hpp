@@ -70,6 +70,14 @@ public:
     // colour times `tint`, or all in `tint` when `flat`. Shapes wholly off the screen
     // are left out; a backend may draw sprites of the library from what it kept.
     virtual void DrawSprite(const Sprite& s, const Affine2& toScreen, Color tint, bool flat);
+    // Layers: what is drawn between BeginLayer and EndLayer (one widget of the
+    // interface with all it holds, say) a backend may keep as a picture, and show the
+    // picture again for as long as the same drawing comes back, instead of drawing it
+    // anew. `key` tells a caller's layers apart from frame to frame; whether a picture
+    // still holds is decided by the drawing itself, so nothing can show stale. Layers
+    // do not nest: drawing goes on as usual by default.
+    virtual void BeginLayer(const void* key) {}
+    virtual void EndLayer() {}
     virtual void Present() = 0;
 };
 

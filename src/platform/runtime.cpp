@@ -14,7 +14,7 @@ namespace vb {
 Runtime* Runtime::current_ = nullptr;
 
 Runtime::Runtime(SettingsStore& store, AudioBackend& audio, uint64_t seed)
-    : store_(&store), audio_(&audio), random_(seed) {
+    : store_(&store), audio_(&audio), seed_(seed), random_(seed) {
     current_ = this;
     RegisterPlatformComponents(components_);
     scene_ = std::make_unique<Scene>("empty", -1);
@@ -136,6 +136,7 @@ void Runtime::SwitchTo(const std::string& file, int index, bool draft) {
     time_.ReleaseAll();
     accumulator_ = 0;
     input_.ClearAll();
+    random_.Seed(seed_);
     for (auto& c : carried) scene_->Adopt(std::move(c));
     std::vector<GameObject*> roots;
     for (auto& o : scene_->objects())

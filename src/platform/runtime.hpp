@@ -63,6 +63,9 @@ public:
     static bool HasCurrent();
 
     Time& time() { return time_; }
+    // The run's randomness. Every scene starts it again from the run's seed, so a map
+    // plays the same whether the run began there or reached it through the menu (a
+    // recorded route replays either way).
     Random& random() { return random_; }
     Input& input() { return input_; }
     // The player's store; while a draft map plays, a scratch layer over it.
@@ -138,6 +141,7 @@ private:
     SettingsStore* store_;
     AudioBackend* audio_;
     Time time_;
+    uint64_t seed_;
     Random random_;
     Input input_;
     ComponentRegistry components_;

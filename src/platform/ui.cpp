@@ -191,16 +191,20 @@ void DrawIcon(Renderer& r, const std::string& name, Vec2 mn, Vec2 mx, Color tint
     float k = std::min(w / sz.x, h / sz.y) * 0.85f;
     Vec2 sc = (s->boundsMin + s->boundsMax) * 0.5f;
     Vec2 bc = (mn + mx) * 0.5f;
-    if (angle == 0) {
-        DrawSprite(r, *s, [=](Vec2 p) { return Vec2{bc.x + (p.x - sc.x) * k, bc.y - (p.y - sc.y) * k}; }, tint, false);
-        return;
+    // Turned about the sprite's centre (y up, so anticlockwise on the screen too), as one
+    // placement, so that a backend sees the sprite and not its shapes.
+    float ca = 1, sa = 0;
+    if (angle != 0) {
+        ca = std::cos(angle * kPi / 180.f);
+        sa = std::sin(angle * kPi / 180.f);
     }
-    // Turned about the sprite's centre (y up, so anticlockwise on the screen too).
-    float ca = std::cos(angle * kPi / 180.f), sa = std::sin(angle * kPi / 180.f);
-    DrawSprite(r, *s, [=](Vec2 p) {
-        Vec2 d = p - sc;
-        return Vec2{bc.x + (d.x * ca - d.y * sa) * k, bc.y - (d.x * sa + d.y * ca) * k};
-    }, tint, false);
+    Affine2 m;
+    m.a = k * ca;
+    m.c = -k * sa;
+    m.b = -k * sa;
+    m.d = -k * ca;
+    m.t = {bc.x - (m.a * sc.x + m.c * sc.y), bc.y - (m.b * sc.x + m.d * sc.y)};
+    r.DrawSprite(*s, m, tint, false);
 }
 
 }  // namespace
@@ -316,7 +320,14 @@ bool UiTree::FitText(Renderer& r, Widget& w) {
 void UiTree::Draw(Renderer& r) {
     Layout(r.width(), r.height());
     if (FitText(r, *root_)) Layout(r.width(), r.height());
-    for (auto& c : root_->children) DrawWidget(r, *c, 1.f);
+    // Each widget of the top level, with all it holds, is a layer the backend may keep
+    // as a picture: most of the interface stands still from frame to frame.
+    for (auto& c : root_->children) {
+        if (!c->active || (c->touchControl && !showTouchControls) || c->alpha <= 0) continue;
+        r.BeginLayer(c.get());
+        DrawWidget(r, *c, 1.f);
+        r.EndLayer();
+    }
     DrawFocus(r);
 }
 

@@ -5,7 +5,7 @@
 #include "platform/audio.hpp"
 #include "platform/runtime.hpp"
 #include "progression/coins_manager.hpp"
-#include "progression/widgets.hpp"
+#include "progression/menu_support.hpp"
 
 namespace vb {
 
@@ -71,47 +71,47 @@ AchievementManager* AchievementManager::MyInstance() { return ActiveScene().Inst
 
 void AchievementManager::Inspect(Inspector& in) {
     static const char* names[kAchievementPages] = {"page1", "page2", "page3", "page4", "page5"};
-    for (int i = 0; i < kAchievementPages; ++i) ui::Field(in, names[i], pages[static_cast<size_t>(i)]);
-    ui::Field(in, "nextPage", nextPage);
-    ui::Field(in, "lastPage", lastPage);
-    ui::Field(in, "numberPage", numberPage);
+    for (int i = 0; i < kAchievementPages; ++i) InspectWidget(in, names[i], pages[static_cast<size_t>(i)]);
+    InspectWidget(in, "nextPage", nextPage);
+    InspectWidget(in, "lastPage", lastPage);
+    InspectWidget(in, "numberPage", numberPage);
     in.Object("ButtonSound", ButtonSound);
 }
 
 void AchievementManager::Start() {
     pageChange = page = 1;
-    for (int i = 0; i < kAchievementPages; ++i) ui::Show(pages[static_cast<size_t>(i)], i == 0);
-    ui::Bind(nextPage, this, [](AchievementManager& m) { m.NextPage(); });
-    ui::Bind(lastPage, this, [](AchievementManager& m) { m.LastPage(); });
+    for (int i = 0; i < kAchievementPages; ++i) pages[static_cast<size_t>(i)].SetActive(i == 0);
+    BindClick(nextPage, this, [](AchievementManager& m) { m.NextPage(); });
+    BindClick(lastPage, this, [](AchievementManager& m) { m.LastPage(); });
     Update();
 }
 
 void AchievementManager::NextPage() {
-    ui::Play(ButtonSound);
+    PlayHeldSound(ButtonSound);
     ++pageChange;
     ++page;
 }
 
 void AchievementManager::LastPage() {
-    ui::Play(ButtonSound);
+    PlayHeldSound(ButtonSound);
     --pageChange;
     --page;
 }
 
 void AchievementManager::Update() {
     if (pageChange == 1) {
-        ui::Usable(nextPage, true);
-        ui::Usable(lastPage, false);
+        nextPage.SetUsable(true);
+        lastPage.SetUsable(false);
     } else if (pageChange >= 2 && pageChange <= 4) {
-        ui::Usable(nextPage, true);
-        ui::Usable(lastPage, true);
+        nextPage.SetUsable(true);
+        lastPage.SetUsable(true);
     } else if (pageChange == kAchievementPages) {
-        ui::Usable(nextPage, false);
-        ui::Usable(lastPage, true);
+        nextPage.SetUsable(false);
+        lastPage.SetUsable(true);
     }
-    ui::SetText(numberPage, std::to_string(page) + "/5");
+    numberPage.SetText(std::to_string(page) + "/5");
     if (page >= 1 && page <= kAchievementPages)
-        for (int i = 0; i < kAchievementPages; ++i) ui::Show(pages[static_cast<size_t>(i)], i + 1 == page);
+        for (int i = 0; i < kAchievementPages; ++i) pages[static_cast<size_t>(i)].SetActive(i + 1 == page);
 }
 
 // --- one achievement --------------------------------------------------------------------
@@ -122,14 +122,14 @@ Achievement::Achievement(int index) : index_(index) {
 }
 
 void Achievement::Inspect(Inspector& in) {
-    ui::Field(in, "lockButton", lockButton);
-    ui::Field(in, "claimButton", claimButton);
-    ui::Field(in, "complete", complete);
-    ui::Field(in, "progressBar", progressBar);
-    ui::Field(in, "textCount", textCount);
-    ui::Field(in, "goldCount", goldCount);
-    ui::Field(in, "title", title);
-    ui::Field(in, "description", description);
+    InspectWidget(in, "lockButton", lockButton);
+    InspectWidget(in, "claimButton", claimButton);
+    InspectWidget(in, "complete", complete);
+    InspectWidget(in, "progressBar", progressBar);
+    InspectWidget(in, "textCount", textCount);
+    InspectWidget(in, "goldCount", goldCount);
+    InspectWidget(in, "title", title);
+    InspectWidget(in, "description", description);
     in.Object("claimedSound", claimedSound);
     in.Field("achiveCountMax", achiveCountMax, 1);
     in.Field("goldAchiev", goldAchiev, 0, 1000000);
@@ -143,12 +143,12 @@ int Achievement::Counter() const {
 }
 
 void Achievement::Start() {
-    ui::Usable(lockButton, false);
-    ui::Show(claimButton, false);
-    ui::Show(complete, false);
-    ui::SetText(title, spec().title);
-    ui::SetText(description, spec().description);
-    ui::Bind(claimButton, this, [](Achievement& a) { a.claimButtonFinish(); });
+    lockButton.SetUsable(false);
+    claimButton.SetActive(false);
+    complete.SetActive(false);
+    title.SetText(spec().title);
+    description.SetText(spec().description);
+    BindClick(claimButton, this, [](Achievement& a) { a.claimButtonFinish(); });
     if (!spec().live) achiveCount = Counter();
     Update();
 }
@@ -157,18 +157,18 @@ void Achievement::Update() {
     if (spec().live) achiveCount = Counter();
     if (claimed()) {
         achiveCount = achiveCountMax;
-        ui::Show(claimButton, false);
-        ui::Show(lockButton, false);
-        ui::Show(complete, true);
+        claimButton.SetActive(false);
+        lockButton.SetActive(false);
+        complete.SetActive(true);
     } else if (achiveCount >= achiveCountMax) {
         achiveCount = achiveCountMax;
-        ui::Show(lockButton, false);
-        ui::Show(claimButton, true);
-        ui::Show(complete, false);
+        lockButton.SetActive(false);
+        claimButton.SetActive(true);
+        complete.SetActive(false);
     }
     if (Widget* bar = progressBar.get()) bar->fillAmount = Clamp01(static_cast<float>(achiveCount) / static_cast<float>(achiveCountMax));
-    ui::SetText(textCount, std::to_string(achiveCount) + "/" + std::to_string(achiveCountMax));
-    ui::SetText(goldCount, "+" + std::to_string(goldAchiev));
+    textCount.SetText(std::to_string(achiveCount) + "/" + std::to_string(achiveCountMax));
+    goldCount.SetText("+" + std::to_string(goldAchiev));
 }
 
 Achievement::State Achievement::state() const {
@@ -180,7 +180,7 @@ Achievement::State Achievement::state() const {
 void Achievement::claimButtonFinish() {
     // Paid once: a second press in the same frame, or after a restart, finds the flag.
     if (claimed() || achiveCount < achiveCountMax) return;
-    ui::Play(claimedSound);
+    PlayHeldSound(claimedSound);
     auto& store = Rt().store();
     store.Transaction([&] {
         AddToWallet(goldAchiev);
@@ -253,11 +253,11 @@ void AchievementNotice::Update() {
         }
     }
     if (queue.empty()) {
-        ui::Show(banner_, false);
+        banner_.SetActive(false);
         return;
     }
-    ui::Show(banner_, true);
-    ui::SetText(text_, queue.front());
+    banner_.SetActive(true);
+    text_.SetText(queue.front());
     shownFor += Clock().unscaledDeltaTime;
     if (shownFor >= showSeconds) {
         shownFor = 0;

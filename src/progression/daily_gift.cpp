@@ -8,7 +8,7 @@
 #include "platform/runtime.hpp"
 #include "progression/coins_manager.hpp"
 #include "progression/keys.hpp"
-#include "progression/widgets.hpp"
+#include "progression/menu_support.hpp"
 
 namespace vb {
 
@@ -139,12 +139,12 @@ void TimeManager::Answered(const HttpReply& reply) {
 DailyReward* DailyReward::MyInstance() { return ActiveScene().Instance<DailyReward>(); }
 
 void DailyReward::Inspect(Inspector& in) {
-    ui::Field(in, "interaction", interaction);
-    ui::Field(in, "listOpitonInLvls", listOpitonInLvls);
-    ui::Field(in, "redIconQuicMenuGift", redIconQuicMenuGift);
-    ui::Field(in, "timeLabel", timeLabel);
-    ui::Field(in, "timerButton", timerButton);
-    ui::Field(in, "buttonEffect", buttonEffect);
+    InspectWidget(in, "interaction", interaction);
+    InspectWidget(in, "listOpitonInLvls", listOpitonInLvls);
+    InspectWidget(in, "redIconQuicMenuGift", redIconQuicMenuGift);
+    InspectWidget(in, "timeLabel", timeLabel);
+    InspectWidget(in, "timerButton", timerButton);
+    InspectWidget(in, "buttonEffect", buttonEffect);
     in.Object("ButtonSound", ButtonSound);
     in.Field("hours", hours, 0, 1000);
     in.Field("minutes", minutes, 0, 59);
@@ -157,30 +157,30 @@ bool DailyReward::VideoReady() const {
     return ads && ads->IsAvailable("GiftGoldRewarded");
 }
 
-void DailyReward::Dot(bool shown) { ui::Show(redIconQuicMenuGift, shown); }
+void DailyReward::Dot(bool shown) { redIconQuicMenuGift.SetActive(shown); }
 
 void DailyReward::Start() {
     timeValue = CountdownLength();
     timeReady = true;
-    ui::Show(interaction, false);
+    interaction.SetActive(false);
     Dot(false);
-    ui::Bind(timerButton, this, [](DailyReward& d) { d.rewardClicked(); });
+    BindClick(timerButton, this, [](DailyReward& d) { d.rewardClicked(); });
     disableButton();
     CheckTime();
 }
 
 void DailyReward::enableButton() {
-    ui::Show(interaction, true);
-    ui::Usable(timerButton, true);
-    ui::Show(buttonEffect, true);
-    ui::SetText(timeLabel, "CLAIM");
+    interaction.SetActive(true);
+    timerButton.SetUsable(true);
+    buttonEffect.SetActive(true);
+    timeLabel.SetText("CLAIM");
 }
 
 void DailyReward::disableButton() {
-    ui::Show(interaction, false);
-    ui::Usable(timerButton, false);
-    ui::Show(buttonEffect, false);
-    ui::SetText(timeLabel, "WAIT...");
+    interaction.SetActive(false);
+    timerButton.SetUsable(false);
+    buttonEffect.SetActive(false);
+    timeLabel.SetText("WAIT...");
 }
 
 void DailyReward::CheckTime() {
@@ -191,7 +191,7 @@ void DailyReward::CheckTime() {
         return;
     }
     phase_ = Phase::Checking;
-    ui::SetText(timeLabel, "Checking");
+    timeLabel.SetText("Checking");
     check_ = StartSequence(CheckSequence());
 }
 
@@ -277,7 +277,7 @@ void DailyReward::_configTimerSettings(const ServerTime& now) {
         Claimable();
         return;
     }
-    ui::Show(interaction, false);
+    interaction.SetActive(false);
     timerComplete = false;
     disableButton();
     timerIsReady = true;
@@ -297,7 +297,7 @@ void DailyReward::Offline(const std::string& why) {
     phase_ = Phase::Offline;
     timerIsReady = false;
     disableButton();
-    ui::SetText(timeLabel, "OFFLINE");
+    timeLabel.SetText("OFFLINE");
     retryAt_ = Clock().unscaledTime + retrySeconds;
 }
 
@@ -309,10 +309,10 @@ void DailyReward::Update() {
     // The network is back: ask at once rather than at the next try.
     if (back && phase_ == Phase::Offline) CheckTime();
     if (!online) {
-        ui::SetText(timeLabel, "Offline");
-        ui::Usable(timerButton, false);
-        ui::Show(buttonEffect, false);
-        ui::Show(interaction, false);
+        timeLabel.SetText("Offline");
+        timerButton.SetUsable(false);
+        buttonEffect.SetActive(false);
+        interaction.SetActive(false);
         if (phase_ == Phase::Claimable) phase_ = Phase::Offline;
         if (phase_ == Phase::Offline) retryAt_ = Clock().unscaledTime + retrySeconds;
         return;
@@ -324,11 +324,11 @@ void DailyReward::Update() {
         break;
     case Phase::Checking:
         disableButton();
-        ui::SetText(timeLabel, "Checking");
+        timeLabel.SetText("Checking");
         break;
     case Phase::Offline:
         disableButton();
-        ui::SetText(timeLabel, "OFFLINE");
+        timeLabel.SetText("OFFLINE");
         if (Clock().unscaledTime >= retryAt_) CheckTime();
         break;
     case Phase::Claimable:
@@ -343,7 +343,7 @@ void DailyReward::Update() {
         }
         if (timeValue > 0) {
             disableButton();
-            ui::SetText(timeLabel, CountdownText(timeValue));
+            timeLabel.SetText(CountdownText(timeValue));
         } else {
             timeValue = 0;
             timerIsReady = false;
@@ -361,7 +361,7 @@ void DailyReward::Update() {
 void DailyReward::rewardClicked() {
     // Only a gift the server has vouched for can be claimed, once.
     if (phase_ != Phase::Claimable || !Online()) return;
-    ui::Play(ButtonSound);
+    PlayHeldSound(ButtonSound);
     ShowRewardedVideo(Rt().services().ads, "GiftGoldRewarded", PayGiftGold);
     keys::Set(Rt().store(), keys::giftTimer, "Standby");
     Rt().FlushStore();
@@ -390,8 +390,8 @@ std::string DailyReward::ReportState() const {
 // --- Gift box ---------------------------------------------------------------------------
 
 void Gift::Inspect(Inspector& in) {
-    ui::Field(in, "interaction", interaction);
-    ui::Field(in, "box", box);
+    InspectWidget(in, "interaction", interaction);
+    InspectWidget(in, "box", box);
     in.Field("degreesPerSecond", degreesPerSecond);
     in.Field("amplitude", amplitude, 0, 200);
     in.Field("frequency", frequency, 0, 20);
@@ -406,7 +406,7 @@ void Gift::Start() {
 
 void Gift::FixedUpdate() {
     Widget* w = box.get();
-    if (!w || !ui::Shown(interaction)) return;
+    if (!w || !interaction.Shown()) return;
     angle = std::fmod(angle + degreesPerSecond * Clock().fixedDeltaTime, 360.f);
     tempPos = posOffset;
     tempPos.y += amplitude * std::sin(static_cast<float>(Clock().fixedTime) * 3.14159265f * frequency);

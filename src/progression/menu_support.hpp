@@ -20,6 +20,12 @@ void BindClick(const WidgetRef& button, T* self, F op) {
         };
 }
 
+// Plays the sound of the object a screen names for it (its AudioSource), if it is there.
+inline void PlayHeldSound(const Ref<GameObject>& holder) {
+    if (!holder) return;
+    if (auto* s = holder->GetComponent<AudioSource>()) s->Play();
+}
+
 // A sound held by a child object of the menu's systems ("Audio/Click"). The sound
 // switches of the audio keeper turn those objects off, so a muted sound stays silent.
 class MenuSound {

@@ -11,7 +11,7 @@
 #include "progression/coins_manager.hpp"
 #include "progression/keys.hpp"
 #include "progression/service_hooks.hpp"
-#include "progression/widgets.hpp"
+#include "progression/menu_support.hpp"
 
 namespace vb {
 
@@ -50,18 +50,18 @@ Tavern* Tavern::Of(int number) {
 
 void Tavern::Inspect(Inspector& in) {
     const int n = number_;
-    ui::Field(in, "opener", opener);
+    InspectWidget(in, "opener", opener);
     // The fields carry the tavern's number, as the level data names them.
     std::string toOpen = Numbered("tavern_", n, "ToOpen"), window = Numbered("giftTavern_", n, "Window");
-    ui::Field(in, toOpen.c_str(), tavernToOpen);
-    ui::Field(in, window.c_str(), giftTavernWindow);
-    ui::Field(in, "spin", spin);
-    ui::Field(in, "spinAds", spinAds);
-    ui::Field(in, "backTavern", backTavern);
-    ui::Field(in, "backManager", backManager);
-    ui::Field(in, "collect", collect);
-    ui::Field(in, "prizeText", prizeText);
-    ui::Field(in, "hint", hint);
+    InspectWidget(in, toOpen.c_str(), tavernToOpen);
+    InspectWidget(in, window.c_str(), giftTavernWindow);
+    InspectWidget(in, "spin", spin);
+    InspectWidget(in, "spinAds", spinAds);
+    InspectWidget(in, "backTavern", backTavern);
+    InspectWidget(in, "backManager", backManager);
+    InspectWidget(in, "collect", collect);
+    InspectWidget(in, "prizeText", prizeText);
+    InspectWidget(in, "hint", hint);
     in.Object("buttonSound", buttonSound);
     in.Object("buttonBack", buttonBack);
     in.Object("collectSound", collectSound);
@@ -74,59 +74,59 @@ Spinner* Tavern::wheel() const { return spinner ? spinner->GetComponent<Spinner>
 int Tavern::pendingPrize() const { return keys::Get(Rt().store(), keys::TavernPrize(number_)); }
 
 void Tavern::Start() {
-    ui::Show(tavernToOpen, false);
-    ui::Show(giftTavernWindow, false);
-    ui::Show(spin, false);
-    ui::Show(spinAds, false);
-    ui::Show(backTavern, false);
-    ui::Bind(opener, this, [](Tavern& t) { t.openTreasure(); });
-    ui::Bind(backTavern, this, [](Tavern& t) { t.ExitTavern(); });
-    ui::Bind(collect, this, [](Tavern& t) { t.Collect(); });
+    tavernToOpen.SetActive(false);
+    giftTavernWindow.SetActive(false);
+    spin.SetActive(false);
+    spinAds.SetActive(false);
+    backTavern.SetActive(false);
+    BindClick(opener, this, [](Tavern& t) { t.openTreasure(); });
+    BindClick(backTavern, this, [](Tavern& t) { t.ExitTavern(); });
+    BindClick(collect, this, [](Tavern& t) { t.Collect(); });
     if (Spinner* s = wheel()) {
-        ui::Bind(spin, s, [](Spinner& w) { w.StartFortune(); });
-        ui::Bind(spinAds, s, [](Spinner& w) { w.StartFortuneAds(); });
+        BindClick(spin, s, [](Spinner& w) { w.StartFortune(); });
+        BindClick(spinAds, s, [](Spinner& w) { w.StartFortuneAds(); });
     }
 }
 
 void Tavern::openTreasure() {
-    ui::Play(buttonSound);
+    PlayHeldSound(buttonSound);
     auto& store = Rt().store();
     checkGiftSpin = keys::Get(store, keys::IsGiftSpinTavern(number_));
     checkGiftSpinAds = keys::Get(store, keys::IsGiftSpinAdsTavern(number_));
-    ui::Show(backManager, false);
+    backManager.SetActive(false);
     if (int prize = pendingPrize(); prize > 0) {
         // A prize drawn before the game was left is still waiting to be collected.
-        ui::SetText(prizeText, "+" + std::to_string(prize));
-        ui::Show(tavernToOpen, false);
-        ui::Show(backTavern, false);
-        ui::Show(giftTavernWindow, true);
+        prizeText.SetText("+" + std::to_string(prize));
+        tavernToOpen.SetActive(false);
+        backTavern.SetActive(false);
+        giftTavernWindow.SetActive(true);
         return;
     }
-    ui::Show(tavernToOpen, true);
+    tavernToOpen.SetActive(true);
     if (checkGiftSpin == 1) {
-        ui::Show(spinAds, true);
-        ui::Show(spin, false);
+        spinAds.SetActive(true);
+        spin.SetActive(false);
     } else {
-        ui::Show(spin, true);
-        ui::Show(spinAds, false);
+        spin.SetActive(true);
+        spinAds.SetActive(false);
     }
-    ui::Show(backTavern, true);
-    if (checkGiftSpinAds == 1) ui::Usable(spin, false);
+    backTavern.SetActive(true);
+    if (checkGiftSpinAds == 1) spin.SetUsable(false);
     ShowHint();
 }
 
 void Tavern::ShowHint() {
     auto& store = Rt().store();
-    if (keys::Get(store, keys::SpinsBlock(number_)) == 1) ui::SetText(hint, "This wheel has given all it will give");
-    else if (keys::Get(store, keys::IsGiftSpinTavern(number_)) == 1) ui::SetText(hint, "One more spin for a video");
-    else ui::SetText(hint, "One free spin, then one more for a video");
+    if (keys::Get(store, keys::SpinsBlock(number_)) == 1) hint.SetText("This wheel has given all it will give");
+    else if (keys::Get(store, keys::IsGiftSpinTavern(number_)) == 1) hint.SetText("One more spin for a video");
+    else hint.SetText("One free spin, then one more for a video");
 }
 
 void Tavern::ExitTavern() {
-    ui::Play(buttonBack);
-    ui::Show(backTavern, false);
-    ui::Show(tavernToOpen, false);
-    ui::Show(backManager, true);
+    PlayHeldSound(buttonBack);
+    backTavern.SetActive(false);
+    tavernToOpen.SetActive(false);
+    backManager.SetActive(true);
 }
 
 void Tavern::Drawn(int prize, bool rewarded) {
@@ -146,35 +146,35 @@ void Tavern::Drawn(int prize, bool rewarded) {
 void Tavern::Spin() {
     isGiftSpinWindowTavern = 1;
     keys::Set(Rt().store(), keys::IsGiftSpinTavern(number_), 1);
-    ui::Show(backManager, false);
-    ui::Show(tavernToOpen, false);
-    ui::Show(backTavern, false);
-    ui::SetText(prizeText, "+" + std::to_string(pendingPrize()));
-    ui::Show(giftTavernWindow, true);
-    ui::Play(winSound);
+    backManager.SetActive(false);
+    tavernToOpen.SetActive(false);
+    backTavern.SetActive(false);
+    prizeText.SetText("+" + std::to_string(pendingPrize()));
+    giftTavernWindow.SetActive(true);
+    PlayHeldSound(winSound);
 }
 
 void Tavern::SpinAds() {
     isGiftSpinAdsWindowTavern = 1;
     keys::Set(Rt().store(), keys::IsGiftSpinAdsTavern(number_), 1);
-    ui::Show(backManager, false);
-    ui::Show(tavernToOpen, false);
-    ui::Show(spinAds, false);
-    ui::Show(backTavern, false);
-    ui::SetText(prizeText, "+" + std::to_string(pendingPrize()));
-    ui::Show(giftTavernWindow, true);
-    ui::Show(spin, true);
-    ui::Usable(spin, false);
-    ui::Play(winSound);
+    backManager.SetActive(false);
+    tavernToOpen.SetActive(false);
+    spinAds.SetActive(false);
+    backTavern.SetActive(false);
+    prizeText.SetText("+" + std::to_string(pendingPrize()));
+    giftTavernWindow.SetActive(true);
+    spin.SetActive(true);
+    spin.SetUsable(false);
+    PlayHeldSound(winSound);
 }
 
 void Tavern::Collect() {
-    ui::Play(collectSound);
-    ui::Show(spin, false);
-    ui::Show(spinAds, true);
-    ui::Show(giftTavernWindow, false);
-    ui::Show(tavernToOpen, true);
-    ui::Show(backTavern, true);
+    PlayHeldSound(collectSound);
+    spin.SetActive(false);
+    spinAds.SetActive(true);
+    giftTavernWindow.SetActive(false);
+    tavernToOpen.SetActive(true);
+    backTavern.SetActive(true);
     ShowHint();
     // The prize and its clearing land together: a second press finds nothing to pay.
     auto& store = Rt().store();
@@ -191,8 +191,8 @@ void Tavern::Collect() {
 
 void Spinner::Inspect(Inspector& in) {
     in.Object("fortuneSound", fortuneSound);
-    ui::Field(in, "buttonBack", buttonBack);
-    ui::Field(in, "wheel", wheel);
+    InspectWidget(in, "buttonBack", buttonBack);
+    InspectWidget(in, "wheel", wheel);
     in.Field("prizeLabels", prizeLabels);
     in.Field("labelRadius", labelRadius, 0, 2000);
     in.Field("multiplier", multiplier, 0, 20);
@@ -215,7 +215,7 @@ void Spinner::Awake() {
 void Spinner::Start() {
     reducer = Rt().random().Range(0.05f, 0.4f);
     startSoundAdsFortune = false;
-    ui::Show(buttonBack, true);
+    buttonBack.SetActive(true);
     pitch = 0.6f;
     volume = 0;
     SetSound(fortuneSound, pitch, volume);
@@ -226,11 +226,11 @@ float Spinner::angle() const { return gameObject().transform.localAngle; }
 
 void Spinner::PlaySpinSound() {
     SetSound(fortuneSound, pitch, volume);
-    ui::Play(fortuneSound);
+    PlayHeldSound(fortuneSound);
 }
 
 void Spinner::StartFortune() {
-    ui::Show(buttonBack, false);
+    buttonBack.SetActive(false);
     ready = true;
     readyAds = false;
     steps = 0;
@@ -253,7 +253,7 @@ void Spinner::StartFortuneAds() {
 void Spinner::FixedUpdate() {
     Tavern* t = tavern();
     // Only the wheel of the open tavern turns (and takes a granted rewarded spin).
-    if (!t || !ui::Shown(t->tavernToOpen)) return;
+    if (!t || !t->tavernToOpen.Shown()) return;
     auto& store = Rt().store();
     spinAds = keys::Get(store, keys::spinAds);
     spinsBlock = keys::Get(store, keys::SpinsBlock(number_));
@@ -265,12 +265,12 @@ void Spinner::FixedUpdate() {
         readyAds = true;
     }
     if (spinsBlock == 1) {
-        ui::Usable(t->spin, false);
-        ui::Usable(t->spinAds, false);
+        t->spin.SetUsable(false);
+        t->spinAds.SetUsable(false);
         return;
     }
     if (ready && !readyAds) {
-        ui::Usable(t->spin, false);
+        t->spin.SetUsable(false);
         SpinStep(false);
         if (round1 && multiplier > 0) SlowingStep();
     } else if (readyAds) {
@@ -278,7 +278,7 @@ void Spinner::FixedUpdate() {
             PlaySpinSound();
             startSoundAdsFortune = false;
         }
-        ui::Usable(t->spinAds, false);
+        t->spinAds.SetUsable(false);
         SpinStep(true);
         if (round1 && multiplier > 0) {
             // The looping ratchet keeps going through the slowing; started over at every
@@ -342,7 +342,7 @@ void Spinner::Reset() {
     reducer = Rt().random().Range(0.05f, 0.4f);
     isStoped = round1 = ready = readyAds = false;
     ending_ = false;
-    ui::Show(buttonBack, true);
+    buttonBack.SetActive(true);
     // Only the first tavern's wheel starts its sound over; the others go on from where
     // the last spin left it.
     if (number_ == 1) {
@@ -372,7 +372,7 @@ void Spinner::Update() {
 
 void Needle::Inspect(Inspector& in) {
     in.Object("_spinner", _spinner);
-    ui::Field(in, "coinsText", coinsText);
+    InspectWidget(in, "coinsText", coinsText);
 }
 
 int Needle::Read() {
@@ -391,7 +391,7 @@ int Needle::Read() {
             coinsCount = seg.prize;
         }
     }
-    ui::SetText(coinsText, "+" + std::to_string(coinsCount));
+    coinsText.SetText("+" + std::to_string(coinsCount));
     return coinsCount;
 }
 

@@ -2,7 +2,7 @@
 
 #include "platform/runtime.hpp"
 #include "progression/coins_manager.hpp"
-#include "progression/widgets.hpp"
+#include "progression/menu_support.hpp"
 
 namespace vb {
 
@@ -22,19 +22,19 @@ Treasure* Treasure::Of(int number) {
 
 void Treasure::Inspect(Inspector& in) {
     const std::string n = std::to_string(number_);
-    ui::Field(in, "opener", opener);
+    InspectWidget(in, "opener", opener);
     // The windows' fields carry the chest's number, as the level data names them.
     std::string toOpen = "treasure_" + n + "ToOpen", item = "giftWindowTreasure_" + n, gold = "giftWindowTreasureGold_" + n,
                 empty = "emptyTreasure_" + n;
-    ui::Field(in, toOpen.c_str(), treasureToOpen);
-    ui::Field(in, item.c_str(), giftWindowTreasure);
-    ui::Field(in, gold.c_str(), giftWindowTreasureGold);
-    ui::Field(in, empty.c_str(), emptyTreasure);
-    ui::Field(in, "backManager", backManager);
-    ui::Field(in, "claim", claim);
-    ui::Field(in, "collectItem", collectItem);
-    ui::Field(in, "collectGold", collectGold);
-    ui::Field(in, "okEmpty", okEmpty);
+    InspectWidget(in, toOpen.c_str(), treasureToOpen);
+    InspectWidget(in, item.c_str(), giftWindowTreasure);
+    InspectWidget(in, gold.c_str(), giftWindowTreasureGold);
+    InspectWidget(in, empty.c_str(), emptyTreasure);
+    InspectWidget(in, "backManager", backManager);
+    InspectWidget(in, "claim", claim);
+    InspectWidget(in, "collectItem", collectItem);
+    InspectWidget(in, "collectGold", collectGold);
+    InspectWidget(in, "okEmpty", okEmpty);
     in.Object("buttonSound", buttonSound);
     in.Object("buttonBack", buttonBack);
     in.Object("collectSound", collectSound);
@@ -43,15 +43,15 @@ void Treasure::Inspect(Inspector& in) {
 }
 
 void Treasure::Start() {
-    ui::Show(treasureToOpen, false);
-    ui::Show(giftWindowTreasure, false);
-    ui::Show(giftWindowTreasureGold, false);
-    ui::Show(emptyTreasure, false);
-    ui::Bind(opener, this, [](Treasure& t) { t.openTreasure(); });
-    ui::Bind(claim, this, [](Treasure& t) { t.Claim(); });
-    ui::Bind(collectItem, this, [](Treasure& t) { t.Collect(); });
-    ui::Bind(collectGold, this, [](Treasure& t) { t.Collect(); });
-    ui::Bind(okEmpty, this, [](Treasure& t) { t.OkEmptyTreasure(); });
+    treasureToOpen.SetActive(false);
+    giftWindowTreasure.SetActive(false);
+    giftWindowTreasureGold.SetActive(false);
+    emptyTreasure.SetActive(false);
+    BindClick(opener, this, [](Treasure& t) { t.openTreasure(); });
+    BindClick(claim, this, [](Treasure& t) { t.Claim(); });
+    BindClick(collectItem, this, [](Treasure& t) { t.Collect(); });
+    BindClick(collectGold, this, [](Treasure& t) { t.Collect(); });
+    BindClick(okEmpty, this, [](Treasure& t) { t.OkEmptyTreasure(); });
 }
 
 bool Treasure::goldPrize() const { return !spec().giftKey || itemIsBuy == 1; }
@@ -61,26 +61,26 @@ void Treasure::openTreasure() {
     // "itemBuyWeapon[1]" holds 1 once weapon 1 is bought; "itemBuyRuneTrue[2]" is 1 once rune 2 is owned.
     if (spec().owned) itemIsBuy = keys::Get(store, spec().owned()) == 1 ? 1 : 0;
     checkIsOpenTreasure = keys::Get(store, keys::ClosedChestTreasure(number_));
-    ui::Play(buttonSound);
+    PlayHeldSound(buttonSound);
     if (checkIsOpenTreasure == 1) {
         isOpenTreasure = isGiftWindowTreasure = 1;
-        ui::Show(backManager, false);
-        ui::Show(emptyTreasure, true);
+        backManager.SetActive(false);
+        emptyTreasure.SetActive(true);
         return;
     }
     if (isOpenTreasure == 0) {
         isOpenTreasure = 1;
-        ui::Show(backManager, false);
-        ui::Show(treasureToOpen, true);
+        backManager.SetActive(false);
+        treasureToOpen.SetActive(true);
     }
 }
 
 void Treasure::Claim() {
     isGiftWindowTreasure = 1;
-    ui::Show(treasureToOpen, false);
-    ui::Play(collectSound);
-    ui::Show(backManager, false);
-    ui::Show(goldPrize() ? giftWindowTreasureGold : giftWindowTreasure, true);
+    treasureToOpen.SetActive(false);
+    PlayHeldSound(collectSound);
+    backManager.SetActive(false);
+    (goldPrize() ? giftWindowTreasureGold : giftWindowTreasure).SetActive(true);
 }
 
 void Treasure::Collect() {
@@ -88,7 +88,7 @@ void Treasure::Collect() {
     // Taken once: a second press, or a press after a restart, finds the chest empty.
     if (keys::Get(store, keys::ClosedChestTreasure(number_)) == 1) return;
     const bool gold = goldPrize();
-    ui::Play(gold ? winGoldSound : winItemSound);
+    PlayHeldSound(gold ? winGoldSound : winItemSound);
     store.Transaction([&] {
         if (gold) {
             AddToWallet(spec().gold);
@@ -100,16 +100,16 @@ void Treasure::Collect() {
         keys::Set(store, keys::ClosedChestTreasure(number_), 1);
         if (spec().redDot) keys::Set(store, *spec().redDot, 1);
     });
-    ui::Show(treasureToOpen, false);
-    ui::Show(giftWindowTreasure, false);
-    ui::Show(giftWindowTreasureGold, false);
-    ui::Show(backManager, true);
+    treasureToOpen.SetActive(false);
+    giftWindowTreasure.SetActive(false);
+    giftWindowTreasureGold.SetActive(false);
+    backManager.SetActive(true);
 }
 
 void Treasure::OkEmptyTreasure() {
-    ui::Play(buttonBack);
-    ui::Show(backManager, true);
-    ui::Show(emptyTreasure, false);
+    PlayHeldSound(buttonBack);
+    backManager.SetActive(true);
+    emptyTreasure.SetActive(false);
 }
 
 void RegisterTreasureComponents(ComponentRegistry& r) {

@@ -81,7 +81,7 @@ TEST(FirstGame, FromTheFirstRunSceneToMap12OpenWithTheGoldKeptAcrossARestart) {
         std::stringstream text;
         text << in.rdbuf();
         InputScriptPlayer route(ParseInputScript(text.str()));
-        for (int f = 1; f < 24 * 60 && keys::Get(*g.store, keys::lvlAt) < 2; ++f) {
+        for (int f = 1; f < 40 * 60 && keys::Get(*g.store, keys::lvlAt) < 2; ++f) {
             route.Apply(f * kFrame, g.rt->input(), g.rt->scene().ui());
             g.rt->Frame(kFrame);
         }

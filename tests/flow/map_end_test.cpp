@@ -335,18 +335,28 @@ TEST(MapEnd, TheRunReportCarriesTheTallyAndAfterTheExitTheEndScreen) {
 }
 
 TEST(MapEnd, OnlyAMapTheGameHasIsUnlockedAndOffered) {
-    // The game's table ends at 1-3 for now.
+    // The last map the game's table has so far: the one before it leads on to it, it
+    // leads nowhere.
+    int last = 0;
+    {
+        MemoryStore st;
+        SilentAudio audio(DataDir() + "/sounds");
+        Runtime rt(st, audio, 1);
+        for (int n = 1; n <= keys::kMapCount; ++n)
+            if (!rt.SceneFile(n).empty()) last = n;
+    }
+    ASSERT_GE(last, 2);
     struct Case {
         int map;
         bool online;
         bool nextOffered;
         int lvlAt;
-    } cases[] = {{2, true, true, 3}, {3, true, false, 3}, {3, false, false, 3}};
+    } cases[] = {{last - 1, true, true, last}, {last, true, false, last - 1}, {last, false, false, last - 1}};
     for (auto c : cases) {
         EndGame g(
-            [](MemoryStore& st) {
+            [last](MemoryStore& st) {
                 SeasonedPlayer(st);
-                st.SetInt("lvlAt", 3);
+                st.SetInt("lvlAt", last - 1);
             },
             false);
         g.network.up = c.online;

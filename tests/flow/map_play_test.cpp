@@ -368,5 +368,31 @@ TEST(MapPlay, TheSoundSwitchesGovernEverySoundAndAFreshGameHasBoth) {
     }
 }
 
+// Each scene starts the run's randomness again from its seed, so a map plays the same
+// whether the run began on it or came to it through other scenes (the menu, a restart):
+// a recorded route replays either way.
+TEST(SceneRandomness, EverySceneStartsFromTheRunsSeed) {
+    MapDrawing m;
+    m.grid = "\n#####\n";
+    std::string path = WriteMap(m, "random-scene");
+    auto draws = [](Runtime& rt) {
+        std::vector<int> v;
+        for (int i = 0; i < 6; ++i) v.push_back(rt.random().Range(0, 1000000));
+        return v;
+    };
+    MemoryStore st;
+    Scenario s(m, 7, &st);
+    s.rt().LoadSceneFileNow(path);
+    auto first = draws(s.rt());
+    s.Steps(5);
+    draws(s.rt());
+    s.rt().LoadSceneFileNow(path);
+    EXPECT_EQ(draws(s.rt()), first) << "the same scene again";
+    MemoryStore st2;
+    Scenario other(m, 8, &st2);
+    other.rt().LoadSceneFileNow(path);
+    EXPECT_NE(draws(other.rt()), first) << "another seed";
+}
+
 }  // namespace
 }  // namespace vb::test

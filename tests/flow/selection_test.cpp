@@ -29,6 +29,16 @@ MemoryStore Returning(std::optional<int> lvlAt) {
     return st;
 }
 
+// The first map number the scene table does not have yet; 0 when all are there.
+int FirstMissingMap() {
+    MemoryStore scratch;
+    SilentAudio audio(DataDir() + "/sounds");
+    Runtime rt(scratch, audio, 1);
+    for (int n = 1; n <= keys::kMapCount; ++n)
+        if (rt.SceneFile(n).empty()) return n;
+    return 0;
+}
+
 Widget& W(test::Scenario& s, const std::string& name) {
     Widget* w = s.rt().scene().ui().Find(name);
     if (!w) throw std::runtime_error("no widget " + name);
@@ -109,15 +119,18 @@ TEST(SelectionRecords, AShownListCopiesItsRecordsAndAHiddenOneDoesNot) {
     s.Steps(2);
     EXPECT_EQ(keys::Get(st, keys::ChestCountOld(1, 1)), 2);
     EXPECT_EQ(keys::Get(st, keys::SecretCountOld(1, 1)), 1);
-    EXPECT_EQ(W(s, "MapSecrets1").text, "1 / 1");
-    EXPECT_EQ(W(s, "MapChests1").text, "2 / 1");
+    // The record, and what the map holds (counted from the map by tools/gen_menu.py).
+    ASSERT_NE(LvlMap::MyInstance(), nullptr);
+    EXPECT_EQ(LvlMap::MyInstance()->mapNumber(), 1);
+    const LvlMap& first = *LvlMap::MyInstance();
+    EXPECT_GE(first.chestInMap, 1);
+    EXPECT_EQ(W(s, "MapSecrets1").text, "1 / " + std::to_string(first.secretPleaceInMap));
+    EXPECT_EQ(W(s, "MapChests1").text, "2 / " + std::to_string(first.chestInMap));
     EXPECT_EQ(keys::Get(st, keys::DeadthBossCountOld(1, 14)), 1);
     EXPECT_EQ(W(s, "MapBoss14").text, "1 / 1");
     // Act 2's list has not been shown: its copies still hold the old values, so the
     // end screen of 2-2 compares against what the player last saw.
     EXPECT_EQ(keys::Get(st, keys::ChestCountOld(2, 2)), 0);
-    ASSERT_NE(LvlMap::MyInstance(), nullptr);
-    EXPECT_EQ(LvlMap::MyInstance()->mapNumber(), 1);
 
     menu->SetAct2();
     s.Steps(1);
@@ -136,24 +149,26 @@ TEST(SelectionStart, OnlyAnUnlockedMapStartsAndAFirstVisitShowsTheFirstRunScene)
         s.Steps(300);
         EXPECT_EQ(s.rt().activeSceneIndex(), -1) << "map 3 is locked";
     }
-    {
-        // A save from before the maps beyond 1-3 were built (its gift screen seen).
-        MemoryStore st = Returning(4);
+    // A save that has unlocked a map the game does not have yet (its gift screen seen):
+    // the first of act 1 beyond the table. Once act 1 is built in full, none is missing.
+    if (int missing = FirstMissingMap(); missing > 1 && missing <= 14) {
+        int built = missing - 1;
+        MemoryStore st = Returning(missing);
         keys::Set(st, keys::blockGiftAtLvl, 1);
         test::Scenario s(SelectionMap(), 1, &st);
         s.Steps(2);
         StartManager::MyInstance()->SetAct1();
         s.Steps(1);
-        ASSERT_TRUE(s.rt().scene().ui().ClickButton("Map4"));
-        EXPECT_FALSE(W(s, "StartLvl").usable) << "map 1-4 is not in the game";
+        ASSERT_TRUE(s.rt().scene().ui().ClickButton("Map" + std::to_string(missing)));
+        EXPECT_FALSE(W(s, "StartLvl").usable) << "map 1-" << missing << " is not in the game";
         s.rt().input().TapKey("escape");  // and the way back still works
         s.Steps(1);
         EXPECT_TRUE(W(s, "Lvl1").activeInHierarchy());
         EXPECT_FALSE(W(s, "EquMenu").active);
-        ASSERT_TRUE(s.rt().scene().ui().ClickButton("Map3"));
+        ASSERT_TRUE(s.rt().scene().ui().ClickButton("Map" + std::to_string(built)));
         EXPECT_TRUE(s.rt().scene().ui().ClickButton("StartLvl"));
         s.Steps(300);
-        EXPECT_EQ(s.rt().activeSceneIndex(), 3);
+        EXPECT_EQ(s.rt().activeSceneIndex(), built);
     }
     {
         MemoryStore st;  // never played

@@ -33,7 +33,9 @@ TEST(RewardsCli, AScriptedVisitClaimsOpensAndSpinsAndTheSaveShowsIt) {
     fs::remove_all(dir);
     fs::create_directories(dir / "data");
     std::string out;
-    for (const char* set : {"FirstTime 1", "lvlAt 12", "killSlimes 11", "MyGold 10"})
+    // The time server's address is a closed port, not the default one, which a player's
+    // own time server may be answering on.
+    for (const char* set : {"FirstTime 1", "lvlAt 12", "killSlimes 11", "MyGold 10", "timeUrl http://127.0.0.1:1/getdate.php"})
         ASSERT_EQ(Veilbrand(dir, std::string("save set ") + set, out), 0) << set;
     // Once the main menu has faded in: act 1's maps, the achievements from the quick
     // menu, then the treasure and the tavern of the list.

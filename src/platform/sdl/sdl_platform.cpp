@@ -12,6 +12,15 @@
 #include <SDL_image.h>
 #include <SDL_ttf.h>
 
+#if defined(__linux__) && !defined(__ANDROID__)
+#include <poll.h>
+#include <signal.h>
+#include <sys/wait.h>
+#include <unistd.h>
+#define VB_PROBE_OPENGL 1
+#endif
+
+#include "platform/frame_pacer.hpp"
 #include "platform/log.hpp"
 #include "platform/sdl/sdl_audio.hpp"
 #include "platform/sdl/sdl_renderer.hpp"
@@ -47,7 +56,64 @@ void ShowTouchControls(Input& in, UiTree* ui) {
     if (ui) ui->showTouchControls = true;
 }
 
+#ifdef VB_PROBE_OPENGL
+// The OpenGL this display offers, asked of a short-lived child process: an OpenGL
+// loaded only to learn its name stays resident (some 60 MB for llvmpipe) after its
+// context is gone. Empty when there is none, or no answer within a few seconds.
+std::string ProbeOpenGl() {
+    int fds[2];
+    if (pipe(fds) != 0) return "";
+    pid_t pid = fork();
+    if (pid < 0) {
+        close(fds[0]);
+        close(fds[1]);
+        return "";
+    }
+    if (pid == 0) {
+        close(fds[0]);
+        std::string name;
+        if (SDL_Init(SDL_INIT_VIDEO) == 0) {
+            SDL_Window* w = SDL_CreateWindow("", 0, 0, 16, 16, SDL_WINDOW_OPENGL | SDL_WINDOW_HIDDEN);
+            SDL_GLContext c = w ? SDL_GL_CreateContext(w) : nullptr;
+            using GetString = const unsigned char* (*)(unsigned);
+            auto getString = c ? reinterpret_cast<GetString>(SDL_GL_GetProcAddress("glGetString")) : nullptr;
+            constexpr unsigned kGlRenderer = 0x1F01;
+            if (getString)
+                if (const unsigned char* s = getString(kGlRenderer)) name = reinterpret_cast<const char*>(s);
+        }
+        ssize_t wrote = write(fds[1], name.data(), name.size());
+        (void)wrote;
+        _exit(0);
+    }
+    close(fds[1]);
+    std::string name;
+    char buf[256];
+    pollfd p{fds[0], POLLIN, 0};
+    while (poll(&p, 1, 5000) > 0) {
+        ssize_t n = read(fds[0], buf, sizeof buf);
+        if (n <= 0) break;
+        name.append(buf, static_cast<size_t>(n));
+        if (name.size() > 4096) break;
+    }
+    close(fds[0]);
+    // A child that hangs in a driver is not waited for.
+    if (waitpid(pid, nullptr, WNOHANG) == 0) {
+        kill(pid, SIGKILL);
+        waitpid(pid, nullptr, 0);
+    }
+    return name;
+}
+#endif
+
 }  // namespace
+
+bool IsSoftwareOpenGl(const std::string& glRenderer) {
+    std::string n = glRenderer;
+    for (char& c : n) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+    for (const char* soft : {"llvmpipe", "softpipe", "software rasterizer", "swrast"})
+        if (n.find(soft) != std::string::npos) return true;
+    return false;
+}
 
 struct SdlPlatform::Impl {
     SDL_Window* window = nullptr;
@@ -77,8 +143,17 @@ struct SdlPlatform::Impl {
     // first holder (a key or any pad's button), released by the last.
     int jumpHolders = 0, pauseHolders = 0;
 
-    int targetFps = 60;
-    Uint64 lastFrame = 0;
+    FramePacer pacer = SystemFramePacer();
+    std::string rendererName;
+    bool software = false;
+    // The renderer's presents wait for the display's refresh, and the refresh rate.
+    bool rendererVsync = false;
+    int refreshRate = 0;
+    void Pace(int fps) {
+        pacer.SetTargetFps(fps);
+        // Vertical sync paces the loop only at the display's own rate.
+        pacer.SetVsync(rendererVsync && fps > 0 && std::abs(refreshRate - fps) <= 1);
+    }
 
     void OpenController(int deviceIndex) {
         if (!SDL_IsGameController(deviceIndex)) return;
@@ -288,14 +363,17 @@ struct SdlPlatform::Impl {
 SdlPlatform::SdlPlatform() : impl_(std::make_unique<Impl>()) {}
 SdlPlatform::~SdlPlatform() { impl_->Shutdown(); }
 
-bool SdlPlatform::HasDisplay() {
+bool SdlPlatform::HasDisplay(std::string* why) {
     if (SDL_WasInit(SDL_INIT_VIDEO)) return true;
 #if defined(__linux__) && !defined(__ANDROID__)
     // With neither display variable set no display server can be reached, and probing
     // for one makes the windowing libraries print their own complaints before our line.
     if (!std::getenv("DISPLAY") && !std::getenv("WAYLAND_DISPLAY") && !std::getenv("SDL_VIDEODRIVER")) return false;
 #endif
-    if (SDL_InitSubSystem(SDL_INIT_VIDEO) != 0) return false;
+    if (SDL_InitSubSystem(SDL_INIT_VIDEO) != 0) {
+        if (why) *why = SDL_GetError();
+        return false;
+    }
     bool any = !HeadlessDriver() && SDL_GetNumVideoDisplays() > 0;
     SDL_QuitSubSystem(SDL_INIT_VIDEO);
     return any;
@@ -304,10 +382,18 @@ bool SdlPlatform::HasDisplay() {
 bool SdlPlatform::Init(const WindowOptions& o, std::string& error) {
     Impl& m = *impl_;
     if (m.window) return true;
-    // Linear filtering keeps scaled text smooth; the renderer never paces on vsync,
-    // the loop does its own pacing.
+    // Linear filtering keeps scaled text smooth.
     SDL_SetHint(SDL_HINT_RENDER_SCALE_QUALITY, "1");
-    SDL_SetHint(SDL_HINT_RENDER_VSYNC, "0");
+    bool software = o.renderer == RendererChoice::Software;
+#ifdef VB_PROBE_OPENGL
+    // Asked before SDL starts here, so the child starts from a clean slate.
+    if (o.renderer == RendererChoice::Automatic) {
+        std::string gl = ProbeOpenGl();
+        software = gl.empty() || IsSoftwareOpenGl(gl);
+        LogLine("render: OpenGL is " + (gl.empty() ? std::string("not available") : "\"" + gl + "\"") +
+                (software ? "; drawing with the software renderer" : ""));
+    }
+#endif
     if (SDL_Init(SDL_INIT_VIDEO | SDL_INIT_EVENTS) != 0) {
         error = std::string("cannot start the video system: ") + SDL_GetError();
         return false;
@@ -329,12 +415,32 @@ bool SdlPlatform::Init(const WindowOptions& o, std::string& error) {
         m.Shutdown();
         return false;
     }
-    m.sdlRenderer = SDL_CreateRenderer(m.window, -1, SDL_RENDERER_ACCELERATED);
-    if (!m.sdlRenderer) m.sdlRenderer = SDL_CreateRenderer(m.window, -1, SDL_RENDERER_SOFTWARE);
+    SDL_DisplayMode mode;
+    if (SDL_GetCurrentDisplayMode(std::max(0, SDL_GetWindowDisplayIndex(m.window)), &mode) == 0) m.refreshRate = mode.refresh_rate;
+    if (!software) {
+        // The presents wait for the refresh only where the refresh is the game's rate.
+        bool sync = m.refreshRate > 0 && o.targetFps > 0 && std::abs(m.refreshRate - o.targetFps) <= 1;
+        SDL_SetHint(SDL_HINT_RENDER_VSYNC, sync ? "1" : "0");
+        m.sdlRenderer = SDL_CreateRenderer(m.window, -1, SDL_RENDERER_ACCELERATED | (sync ? SDL_RENDERER_PRESENTVSYNC : 0));
+        if (!m.sdlRenderer) LogLine(std::string("render: no accelerated renderer (") + SDL_GetError() + "); drawing with the software renderer");
+    }
+    if (!m.sdlRenderer) {
+        // The window's pixels go straight to the display: by default SDL would hand them
+        // to an OpenGL texture, which on a software OpenGL costs more than the drawing.
+        SDL_SetHint(SDL_HINT_FRAMEBUFFER_ACCELERATION, "0");
+        SDL_SetHint(SDL_HINT_RENDER_VSYNC, "0");
+        m.sdlRenderer = SDL_CreateRenderer(m.window, -1, SDL_RENDERER_SOFTWARE);
+    }
     if (!m.sdlRenderer) {
         error = std::string("cannot create a renderer: ") + SDL_GetError();
         m.Shutdown();
         return false;
+    }
+    SDL_RendererInfo info;
+    if (SDL_GetRendererInfo(m.sdlRenderer, &info) == 0) {
+        m.rendererName = info.name ? info.name : "";
+        m.software = (info.flags & SDL_RENDERER_SOFTWARE) != 0;
+        m.rendererVsync = (info.flags & SDL_RENDERER_PRESENTVSYNC) != 0;
     }
     m.renderer = std::make_unique<SdlRenderer>(m.sdlRenderer);
     m.audio = std::make_unique<SdlAudio>(o.soundDir);
@@ -344,8 +450,8 @@ bool SdlPlatform::Init(const WindowOptions& o, std::string& error) {
         LogLine(std::string("input: no game controllers: ") + SDL_GetError());
     else
         for (int i = 0; i < SDL_NumJoysticks(); ++i) m.OpenController(i);
-    m.targetFps = o.targetFps;
-    m.lastFrame = SDL_GetPerformanceCounter();
+    m.Pace(o.targetFps);
+    m.pacer.Wait();
     return true;
 }
 
@@ -439,26 +545,15 @@ bool SdlPlatform::PumpEvents(Input& in, UiTree* ui, const std::function<void()>&
     return running;
 }
 
-void SdlPlatform::SetTargetFps(int fps) { impl_->targetFps = fps; }
-
-double SdlPlatform::WaitFrame() {
-    Impl& m = *impl_;
-    const Uint64 freq = SDL_GetPerformanceFrequency();
-    Uint64 now = SDL_GetPerformanceCounter();
-    if (m.targetFps > 0) {
-        const Uint64 due = m.lastFrame + freq / static_cast<Uint64>(m.targetFps);
-        // Sleep most of the wait, then spin the last millisecond: SDL_Delay may
-        // oversleep by a scheduler tick.
-        while (now < due) {
-            Uint64 leftMs = (due - now) * 1000 / freq;
-            if (leftMs > 1) SDL_Delay(static_cast<Uint32>(leftMs - 1));
-            now = SDL_GetPerformanceCounter();
-        }
-    }
-    double dt = static_cast<double>(now - m.lastFrame) / static_cast<double>(freq);
-    m.lastFrame = now;
-    return std::min(dt, 0.25);
+void SdlPlatform::SetTargetFps(int fps) {
+    if (fps != impl_->pacer.targetFps()) impl_->Pace(fps);
 }
+
+double SdlPlatform::WaitFrame() { return impl_->pacer.Wait(); }
+
+std::string SdlPlatform::rendererName() const { return impl_->rendererName; }
+bool SdlPlatform::softwareRenderer() const { return impl_->software; }
+bool SdlPlatform::vsync() const { return impl_->pacer.vsync(); }
 
 bool SdlPlatform::SaveScreenshot(const std::string& pngPath) {
     Impl& m = *impl_;

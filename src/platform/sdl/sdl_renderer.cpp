@@ -5,6 +5,7 @@
 #include <filesystem>
 
 #include "platform/log.hpp"
+#include "platform/sdl/sdl_blend.hpp"
 
 namespace vb {
 
@@ -20,6 +21,8 @@ constexpr size_t kMaxTexts = 600;
 // Strings not drawn for this many frames are dropped even below the cap, so a long
 // session of changing counters does not hold textures for ever.
 constexpr uint64_t kStaleFrames = 900;
+// A layer's picture covers at most this share of the screen (one in...).
+constexpr long long kLargestPictureShare = 8;
 
 std::vector<std::string_view> SplitLines(std::string_view text) {
     std::vector<std::string_view> lines;
@@ -51,8 +54,12 @@ ShapeTarget TargetOf(SDL_Renderer* r) {
 
 }  // namespace
 
-SdlRenderer::SdlRenderer(SDL_Renderer* r) : r_(r), batch_(r, TargetOf(r)), tiles_(r) {
+SdlRenderer::SdlRenderer(SDL_Renderer* r, SDL_Surface* screen) : r_(r), batch_(r, TargetOf(r)), tiles_(r), screen_(screen) {
     batch_.SetBlend(SDL_BLENDMODE_BLEND);
+    // A graphics card draws the interface at no cost worth a picture.
+    SDL_RendererInfo info;
+    keepsLayers_ = TargetOf(r) == ShapeTarget::SoftwareScreen && SDL_GetRendererInfo(r, &info) == 0 &&
+                   (info.flags & SDL_RENDERER_TARGETTEXTURE);
     for (const char* f : kFonts)
         if (std::filesystem::exists(f)) {
             fontPath_ = f;
@@ -61,6 +68,9 @@ SdlRenderer::SdlRenderer(SDL_Renderer* r) : r_(r), batch_(r, TargetOf(r)), tiles
 }
 
 SdlRenderer::~SdlRenderer() {
+    for (auto& [key, l] : layers_)
+        if (l.tex) SDL_DestroyTexture(l.tex);
+    if (canvas_) SDL_DestroyTexture(canvas_);
     for (auto& [key, e] : texts_) SDL_DestroyTexture(e.tex);
     for (auto& [px, f] : fonts_) TTF_CloseFont(f);
 }
@@ -97,30 +107,35 @@ void SdlRenderer::Flush() {
 }
 
 void SdlRenderer::FillPolygon(const Vec2* pts, int n, Color c) {
+    if (inLayer_) return recording_.FillPolygon(pts, n, c);
     if (c.a <= 0) return;
     ClearIfPending();
     batch_.FillPolygon(pts, n, ToSdl(c));
 }
 
 void SdlRenderer::FillCircle(Vec2 centre, float radius, Color c) {
+    if (inLayer_) return recording_.FillCircle(centre, radius, c);
     if (c.a <= 0) return;
     ClearIfPending();
     batch_.FillCircle(centre, radius, ToSdl(c));
 }
 
 void SdlRenderer::Line(Vec2 a, Vec2 b, float width, Color c) {
+    if (inLayer_) return recording_.Line(a, b, width, c);
     if (c.a <= 0) return;
     ClearIfPending();
     batch_.Line(a, b, width, ToSdl(c));
 }
 
 void SdlRenderer::FillRect(Vec2 mn, Vec2 mx, Color c) {
+    if (inLayer_) return recording_.FillRect(mn, mx, c);
     if (c.a <= 0 || mx.x <= mn.x || mx.y <= mn.y) return;
     ClearIfPending();
     batch_.FillRect(SDL_FRect{mn.x, mn.y, mx.x - mn.x, mx.y - mn.y}, ToSdl(c));
 }
 
 void SdlRenderer::DrawSprite(const Sprite& s, const Affine2& toScreen, Color tint, bool flat) {
+    if (inLayer_) return recording_.DrawSprite(s, toScreen, tint, flat);
     auto beforeCopies = [&](bool coversScreen) {
         if (coversScreen) pendingClear_.reset();
         Flush();
@@ -178,6 +193,7 @@ const SdlRenderer::TextEntry* SdlRenderer::TextLine(std::string_view line, int p
 }
 
 void SdlRenderer::Text(std::string_view text, Vec2 pos, float pixelSize, Color c, TextAlign align) {
+    if (inLayer_) return recording_.Text(text, pos, pixelSize, c, align);
     if (text.empty() || c.a <= 0 || pixelSize <= 0) return;
     Flush();
     int px = RasterSize(pixelSize);
@@ -211,6 +227,10 @@ Vec2 SdlRenderer::MeasureText(std::string_view text, float pixelSize) {
     if (text.empty() || pixelSize <= 0) return {0, 0};
     int px = RasterSize(pixelSize);
     const float k = std::clamp(pixelSize, 4.f, 300.f) / static_cast<float>(px);
+    std::string key = std::to_string(px);
+    key += '\x1f';
+    key.append(text);
+    if (auto it = measured_.find(key); it != measured_.end()) return it->second * k;
     TTF_Font* f = Font(px);
     Vec2 size{0, 0};
     for (auto l : SplitLines(text)) {
@@ -222,10 +242,151 @@ Vec2 SdlRenderer::MeasureText(std::string_view text, float pixelSize) {
             w = static_cast<int>(l.size() * px * 0.6f);
             h = static_cast<int>(px * 1.2f);
         }
-        size.x = std::max(size.x, w * k);
-        size.y += h * k;
+        size.x = std::max(size.x, static_cast<float>(w));
+        size.y += static_cast<float>(h);
     }
-    return size;
+    // Measures are few and short; a session of changing counters is bounded all the same.
+    if (measured_.size() > 4 * kMaxTexts) measured_.clear();
+    measured_.emplace(std::move(key), size);
+    return size * k;
+}
+
+// --- layers -------------------------------------------------------------------------
+
+void SdlRenderer::BeginLayer(const void* key) {
+    if (!keepsLayers_ || inLayer_) return;
+    recording_.Begin(*this, width(), height());
+    layerKey_ = key;
+    inLayer_ = true;
+}
+
+void SdlRenderer::EndLayer() {
+    if (!inLayer_) return;
+    inLayer_ = false;
+    Layer& l = layers_[layerKey_];
+    l.lastUsed = frame_;
+    ++layersThisFrame_;
+    if (l.pictured && recording_ == l.shown) {
+        ShowPicture(l);
+        ++layersFromPictures_;
+    } else if (!recording_.empty() && recording_ == l.last && Picture(l)) {
+        // The same drawing two frames running: it is likely to stay a while.
+        ShowPicture(l);
+        ++layersFromPictures_;
+    } else {
+        // Changing (a fade, a count going up): drawn as it is. The picture is kept,
+        // for a layer often goes back to what it was (a button let go).
+        recording_.Replay(*this);
+    }
+    l.last.Swap(recording_);
+}
+
+bool SdlRenderer::Picture(Layer& l) {
+    int x0, y0, x1, y1;
+    // A pixel to spare all round for the soft edges of scaled text.
+    recording_.Bounds(2, x0, y0, x1, y1);
+    int w = x1 - x0, h = y1 - y0;
+    // A picture blends every one of its pixels, where shapes blend only what they
+    // cover: a screen-wide veil or a large dialogue is cheaper drawn as it is, and
+    // its picture would hold megabytes.
+    if (static_cast<long long>(w) * h * kLargestPictureShare > static_cast<long long>(width()) * height()) return false;
+    if (l.tex) {
+        SDL_DestroyTexture(l.tex);
+        l.tex = nullptr;
+    }
+    l.shown = recording_;
+    l.pictured = true;
+    l.rect = {x0, y0, std::max(w, 0), std::max(h, 0)};
+    if (w <= 0 || h <= 0) {
+        l.pixels.clear();
+        return true;
+    }
+    if (!canvas_ || canvasW_ < w || canvasH_ < h) {
+        if (canvas_) SDL_DestroyTexture(canvas_);
+        canvasW_ = std::max(canvasW_, (w + 63) / 64 * 64);
+        canvasH_ = std::max(canvasH_, (h + 63) / 64 * 64);
+        canvas_ = SDL_CreateTexture(r_, SDL_PIXELFORMAT_ARGB8888, SDL_TEXTUREACCESS_TARGET, canvasW_, canvasH_);
+    }
+    Flush();
+    if (!canvas_ || SDL_SetRenderTarget(r_, canvas_) != 0) {
+        l.pictured = false;
+        return false;
+    }
+    // Drawn over clear pixels, see-through shapes and text leave their coverage in the
+    // alpha channel and their colour multiplied by it: what blends onto the screen as
+    // they would have.
+    batch_.SetTarget(ShapeTarget::SoftwarePicture);
+    batch_.SetBlend(SDL_BLENDMODE_NONE);
+    SDL_SetRenderDrawColor(r_, 0, 0, 0, 0);
+    SDL_RenderClear(r_);
+    batch_.SetBlend(SDL_BLENDMODE_BLEND);
+    recording_.Replay(*this, {static_cast<float>(-x0), static_cast<float>(-y0)});
+    Flush();
+    l.pixels.resize(static_cast<size_t>(w) * h);
+    SDL_Rect area{0, 0, w, h};
+    bool ok = SDL_RenderReadPixels(r_, &area, SDL_PIXELFORMAT_ARGB8888, l.pixels.data(), w * 4) == 0;
+    SDL_SetRenderTarget(r_, nullptr);
+    batch_.SetTarget(ShapeTarget::SoftwareScreen);
+    if (!ok) l.pictured = false;
+    else ++picturesMade_;
+    return ok;
+}
+
+SDL_Surface* SdlRenderer::ScreenPixels() {
+    SDL_Surface* s = screen_;
+    if (!s)
+        if (SDL_Window* w = SDL_RenderGetWindow(r_)) s = SDL_GetWindowSurface(w);
+    if (!s || !s->format || s->format->BytesPerPixel != 4 || s->format->Rmask != 0x00ff0000u ||
+        s->format->Gmask != 0x0000ff00u || s->format->Bmask != 0x000000ffu || SDL_MUSTLOCK(s))
+        return nullptr;
+    return s;
+}
+
+void SdlRenderer::ShowPicture(Layer& l) {
+    if (l.rect.w <= 0 || l.rect.h <= 0) return;
+    ClearIfPending();
+    batch_.Flush();
+    int W = width(), H = height();
+    SDL_Rect screen{0, 0, W, H}, visible;
+    if (!SDL_IntersectRect(&l.rect, &screen, &visible)) return;
+    if (SDL_Surface* s = ScreenPixels(); s && s->w >= W && s->h >= H) {
+        // What was drawn before must be on the screen's pixels first.
+        SDL_RenderFlush(r_);
+        const Uint32* src = l.pixels.data() + static_cast<size_t>(visible.y - l.rect.y) * l.rect.w + (visible.x - l.rect.x);
+        auto* dst = reinterpret_cast<Uint32*>(static_cast<Uint8*>(s->pixels) + static_cast<size_t>(visible.y) * s->pitch) + visible.x;
+        BlendPremultiplied(src, l.rect.w * 4, dst, s->pitch, visible.w, visible.h);
+        return;
+    }
+    if (!l.tex) {
+        // No pixels of the screen to blend into: the picture goes to SDL in straight
+        // colour, which is how SDL blends.
+        std::vector<Uint32> straight = l.pixels;
+        for (Uint32& p : straight) {
+            Uint32 a = p >> 24;
+            if (a == 255 || a == 0) {
+                if (a == 0) p = 0;
+                continue;
+            }
+            auto un = [a](Uint32 v) { return std::min<Uint32>(255, (v * 255 + a / 2) / a); };
+            p = (a << 24) | (un((p >> 16) & 255) << 16) | (un((p >> 8) & 255) << 8) | un(p & 255);
+        }
+        l.tex = SDL_CreateTexture(r_, SDL_PIXELFORMAT_ARGB8888, SDL_TEXTUREACCESS_STATIC, l.rect.w, l.rect.h);
+        if (!l.tex) return;
+        SDL_UpdateTexture(l.tex, nullptr, straight.data(), l.rect.w * 4);
+        SDL_SetTextureBlendMode(l.tex, SDL_BLENDMODE_BLEND);
+    }
+    SDL_RenderCopy(r_, l.tex, nullptr, &l.rect);
+}
+
+void SdlRenderer::EvictLayers() {
+    for (auto it = layers_.begin(); it != layers_.end();) {
+        if (frame_ - it->second.lastUsed > kStaleFrames) {
+            if (it->second.tex) SDL_DestroyTexture(it->second.tex);
+            it = layers_.erase(it);
+        } else {
+            ++it;
+        }
+    }
 }
 
 void SdlRenderer::Evict() {
@@ -247,6 +408,10 @@ void SdlRenderer::Present() {
     SDL_RenderPresent(r_);
     ++frame_;
     Evict();
+    EvictLayers();
+    shownFromPictures_ = layersFromPictures_;
+    layersFromPictures_ = 0;
+    layersThisFrame_ = 0;
     tiles_.EndFrame();
     batch_.EndFrame();
 }

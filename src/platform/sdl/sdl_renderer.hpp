@@ -15,6 +15,7 @@
 #include <SDL.h>
 #include <SDL_ttf.h>
 
+#include "platform/draw_list.hpp"
 #include "platform/render.hpp"
 #include "platform/sdl/sdl_shapes.hpp"
 #include "platform/sdl/sdl_sprite_tiles.hpp"
@@ -23,7 +24,9 @@ namespace vb {
 
 class SdlRenderer : public Renderer {
 public:
-    explicit SdlRenderer(SDL_Renderer* r);
+    // `screen`, for a software renderer made on a surface (SDL_CreateSoftwareRenderer),
+    // is that surface; one of a window finds its surface itself.
+    explicit SdlRenderer(SDL_Renderer* r, SDL_Surface* screen = nullptr);
     ~SdlRenderer() override;
     SdlRenderer(const SdlRenderer&) = delete;
     SdlRenderer& operator=(const SdlRenderer&) = delete;
@@ -40,6 +43,11 @@ public:
     void Text(std::string_view text, Vec2 pos, float pixelSize, Color c, TextAlign align) override;
     Vec2 MeasureText(std::string_view text, float pixelSize) override;
     void DrawSprite(const Sprite& s, const Affine2& toScreen, Color tint, bool flat) override;
+    // The software renderer keeps each layer that comes back the same as a picture,
+    // once it has held for a frame (a fade or a moving knob is drawn as it goes), and
+    // copies the picture in one blend instead of drawing its shapes and text again.
+    void BeginLayer(const void* key) override;
+    void EndLayer() override;
     void Present() override;
     // Sends what is queued so far to SDL. Drawing of this class keeps its own order;
     // anyone reading or drawing on the SDL renderer directly calls this first.
@@ -49,6 +57,9 @@ public:
     // Cached text textures and sprite tiles, for the benchmarks and tests of the caches.
     size_t cachedTexts() const { return texts_.size(); }
     size_t cachedTiles() const { return tiles_.tiles(); }
+    // Layers shown from their pictures in the last frame, and pictures made so far.
+    int layersFromPictures() const { return shownFromPictures_; }
+    long picturesMade() const { return picturesMade_; }
 
 private:
     struct TextEntry {
@@ -68,6 +79,36 @@ private:
     SpriteTiles tiles_;
     // A clear waits for the first drawing after it, which may cover it entirely.
     std::optional<SDL_Color> pendingClear_;
+
+    struct Layer {
+        DrawList shown;  // what the picture shows
+        DrawList last;   // what was drawn in the layer's last frame
+        std::vector<Uint32> pixels;    // the picture, colour multiplied by its alpha
+        SDL_Texture* tex = nullptr;     // the same in straight colour, where made
+        SDL_Rect rect{0, 0, 0, 0};      // where the picture goes on the screen
+        bool pictured = false;
+        uint64_t lastUsed = 0;
+    };
+    std::unordered_map<const void*, Layer> layers_;
+    DrawList recording_;
+    const void* layerKey_ = nullptr;
+    bool inLayer_ = false;
+    bool keepsLayers_ = false;
+    int layersFromPictures_ = 0, layersThisFrame_ = 0, shownFromPictures_ = 0;
+    long picturesMade_ = 0;
+    // Pictures are drawn on this and read back.
+    SDL_Texture* canvas_ = nullptr;
+    int canvasW_ = 0, canvasH_ = 0;
+    SDL_Surface* screen_ = nullptr;
+    bool Picture(Layer& layer);
+    void ShowPicture(Layer& layer);
+    // The surface the software renderer draws on, when its pixels can be blended
+    // into directly; null otherwise.
+    SDL_Surface* ScreenPixels();
+    void EvictLayers();
+    // Measured sizes of text, by raster size and string: layouts measure the same
+    // labels every frame.
+    std::unordered_map<std::string, Vec2> measured_;
 
     TTF_Font* Font(int px);
     const TextEntry* TextLine(std::string_view line, int px);

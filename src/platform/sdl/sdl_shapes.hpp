@@ -30,6 +30,10 @@ enum class ShapeTarget {
     // moved down to whole pixels, as the renderer itself does only for those right of
     // and below the origin, so a tile draws exactly its part of the whole picture.
     SoftwareTile,
+    // A picture of part of the screen, drawn by the screen's own software renderer onto a
+    // texture: the screen's pixels, with see-through shapes as triangles, which leave
+    // their coverage in the picture's alpha channel.
+    SoftwarePicture,
 };
 
 class ShapeBatch {
@@ -56,6 +60,12 @@ public:
     void SetBlend(SDL_BlendMode mode);
     // Once a frame: colour blocks not used for a while are let go.
     void EndFrame();
+    // What is drawn on changes (a software renderer drawing into a picture of its own
+    // rather than onto its screen). Flushes first.
+    void SetTarget(ShapeTarget target) {
+        Flush();
+        target_ = target;
+    }
 
     size_t colourBlocks() const { return blocks_.size(); }
 
