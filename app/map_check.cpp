@@ -956,17 +956,29 @@ MapStats StatsOfScene(const std::string& path, const std::string& label) {
     return st;
 }
 
+// The scenes of the table, and in their place in the play order the map files built
+// ahead of the table (data/scenes/1-9.tmj while 1-5 is still missing): such a map is
+// held to the same rules before it is let into the game.
+static std::vector<std::pair<int, std::string>> ScenesToCheck(MemoryStore& store, SilentAudio& audio) {
+    std::vector<std::pair<int, std::string>> scenes;
+    Runtime rt(store, audio, 1);
+    for (int i = 0; i <= keys::kMapCount + 1; ++i) {
+        std::string f = rt.SceneFile(i);
+        if (f.empty() && i >= 1 && i <= keys::kMapCount) {
+            std::string ahead = DataDir() + "/scenes/" + keys::MapId(i) + ".tmj";
+            if (std::ifstream(ahead).good()) f = ahead;
+        }
+        if (!f.empty()) scenes.push_back({i, f});
+    }
+    return scenes;
+}
+
 std::vector<MapStats> StatsOfAllMaps() {
     MemoryStore store;
     SilentAudio audio(DataDir() + "/sounds");
-    std::vector<std::pair<int, std::string>> maps;
-    {
-        Runtime rt(store, audio, 1);
-        for (int i = 1; i <= keys::kMapCount; ++i)
-            if (auto f = rt.SceneFile(i); !f.empty()) maps.push_back({i, f});
-    }
     std::vector<MapStats> all;
-    for (auto& [index, file] : maps) all.push_back(StatsOfScene(file, keys::MapId(index)));
+    for (auto& [index, file] : ScenesToCheck(store, audio))
+        if (index >= 1 && index <= keys::kMapCount) all.push_back(StatsOfScene(file, keys::MapId(index)));
     return all;
 }
 
@@ -974,13 +986,7 @@ MapReport CheckAllScenes() {
     MapReport all;
     MemoryStore store;
     SilentAudio audio(DataDir() + "/sounds");
-    std::vector<std::pair<int, std::string>> scenes;
-    {
-        Runtime rt(store, audio, 1);
-        for (int i = 0; i <= keys::kMapCount + 1; ++i)
-            if (auto f = rt.SceneFile(i); !f.empty()) scenes.push_back({i, f});
-    }
-    for (auto& [index, file] : scenes) {
+    for (auto& [index, file] : ScenesToCheck(store, audio)) {
         bool isMap = index >= 1 && index <= keys::kMapCount;
         std::string label = isMap ? keys::MapId(index) : "scene " + std::to_string(index);
         MapReport r = CheckScene(file, label, isMap, true, index);

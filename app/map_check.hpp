@@ -58,7 +58,7 @@ struct MapStats {
 };
 
 MapStats StatsOfScene(const std::string& path, const std::string& label);
-// The maps of the scene table, in play order.
+// The maps of the scene table, and the map files built ahead of it, in play order.
 std::vector<MapStats> StatsOfAllMaps();
 
 // Checks one scene file. `label` names it in the lines ("1-2"); `isMap` asks for the
@@ -69,8 +69,9 @@ std::vector<MapStats> StatsOfAllMaps();
 MapReport CheckScene(const std::string& path, const std::string& label, bool isMap, bool withSystems = true,
                      int sceneIndex = -1);
 
-// Checks every scene of the scene table; the maps (indices 1 to 36) also for objects
-// and route.
+// Checks every scene of the scene table, and every map file built ahead of it
+// (data/scenes/1-9.tmj while the table stops before 1-9); the maps (indices 1 to 36)
+// also for objects and route.
 MapReport CheckAllScenes();
 
 }  // namespace vb
