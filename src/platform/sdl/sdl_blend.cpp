@@ -2,8 +2,13 @@
 
 #include <algorithm>
 
+#include <cwchar>
+
 #if defined(__SSE2__)
 #include <emmintrin.h>
+#endif
+#if defined(__x86_64__) && defined(__GNUC__)
+#include <immintrin.h>
 #endif
 
 namespace vb {
@@ -70,14 +75,49 @@ void BlendColour(uint8_t r, uint8_t g, uint8_t b, uint8_t a, uint32_t* dst, int 
         BlendPremultipliedColour(src, reinterpret_cast<uint32_t*>(reinterpret_cast<uint8_t*>(dst) + static_cast<long>(y) * dstPitch), w);
 }
 
+namespace {
+
+#if defined(__x86_64__) && defined(__GNUC__)
+#define VB_BLEND_AVX2 1
+// Eight pixels at a time where the processor has the wider registers; the same sums as
+// the four-pixel form, to the last bit.
+__attribute__((target("avx2"))) int BlendColourAvx2(uint32_t src, uint32_t* d, int n) {
+    const __m256i zero = _mm256_setzero_si256();
+    const __m256i half = _mm256_set1_epi16(128);
+    const __m256i s16 = _mm256_unpacklo_epi8(_mm256_set1_epi32(static_cast<int>(src)), zero);
+    const __m256i k16 = _mm256_set1_epi16(static_cast<short>(255 - (src >> 24)));
+    int x = 0;
+    for (; x + 8 <= n; x += 8) {
+        __m256i dv = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(d + x));
+        // Unpacking and packing work within each half of the register, so the pixels
+        // come back in their places.
+        __m256i lo = _mm256_add_epi16(_mm256_mullo_epi16(_mm256_unpacklo_epi8(dv, zero), k16), half);
+        __m256i hi = _mm256_add_epi16(_mm256_mullo_epi16(_mm256_unpackhi_epi8(dv, zero), k16), half);
+        lo = _mm256_add_epi16(_mm256_srli_epi16(_mm256_add_epi16(lo, _mm256_srli_epi16(lo, 8)), 8), s16);
+        hi = _mm256_add_epi16(_mm256_srli_epi16(_mm256_add_epi16(hi, _mm256_srli_epi16(hi, 8)), 8), s16);
+        _mm256_storeu_si256(reinterpret_cast<__m256i*>(d + x), _mm256_packus_epi16(lo, hi));
+    }
+    return x;
+}
+const bool kHasAvx2 = __builtin_cpu_supports("avx2");
+#endif
+
+}  // namespace
+
 void BlendPremultipliedColour(uint32_t src, uint32_t* d, int n) {
     uint32_t a = src >> 24;
     if (a == 0 || n <= 0) return;
     if (a == 255) {
-        std::fill_n(d, n, src);
+        // The C library's fill of wide characters is the fastest store of one 32-bit
+        // value the machine has.
+        if constexpr (sizeof(wchar_t) == sizeof(uint32_t)) wmemset(reinterpret_cast<wchar_t*>(d), static_cast<wchar_t>(src), n);
+        else std::fill_n(d, n, src);
         return;
     }
     int x = 0;
+#if defined(VB_BLEND_AVX2)
+    if (kHasAvx2 && n >= 8) x = BlendColourAvx2(src, d, n);
+#endif
 #if defined(__SSE2__)
     const __m128i zero = _mm_setzero_si128();
     const __m128i half = _mm_set1_epi16(128);
