@@ -142,6 +142,7 @@ void DailyReward::Inspect(Inspector& in) {
     InspectWidget(in, "interaction", interaction);
     InspectWidget(in, "listOpitonInLvls", listOpitonInLvls);
     InspectWidget(in, "redIconQuicMenuGift", redIconQuicMenuGift);
+    InspectWidget(in, "menuGiftMarker", menuGiftMarker);
     InspectWidget(in, "timeLabel", timeLabel);
     InspectWidget(in, "timerButton", timerButton);
     InspectWidget(in, "buttonEffect", buttonEffect);
@@ -157,7 +158,10 @@ bool DailyReward::VideoReady() const {
     return ads && ads->IsAvailable("GiftGoldRewarded");
 }
 
-void DailyReward::Dot(bool shown) { redIconQuicMenuGift.SetActive(shown); }
+void DailyReward::Dot(bool shown) {
+    redIconQuicMenuGift.SetActive(shown);
+    menuGiftMarker.SetActive(shown);
+}
 
 void DailyReward::Start() {
     timeValue = CountdownLength();

@@ -271,14 +271,22 @@ TEST(DailyGift, ACorruptStoredClaimRestartsTheCountdown) {
 }
 
 TEST(DailyGift, TheRedDotMarksTheGiftEntryWhileItCanBeClaimed) {
-    // The dot sits on the quick menu's gift entry, shown with the quick menu's list.
+    // The dot sits on the quick menu's gift entry, shown with the quick menu's list; the
+    // main menu's gift button says the same with its "!".
     Gift g([](MemoryStore& s) { ClaimedAt(s, "10:00:00", 20240501); });
-    EXPECT_FALSE(g.W("GiftRedDot").active);
+    auto marks = [&](bool shown) {
+        EXPECT_EQ(g.W("GiftRedDot").active, shown);
+        EXPECT_EQ(g.W("!").active, shown);
+    };
+    marks(false);
     g.Answer("2024-05-01/10:20:00");
-    EXPECT_FALSE(g.W("GiftRedDot").active);
+    marks(false);
     g.FastForward(40 * 60 + 1);
     g.Answer("2024-05-01/11:00:01");
-    EXPECT_TRUE(g.W("GiftRedDot").active);
+    marks(true);
+    ASSERT_TRUE(g.Click("GiftClaim"));
+    g.Steps(1);
+    marks(false);
 }
 
 TEST(DailyGift, TheAddressComesFromTheStore) {

@@ -2,6 +2,7 @@
 // chest staying empty.
 #include <gtest/gtest.h>
 
+#include "progression/equipment.hpp"
 #include "progression/keys.hpp"
 #include "progression/treasures.hpp"
 #include "tests/support/menu_fixture.hpp"
@@ -57,6 +58,12 @@ TEST(Treasures, EachChestGivesItsPrizeOnce) {
         ASSERT_TRUE(g.Click(g.T(n, "Claim")));
         EXPECT_FALSE(g.Shown(g.T(n, "Window")));
         ASSERT_TRUE(g.Shown(g.T(n, c.window)));
+        if (std::string(c.window) == "Item") {
+            // The prize is shown as the shop shows that item: its picture and its name.
+            const ItemLook& item = n == 1 ? static_cast<const ItemLook&>(Catalogue().weapons[1]) : Catalogue().runes[2];
+            EXPECT_EQ(g.W(g.T(n, "ItemPicture")).sprite, item.picture);
+            EXPECT_EQ(g.W(g.T(n, "ItemLabel")).text, item.name);
+        }
         ASSERT_TRUE(g.Click(g.T(n, std::string(c.window) == "Item" ? "CollectItem" : "CollectGold")));
         EXPECT_FALSE(g.Shown(g.T(n, c.window)));
         EXPECT_EQ(g.store.GetInt("MyGold"), 20 + c.gold);
