@@ -688,7 +688,10 @@ void QuickMenu::Open(const std::string& name) {
     clickButtonSound.Play();
     // The list's button stays out of the way while a panel covers the screen: it would
     // slide the list out over the panel and stack a second panel on the first.
-    if (!panelOpen_) buttonWasShown_ = menuStart.Shown();
+    if (!panelOpen_) {
+        buttonWasShown_ = menuStart.Shown();
+        backWasShown_ = backManager.Shown();
+    }
     panelOpen_ = true;
     menuStart.SetActive(false);
     e->panel.SetActive(true);
@@ -705,7 +708,7 @@ void QuickMenu::Close(const std::string& name) {
     e->panel.SetActive(false);
     e->content.SetActive(false);
     listOption.SetActive(false);
-    backManager.SetActive(true);
+    backManager.SetActive(!panelOpen_ || backWasShown_);
     if (panelOpen_) menuStart.SetActive(buttonWasShown_);
     panelOpen_ = false;
     if (e->onClose) e->onClose();

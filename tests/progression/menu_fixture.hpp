@@ -18,7 +18,7 @@ inline MapDrawing MenuScene() {
     MapDrawing m;
     m.grid = "\n.\n";
     m.system = "MenuSystems LoadingScreen";
-    m.properties = {{"ui", "menu,achievements,gift,taverns,treasures,services,menu_top,options,loading"}};
+    m.properties = {{"ui", MenuLayouts()}};
     return m;
 }
 

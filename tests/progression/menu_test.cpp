@@ -100,7 +100,27 @@ TEST(MenuGift, OpensByItselfOnceWhenMap4HasJustOpened) {
     EXPECT_EQ(g.Screen(), "quick-gift");
     EXPECT_EQ(keys::Get(g.store, keys::blockGiftAtLvl), 1);
     EXPECT_EQ(keys::Get(g.store, keys::redIconStartGift), 2) << "the gift section counts as visited";
+    // It covers the main menu beneath it, the outside services' corner too; once it is
+    // closed, that corner can be pressed again.
+    auto pressable = [&](const char* name) {
+        Widget& w = g.W(name);
+        g.ui().Layout(1280, 720);
+        g.ui().PointerDown(-1, (w.screenMin + w.screenMax) * 0.5f);
+        bool pressed = w.pressedBy > 0;
+        g.ui().PointerUp(-1, {-100, -100});  // let go elsewhere: no click
+        return pressed;
+    };
+    const char* beneath[] = {"Like", "privacyPolicy", "CloudButton", "StartGame"};
+    ASSERT_TRUE(g.MainMenuReady());
+    ASSERT_EQ(g.Screen(), "quick-gift");
+    for (const char* name : beneath) {
+        ASSERT_TRUE(g.W(name).usable) << name;
+        EXPECT_FALSE(pressable(name)) << name << " can be pressed through the gift screen";
+    }
     ASSERT_TRUE(g.Click("GiftBack")) << "the gift screen's own back button";
+    EXPECT_EQ(g.Screen(), "main");
+    EXPECT_FALSE(g.W("Back").activeInHierarchy()) << "the main menu has no back button; it would cover the gift's";
+    for (const char* name : beneath) EXPECT_TRUE(pressable(name)) << name;
     g.rt().LoadSceneNow(0);
     g.Frames(2);
     EXPECT_EQ(g.Screen(), "main") << "never again";
