@@ -264,14 +264,12 @@ void DrawScene(Scene& scene, Renderer& r) {
             Behaviour* b;
         };
         std::vector<Item> items;
-        for (auto& o : scene.objects()) {
-            if (!o->activeInHierarchy()) continue;
-            for (auto& b : o->behaviours()) {
-                if (!b->enabled) continue;
-                if (auto* s = dynamic_cast<SpriteRenderer*>(b.get())) items.push_back({s->sortingOrder, o->id(), s});
-                else if (auto* t = dynamic_cast<TextMesh*>(b.get())) items.push_back({t->sortingOrder, o->id(), t});
-                else if (auto* tm = dynamic_cast<TileMapRenderer*>(b.get())) items.push_back({tm->sortingOrder, o->id(), tm});
-            }
+        for (Behaviour* b : scene.Drawables()) {
+            if (!b->enabled || !b->gameObject().activeInHierarchy()) continue;
+            uint64_t id = b->gameObject().id();
+            if (auto* s = dynamic_cast<SpriteRenderer*>(b)) items.push_back({s->sortingOrder, id, s});
+            else if (auto* t = dynamic_cast<TextMesh*>(b)) items.push_back({t->sortingOrder, id, t});
+            else if (auto* tm = dynamic_cast<TileMapRenderer*>(b)) items.push_back({tm->sortingOrder, id, tm});
         }
         std::stable_sort(items.begin(), items.end(), [](const Item& a, const Item& b) {
             return a.order != b.order ? a.order < b.order : a.id < b.id;

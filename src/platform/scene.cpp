@@ -212,6 +212,7 @@ void Scene::RefreshCallers() {
     callers_.late.clear();
     callers_.visibility.clear();
     callers_.visibilityRenderers.clear();
+    callers_.drawables.clear();
     callers_.starts.clear();
     animators_.clear();
     for (size_t i = 0; i < objects_.size(); ++i) {
@@ -224,6 +225,8 @@ void Scene::RefreshCallers() {
             if (!(skip & Behaviour::kSkipUpdate)) callers_.update.push_back(b.get());
             if (!(skip & Behaviour::kSkipLate)) callers_.late.push_back(b.get());
             if (Animator* a = b->AsAnimator()) animators_.push_back(a);
+            if (dynamic_cast<SpriteRenderer*>(b.get()) || dynamic_cast<TextMesh*>(b.get()) || dynamic_cast<TileMapRenderer*>(b.get()))
+                callers_.drawables.push_back(b.get());
             if (b->WatchesVisibility()) {
                 if (!rendererFound) {
                     renderer = o.GetComponent<SpriteRenderer>();

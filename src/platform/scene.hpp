@@ -90,6 +90,13 @@ public:
         RefreshCallers();
         return callers_.visibilityRenderers;
     }
+    // Every sprite, text and tile renderer, in the order of objects_ and of their
+    // behaviours, found with the callers' lists rather than by a walk of every object
+    // each frame; whether each is active and enabled is for the draw to ask.
+    const std::vector<Behaviour*>& Drawables() {
+        RefreshCallers();
+        return callers_.drawables;
+    }
     size_t objectCount() const { return objects_.size(); }
 
     // Loop parts, called by the runtime in the documented order.
@@ -127,7 +134,7 @@ private:
     // with a behaviour not started, and every animator; each in the order of objects_
     // and of their behaviours (which is the order of the calls).
     struct Callers {
-        std::vector<Behaviour*> fixed, update, late, visibility, visibilityRenderers;
+        std::vector<Behaviour*> fixed, update, late, visibility, visibilityRenderers, drawables;
         std::vector<uint32_t> starts;
     } callers_;
     // Plain pointers: the list is rebuilt after every removal, and nothing is freed
