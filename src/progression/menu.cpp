@@ -419,10 +419,15 @@ void StartManager::BackKey() {
     }
     if (giftInfo.Shown() || achiev.Shown()) return Back();
     if (StartGame.Shown()) return AskQuit();
-    // A window of its own over the screen (a tavern, a treasure): its back button.
+    // A window of its own over the screen (a tavern, a treasure): its back button, or
+    // the OK that only closes it (an emptied chest's).
+    auto endsWith = [](const std::string& n, const char* tail) {
+        const size_t k = std::char_traits<char>::length(tail);
+        return n.size() >= k && n.compare(n.size() - k, k, tail) == 0;
+    };
     for (auto* w : ActiveScene().ui().FocusCandidates()) {
         const std::string& n = w->name;
-        if (n.size() >= 4 && n.compare(n.size() - 4, 4, "Back") == 0) {
+        if (endsWith(n, "Back") || endsWith(n, "Ok")) {
             ActiveScene().ui().ClickButton(n);
             return;
         }
