@@ -64,6 +64,7 @@ const MapRoutes kMaps[] = {
     {2, "1-2", 55, 6, 1, 60},
     {3, "1-3", 60, 6, 1, 72},
     {4, "1-4", 76, 9, 2, 92},
+    {5, "1-5", 100, 8, 2, 115},
 };
 
 // A route played headless by a returning player (the first-run scene behind him) from
