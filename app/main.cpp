@@ -258,8 +258,10 @@ int RunWindow(const Options& o) {
     // alongside whatever the player presses.
     std::vector<ScriptEvent> events;
     if (!LoadInputScript(o, events)) return 3;
-    if (!SdlPlatform::HasDisplay()) {
-        std::cerr << "veilbrand: no display to open a window on; run `veilbrand --headless --seconds T` instead\n";
+    std::string why;
+    if (!SdlPlatform::HasDisplay(&why)) {
+        std::cerr << "veilbrand: no display to open a window on" << (why.empty() ? "" : " (" + why + ")")
+                  << "; run `veilbrand --headless --seconds T` instead\n";
         return 1;
     }
     SdlPlatform platform;

@@ -223,7 +223,9 @@ void StartManager::StartButtonManager() {
 
 void StartManager::SetAct1() {
     Click();
-    ShowOnly({&lvl1, &back});
+    // The gold shows too: the treasures, the taverns and the quick menu's rewards pay
+    // it here, and its shop spends it.
+    ShowOnly({&lvl1, &back, &Coins});
     if (auto* q = QuickMenu::MyInstance()) q->menuStart.SetActive(true);
     lvl1True = true;
     lvlBack = true;
@@ -232,7 +234,7 @@ void StartManager::SetAct1() {
 
 void StartManager::SetAct2() {
     Click();
-    ShowOnly({&lvl2, &back}, {&Stat});
+    ShowOnly({&lvl2, &back, &Coins}, {&Stat});
     if (auto* q = QuickMenu::MyInstance()) q->menuStart.SetActive(true);
     lvl2True = true;
     lvlBack = true;
@@ -241,7 +243,7 @@ void StartManager::SetAct2() {
 
 void StartManager::SetAct3() {
     Click();
-    ShowOnly({&lvl3, &back}, {&Stat});
+    ShowOnly({&lvl3, &back, &Coins}, {&Stat});
     if (auto* q = QuickMenu::MyInstance()) q->menuStart.SetActive(true);
     lvl2True = true;
     lvlBack = true;
@@ -625,19 +627,12 @@ void QuickMenu::Start() {
         e.onClose = std::move(onClose);
         entries_.push_back(std::move(e));
     };
-    // The equipment sells for gold, so the gold shows over it as long as it is open.
-    entry("equipment", qucikEqu, Equipment, [this] {
+    entry("equipment", qucikEqu, Equipment, [] {
         auto& st = Rt().store();
         if (auto* e = EquipmentManager::MyInstance()) e->Weapon();
         keys::Set(st, keys::redIconWeapon, 0);
         keys::Set(st, keys::redIconRune, 0);
         keys::Set(st, keys::redIconStartWeapon, 2);
-        if (auto* m = StartManager::MyInstance()) {
-            coinsWereShown_ = m->Coins.get() && m->Coins->active;
-            m->Coins.SetActive(true);
-        }
-    }, [this] {
-        if (auto* m = StartManager::MyInstance()) m->Coins.SetActive(coinsWereShown_);
     });
     entry("achievements", qucikAchvi, Achiev, [] { keys::Set(Rt().store(), keys::redIconStartAchiv, 2); });
     entry("gift", qucikGift, giftInfo, [] { keys::Set(Rt().store(), keys::redIconStartGift, 2); },
@@ -687,7 +682,15 @@ QuickMenu::Entry* QuickMenu::Find(const std::string& name) {
 void QuickMenu::Open(const std::string& name) {
     Entry* e = Find(name);
     if (!e) return;
+    // One panel at a time: another one open goes first, as its own back would take it.
+    std::string other = OpenPanel();
+    if (!other.empty() && other != name) Close(other);
     clickButtonSound.Play();
+    // The list's button stays out of the way while a panel covers the screen: it would
+    // slide the list out over the panel and stack a second panel on the first.
+    if (!panelOpen_) buttonWasShown_ = menuStart.Shown();
+    panelOpen_ = true;
+    menuStart.SetActive(false);
     e->panel.SetActive(true);
     e->content.SetActive(true);
     listOption.SetActive(false);
@@ -703,6 +706,8 @@ void QuickMenu::Close(const std::string& name) {
     e->content.SetActive(false);
     listOption.SetActive(false);
     backManager.SetActive(true);
+    if (panelOpen_) menuStart.SetActive(buttonWasShown_);
+    panelOpen_ = false;
     if (e->onClose) e->onClose();
 }
 

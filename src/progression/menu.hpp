@@ -192,7 +192,8 @@ private:
     std::vector<Entry> entries_;
     bool firstFrame_ = true;
     bool sliding_ = false;
-    bool coinsWereShown_ = false;
+    // A panel is open, and whether the list's button showed before it opened.
+    bool panelOpen_ = false, buttonWasShown_ = false;
     Entry* Find(const std::string& name);
 
 public:

@@ -27,12 +27,27 @@ namespace fs = std::filesystem;
 // connections meanwhile, which the game meets, as it asks whether there is a display
 // before it opens its window. Its display number is drawn from the process id, well
 // above the ones people and tools pick, so that servers of tests run at once stay apart.
-class Xvfb : public ::testing::Environment {
+// It is started by the first test that asks for it, so the many test processes that
+// never open a window start no server.
+class Xvfb {
 public:
-    static std::string display;
-    void SetUp() override {
+    // Empty when no server could be had.
+    static const std::string& Display() {
+        static Xvfb server;
+        return server.display_;
+    }
+    ~Xvfb() {
+        if (pid_ > 0) {
+            kill(pid_, SIGTERM);
+            waitpid(pid_, nullptr, 0);
+        }
+    }
+
+private:
+    std::string display_;
+    Xvfb() {
         if (std::system("command -v Xvfb >/dev/null 2>&1") != 0) return;
-        for (int attempt = 0; attempt < 5 && display.empty(); ++attempt) {
+        for (int attempt = 0; attempt < 5 && display_.empty(); ++attempt) {
             int number = 2000 + static_cast<int>((::getpid() * 7 + attempt * 131) % 30000);
             int fds[2];
             if (pipe(fds) != 0) return;
@@ -49,26 +64,22 @@ public:
             }
             close(fds[1]);
             // The server writes its number once it takes connections; one that cannot
-            // have the display (it is taken) exits without a word.
-            char buf[32] = {};
-            ssize_t n = read(fds[0], buf, sizeof buf - 1);
+            // have the display (it is taken) exits without a word. The number and its
+            // line end come in two writes, and a server whose second write finds the
+            // pipe closed stops on the spot, so the whole line is read before closing.
+            std::string line;
+            char c = 0;
+            while (line.find('\n') == std::string::npos && read(fds[0], &c, 1) == 1) line += c;
             close(fds[0]);
-            if (n > 0 && Answers(number)) {
-                display = ":" + std::to_string(number);
+            if (line.find('\n') != std::string::npos && Answers(number)) {
+                display_ = ":" + std::to_string(number);
             } else {
+                kill(pid_, SIGTERM);  // a server too slow to answer is not waited for as it runs
                 waitpid(pid_, nullptr, 0);
                 pid_ = -1;
             }
         }
     }
-    void TearDown() override {
-        if (pid_ > 0) {
-            kill(pid_, SIGTERM);
-            waitpid(pid_, nullptr, 0);
-        }
-    }
-
-private:
     pid_t pid_ = -1;
     // Whether the server takes connections on its socket (within a few seconds).
     static bool Answers(int number) {
@@ -86,8 +97,6 @@ private:
         return false;
     }
 };
-std::string Xvfb::display;
-const auto* const kXvfb = ::testing::AddGlobalTestEnvironment(new Xvfb);
 
 struct WindowRun {
     int code;
@@ -112,7 +121,7 @@ std::string Player(const std::string& name) {
 
 WindowRun Veilbrand(const std::string& args, bool window) {
     fs::path d = Fresh("out");
-    std::string env = window ? "DISPLAY=" + Xvfb::display + " " : "";
+    std::string env = window ? "DISPLAY=" + Xvfb::Display() + " " : "";
     std::string cmd = env + VB_BINARY + " " + args + " >" + (d / "out").string() + " 2>" + (d / "err").string();
     int status = std::system(cmd.c_str());
     WindowRun r{WIFEXITED(status) ? WEXITSTATUS(status) : -1, {}, ""};
@@ -128,13 +137,13 @@ WindowRun Veilbrand(const std::string& args, bool window) {
 const std::string kRoute = std::string(" --scene 1 --seconds 3 --input ") + VB_SOURCE_DIR + "/data/scripts/1-1.txt";
 
 TEST(Window, ARouteReportsTheSameAsHeadlessAndItsFramesAreMeasured) {
-    if (Xvfb::display.empty()) GTEST_SKIP() << "no Xvfb";
+    if (Xvfb::Display().empty()) GTEST_SKIP() << "no Xvfb";
     WindowRun headless = Veilbrand("--headless --report json" + kRoute + " --data-dir " + Player("headless"), false);
     ASSERT_EQ(headless.code, 0) << headless.err;
     for (const char* renderer : {"", " --renderer software", " --renderer accelerated"}) {
         SCOPED_TRACE(renderer);
         WindowRun window = Veilbrand(std::string("--report json --frame-stats") + renderer + kRoute + " --data-dir " + Player("window"), true);
-        ASSERT_EQ(window.code, 0) << window.err << "display " << Xvfb::display;
+        ASSERT_EQ(window.code, 0) << window.err << "display " << Xvfb::Display();
         ASSERT_EQ(window.lines.size(), 2u) << window.err;
         EXPECT_EQ(window.lines[0], headless.lines.at(0));
         auto stats = nlohmann::json::parse(window.lines[1]);
@@ -151,7 +160,7 @@ TEST(Window, ARouteReportsTheSameAsHeadlessAndItsFramesAreMeasured) {
 }
 
 TEST(Window, ScreenshotsShowTheMapAndItsInterface) {
-    if (Xvfb::display.empty()) GTEST_SKIP() << "no Xvfb";
+    if (Xvfb::Display().empty()) GTEST_SKIP() << "no Xvfb";
     fs::path png = Fresh("shot") / "map.png";
     WindowRun window = Veilbrand("--screenshot " + png.string() + kRoute + " --data-dir " + Player("shot"), true);
     ASSERT_EQ(window.code, 0) << window.err;

@@ -135,7 +135,7 @@ TEST(MenuRedDots, ShowThroughTheFirstVisitAndTheEquipmentEntryClearsBothItemDots
     EXPECT_TRUE(g.W("Coins").activeInHierarchy()) << "the gold shows over the equipment";
     ASSERT_TRUE(g.Click("QuickEquPanelBack"));
     EXPECT_EQ(g.Screen(), "maps1");
-    EXPECT_FALSE(g.W("Coins").active);
+    EXPECT_TRUE(g.W("Coins").active) << "the map list shows the gold its rewards pay";
     // The counters stop at 3, and from the second visit on the dots are gone.
     for (int visit = 0; visit < 4; ++visit) {
         g.rt().LoadSceneNow(0);
@@ -144,6 +144,31 @@ TEST(MenuRedDots, ShowThroughTheFirstVisitAndTheEquipmentEntryClearsBothItemDots
     EXPECT_EQ(keys::Get(g.store, keys::redIconStartAchiv), 3);
     EXPECT_FALSE(g.W("RedIconAchiv").active);
     EXPECT_FALSE(g.W("RedIconMenuStart").active);
+}
+
+// The quick menu's panels cover the map list one at a time: its button, which would
+// slide the list out over a panel and stack a second one on it, waits for the close.
+TEST(MenuQuickPanels, OneAtATimeAndTheListsButtonWaitsForTheClose) {
+    MenuPlay g(0, [](MemoryStore& s) { keys::Set(s, keys::lvlAt, 2); });
+    StartManager::MyInstance()->SetAct1();
+    g.Frames(1);
+    ASSERT_TRUE(g.Click("QuickMenuButton"));
+    g.Frames(20);
+    ASSERT_TRUE(g.Click("QuickEquPanelOpen"));
+    EXPECT_EQ(g.Screen(), "quick-equipment");
+    EXPECT_FALSE(g.W("QuickMenuButton").activeInHierarchy());
+    EXPECT_FALSE(g.Click("QuickMenuButton"));
+    // A panel opened over another (the gift opens by itself once): the first one goes.
+    QuickMenu::MyInstance()->startQucikAchvi();
+    g.Frames(1);
+    EXPECT_EQ(g.Screen(), "quick-achievements");
+    EXPECT_FALSE(g.W("QuickEquPanel").activeInHierarchy());
+    EXPECT_FALSE(g.W("Equipments").activeInHierarchy());
+    EXPECT_FALSE(g.W("QuickMenuButton").activeInHierarchy());
+    ASSERT_TRUE(g.Click("AchievBack"));
+    EXPECT_EQ(g.Screen(), "maps1");
+    EXPECT_TRUE(g.W("QuickMenuButton").activeInHierarchy()) << "back with the map list";
+    EXPECT_TRUE(g.W("Back").activeInHierarchy());
 }
 
 TEST(MenuKeys, TheKeyboardMovesTheFocusConfirmsAndGoesBack) {

@@ -86,14 +86,16 @@ const Sprite& Registered(const std::string& name, Sprite s) {
 // Sprite units to the screen: y up, `ppm` pixels a unit, the origin at `at`.
 Affine2 Place(Vec2 at, float ppm = kPpm) { return Affine2{ppm, 0, 0, -ppm, at}; }
 
-class DrawCache : public ::testing::Test {
+// The tiles are kept as pixels that the game copies and blends into the screen
+// surface itself (the parameter), or as textures handed to SDL.
+class DrawCache : public ::testing::TestWithParam<bool> {
 protected:
     void SetUp() override {
         surface = SDL_CreateRGBSurfaceWithFormat(0, kW, kH, 32, SDL_PIXELFORMAT_ARGB8888);
         ASSERT_NE(surface, nullptr);
         sdl = SDL_CreateSoftwareRenderer(surface);
         ASSERT_NE(sdl, nullptr) << SDL_GetError();
-        r = std::make_unique<SdlRenderer>(sdl);
+        r = std::make_unique<SdlRenderer>(sdl, GetParam() ? surface : nullptr);
     }
     void TearDown() override {
         r.reset();
@@ -149,7 +151,7 @@ int Differing(const Pixels& a, const Pixels& b, int tolerance = 3) {
 
 // ---- Large sprites from tiles. --------------------------------------------------------
 
-TEST_F(DrawCache, TilesDrawWhatTheShapesDraw) {
+TEST_P(DrawCache, TilesDrawWhatTheShapesDraw) {
     struct Case {
         const char* label;
         Sprite sprite;
@@ -180,7 +182,7 @@ TEST_F(DrawCache, TilesDrawWhatTheShapesDraw) {
     }
 }
 
-TEST_F(DrawCache, CopiesSideBySideLeaveNoGap) {
+TEST_P(DrawCache, CopiesSideBySideLeaveNoGap) {
     // A layer of a width that is no whole number of pixels, laid edge to edge as the
     // backdrop is, between pixels; the copies at the sides show too little of
     // themselves for tiles and are drawn shape by shape.
@@ -203,7 +205,7 @@ TEST_F(DrawCache, CopiesSideBySideLeaveNoGap) {
     }
 }
 
-TEST_F(DrawCache, AChangedSpriteIsDrawnChanged) {
+TEST_P(DrawCache, AChangedSpriteIsDrawnChanged) {
     struct Case {
         const char* label;
         std::function<const Sprite&()> change;  // after the first sprite has its tiles
@@ -240,7 +242,7 @@ TEST_F(DrawCache, AChangedSpriteIsDrawnChanged) {
     }
 }
 
-TEST_F(DrawCache, OnlyLargeSteadySpritesOfTheLibraryAreKept) {
+TEST_P(DrawCache, OnlyLargeSteadySpritesOfTheLibraryAreKept) {
     Sprite loose = Hills();
     const Sprite& layer = Registered("cache_test_layer", Hills());
     struct Case {
@@ -259,7 +261,7 @@ TEST_F(DrawCache, OnlyLargeSteadySpritesOfTheLibraryAreKept) {
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.label);
-        r = std::make_unique<SdlRenderer>(sdl);
+        r = std::make_unique<SdlRenderer>(sdl, GetParam() ? surface : nullptr);
         for (int f = 0; f < 5; ++f) {
             Pixels want = Shapes(*c.sprite, c.place(f));
             Pixels got = Frame([&] { r->DrawSprite(*c.sprite, c.place(f), Color::White(), false); });
@@ -269,7 +271,7 @@ TEST_F(DrawCache, OnlyLargeSteadySpritesOfTheLibraryAreKept) {
     }
 }
 
-TEST_F(DrawCache, AClearUnderALayerCoveringTheScreenLeavesNothingBehind) {
+TEST_P(DrawCache, AClearUnderALayerCoveringTheScreenLeavesNothingBehind) {
     // A sky larger than the screen, drawn first: the clear under it may be skipped, but
     // nothing of an earlier frame shows, and frames without it are cleared as ever.
     Sprite sky = Sky();
@@ -290,7 +292,7 @@ TEST_F(DrawCache, AClearUnderALayerCoveringTheScreenLeavesNothingBehind) {
     EXPECT_EQ(Differing(after, want), 0);
 }
 
-TEST_F(DrawCache, TilesNoLongerDrawnAreLetGo) {
+TEST_P(DrawCache, TilesNoLongerDrawnAreLetGo) {
     const Sprite& s = Registered("cache_test_layer", Sky());
     Settled(s, Place({160, 100}));
     size_t kept = r->cachedTiles();
@@ -304,6 +306,9 @@ TEST_F(DrawCache, TilesNoLongerDrawnAreLetGo) {
 }
 
 // ---- Shapes. --------------------------------------------------------------------------
+
+INSTANTIATE_TEST_SUITE_P(BlendedByTheGame, DrawCache, ::testing::Values(true));
+INSTANTIATE_TEST_SUITE_P(BlendedBySdl, DrawCache, ::testing::Values(false));
 
 TEST(SpriteShapes, ThoseWhollyOffScreenAreLeftOut) {
     Sprite s;
@@ -346,7 +351,7 @@ protected:
     }
 };
 
-TEST_F(RowFills, SeeThroughShapesCoverWhatTrianglesCover) {
+TEST_P(RowFills, SeeThroughShapesCoverWhatTrianglesCover) {
     const SDL_Color glass = ToSdl({0.9f, 0.8f, 0.3f, 0.3f});
     const Vec2 slanted[] = {{20.3f, 30.8f}, {200.6f, 12.2f}, {290.1f, 150.5f}, {60.7f, 180.9f}};
     std::vector<Vec2> rounded;
@@ -371,6 +376,7 @@ TEST_F(RowFills, SeeThroughShapesCoverWhatTrianglesCover) {
         SCOPED_TRACE(c.label);
         Pixels want = AsTriangles(c.draw);
         ShapeBatch rows(sdl, ShapeTarget::SoftwareScreen);
+        if (GetParam()) rows.SetScreenPixels([this] { return surface; });
         Pixels got = Frame([&] {
             r->Flush();  // the clear, before drawing past the renderer
             c.draw(rows);
@@ -381,7 +387,7 @@ TEST_F(RowFills, SeeThroughShapesCoverWhatTrianglesCover) {
     }
 }
 
-TEST_F(RowFills, ShapesBlendInTheOrderDrawn) {
+TEST_P(RowFills, ShapesBlendInTheOrderDrawn) {
     // Opaque and see-through shapes over one another, queued as geometry or filled at
     // once: each lands on what came before it.
     const Vec2 square[] = {{150, 90}, {170, 90}, {170, 110}, {150, 110}};
@@ -402,6 +408,9 @@ TEST_F(RowFills, ShapesBlendInTheOrderDrawn) {
     EXPECT_TRUE(near(px[92 * kW + 152], 255, 255, 255)) << std::hex << px[92 * kW + 152];  // white over both
     EXPECT_TRUE(near(px[100 * kW + 160], 128, 128, 128)) << std::hex << px[100 * kW + 160];  // black half over white
 }
+
+INSTANTIATE_TEST_SUITE_P(BlendedByTheGame, RowFills, ::testing::Values(true));
+INSTANTIATE_TEST_SUITE_P(BlendedBySdl, RowFills, ::testing::Values(false));
 
 }  // namespace
 }  // namespace vb

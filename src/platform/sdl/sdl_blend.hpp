@@ -10,5 +10,8 @@ namespace vb {
 // dst = src + dst * (255 - src alpha) / 255, channel by channel, over `w` x `h`
 // pixels; pitches in bytes.
 void BlendPremultiplied(const uint32_t* src, int srcPitch, uint32_t* dst, int dstPitch, int w, int h);
+// One colour, of straight `r`, `g`, `b` and alpha `a`, blended over `w` x `h` pixels as
+// SDL blends a shape of it.
+void BlendColour(uint8_t r, uint8_t g, uint8_t b, uint8_t a, uint32_t* dst, int dstPitch, int w, int h);
 
 }  // namespace vb

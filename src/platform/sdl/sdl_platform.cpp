@@ -30,6 +30,9 @@ namespace vb {
 namespace {
 
 constexpr float kStickDeadZone = 0.35f;
+// How often, and how far apart, a display that does not answer is asked again.
+constexpr int kDisplayAttempts = 10;
+constexpr Uint32 kDisplayRetryMs = 100;
 constexpr const char* kAxis = "Horizontal";
 
 std::string KeyName(SDL_Keycode sym) {
@@ -363,17 +366,27 @@ struct SdlPlatform::Impl {
 SdlPlatform::SdlPlatform() : impl_(std::make_unique<Impl>()) {}
 SdlPlatform::~SdlPlatform() { impl_->Shutdown(); }
 
-bool SdlPlatform::HasDisplay() {
+bool SdlPlatform::HasDisplay(std::string* why) {
     if (SDL_WasInit(SDL_INIT_VIDEO)) return true;
 #if defined(__linux__) && !defined(__ANDROID__)
     // With neither display variable set no display server can be reached, and probing
     // for one makes the windowing libraries print their own complaints before our line.
     if (!std::getenv("DISPLAY") && !std::getenv("WAYLAND_DISPLAY") && !std::getenv("SDL_VIDEODRIVER")) return false;
 #endif
-    if (SDL_InitSubSystem(SDL_INIT_VIDEO) != 0) return false;
-    bool any = !HeadlessDriver() && SDL_GetNumVideoDisplays() > 0;
-    SDL_QuitSubSystem(SDL_INIT_VIDEO);
-    return any;
+    // An X server that has just lost its last client starts over and refuses
+    // connections for a moment (a virtual display the game alone uses): a display that
+    // answers nothing is asked again a few times.
+    for (int attempt = 0; attempt < kDisplayAttempts; ++attempt) {
+        if (attempt > 0) SDL_Delay(kDisplayRetryMs);
+        if (SDL_InitSubSystem(SDL_INIT_VIDEO) != 0) {
+            if (why) *why = SDL_GetError();
+            continue;
+        }
+        bool any = !HeadlessDriver() && SDL_GetNumVideoDisplays() > 0;
+        SDL_QuitSubSystem(SDL_INIT_VIDEO);
+        if (any) return true;
+    }
+    return false;
 }
 
 bool SdlPlatform::Init(const WindowOptions& o, std::string& error) {
@@ -391,12 +404,19 @@ bool SdlPlatform::Init(const WindowOptions& o, std::string& error) {
                 (software ? "; drawing with the software renderer" : ""));
     }
 #endif
-    if (SDL_Init(SDL_INIT_VIDEO | SDL_INIT_EVENTS) != 0) {
-        error = std::string("cannot start the video system: ") + SDL_GetError();
-        return false;
-    }
-    m.sdlInit = true;
-    if (HeadlessDriver()) {
+    for (int attempt = 0;; ++attempt) {
+        if (SDL_Init(SDL_INIT_VIDEO | SDL_INIT_EVENTS) != 0) {
+            error = std::string("cannot start the video system: ") + SDL_GetError();
+            return false;
+        }
+        m.sdlInit = true;
+        if (!HeadlessDriver()) break;
+        // See HasDisplay: a display starting over answers again in a moment.
+        if (attempt + 1 < kDisplayAttempts) {
+            m.Shutdown();
+            SDL_Delay(kDisplayRetryMs);
+            continue;
+        }
         error = std::string("no display (video driver \"") + (SDL_GetCurrentVideoDriver() ? SDL_GetCurrentVideoDriver() : "none") + "\")";
         m.Shutdown();
         return false;

@@ -66,7 +66,8 @@ public:
     bool SaveScreenshot(const std::string& pngPath);
 
     // Whether a video device can be opened here at all.
-    static bool HasDisplay();
+    // `why`, when given, receives what the windowing library said when there is none.
+    static bool HasDisplay(std::string* why = nullptr);
 
 private:
     struct Impl;

@@ -60,6 +60,8 @@ SdlRenderer::SdlRenderer(SDL_Renderer* r, SDL_Surface* screen) : r_(r), batch_(r
     SDL_RendererInfo info;
     keepsLayers_ = TargetOf(r) == ShapeTarget::SoftwareScreen && SDL_GetRendererInfo(r, &info) == 0 &&
                    (info.flags & SDL_RENDERER_TARGETTEXTURE);
+    tiles_.SetScreenPixels([this] { return ScreenPixels(); });
+    batch_.SetScreenPixels([this] { return ScreenPixels(); });
     for (const char* f : kFonts)
         if (std::filesystem::exists(f)) {
             fontPath_ = f;
@@ -333,6 +335,9 @@ bool SdlRenderer::Picture(Layer& l) {
 }
 
 SDL_Surface* SdlRenderer::ScreenPixels() {
+    // Only a software renderer's screen is plain memory, and only while it is the one
+    // drawn on (not a picture being made).
+    if (TargetOf(r_) != ShapeTarget::SoftwareScreen || SDL_GetRenderTarget(r_)) return nullptr;
     SDL_Surface* s = screen_;
     if (!s)
         if (SDL_Window* w = SDL_RenderGetWindow(r_)) s = SDL_GetWindowSurface(w);

@@ -1,5 +1,7 @@
 #include "platform/sdl/sdl_shapes.hpp"
 
+#include "platform/sdl/sdl_blend.hpp"
+
 #include <algorithm>
 #include <climits>
 #include <cmath>
@@ -213,6 +215,15 @@ SDL_Texture* ShapeBatch::ColourBlock(SDL_Color c) {
 }
 
 void ShapeBatch::CopyColour(const SDL_Rect& r, SDL_Color c) {
+    if (SDL_Surface* s = screenPixels_ ? screenPixels_() : nullptr) {
+        SDL_Rect screen{0, 0, s->w, s->h}, part;
+        if (!SDL_IntersectRect(&r, &screen, &part)) return;
+        // What SDL has queued lands first.
+        SDL_RenderFlush(r_);
+        auto* row = reinterpret_cast<Uint32*>(static_cast<Uint8*>(s->pixels) + static_cast<size_t>(part.y) * s->pitch) + part.x;
+        BlendColour(c.r, c.g, c.b, c.a, row, s->pitch, part.w, part.h);
+        return;
+    }
     SDL_Texture* tex = ColourBlock(c);
     if (!tex) return;
     SDL_SetTextureAlphaMod(tex, c.a);

@@ -10,6 +10,7 @@
 // and those copied from a block of its colour with the shape's alpha, the one blend
 // SDL does at memory speed.
 #include <cstdint>
+#include <functional>
 #include <map>
 #include <unordered_map>
 #include <vector>
@@ -60,6 +61,9 @@ public:
     void SetBlend(SDL_BlendMode mode);
     // Once a frame: colour blocks not used for a while are let go.
     void EndFrame();
+    // Where the screen's own pixels can be written (see SpriteTiles::SetScreenPixels):
+    // see-through rows are then blended in by the game, with no colour blocks at all.
+    void SetScreenPixels(std::function<SDL_Surface*()> pixels) { screenPixels_ = std::move(pixels); }
     // What is drawn on changes (a software renderer drawing into a picture of its own
     // rather than onto its screen). Flushes first.
     void SetTarget(ShapeTarget target) {
@@ -84,6 +88,7 @@ private:
         uint64_t lastUsed = 0;
     };
     std::unordered_map<Uint32, Block> blocks_;  // by colour, alpha left out
+    std::function<SDL_Surface*()> screenPixels_;
     uint64_t frame_ = 0;
 
     // Makes room for a shape of `vertices` points in colour `c`.

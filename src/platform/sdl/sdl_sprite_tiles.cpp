@@ -5,6 +5,7 @@
 #include <optional>
 #include <tuple>
 
+#include "platform/sdl/sdl_blend.hpp"
 #include "platform/sdl/sdl_shapes.hpp"
 
 namespace vb {
@@ -151,26 +152,45 @@ bool SpriteTiles::Draw(const Sprite& s, const Affine2& m, Color tint, bool flat,
     int c0 = (x0 - px) / kT, c1 = (x1 - 1 - px) / kT;
     int r0 = (y0 - py) / kT, r1 = (y1 - 1 - py) / kT;
     bool covers = x0 == 0 && y0 == 0 && x1 == W && y1 == H;
+    SDL_Surface* direct = screenPixels_ ? screenPixels_() : nullptr;
+    if (direct && (direct->w < W || direct->h < H)) direct = nullptr;
     for (int row = r0; row <= r1; ++row)
         for (int col = c0; col <= c1; ++col) {
             auto [ti, made] = p.tiles.try_emplace(row * p.cols + col);
             Tile& t = ti->second;
-            if (made) MakeTile(t, s, p, col, row, tint, flat);
+            if (made) MakeTile(t, s, p, col, row, tint, flat, direct != nullptr);
+            if (!direct && !t.pixels.empty()) ToTexture(t);
             t.lastUsed = frame_;
             covers = covers && t.opaque;
         }
     beforeCopies(covers);
+    // What SDL has queued lands before the tiles go in.
+    if (direct) SDL_RenderFlush(screen_);
+    SDL_Rect screen{0, 0, W, H};
     for (int row = r0; row <= r1; ++row)
         for (int col = c0; col <= c1; ++col) {
             const Tile& t = p.tiles[row * p.cols + col];
-            if (!t.tex) continue;
+            if (t.empty()) continue;
             SDL_Rect dst{px + col * kT, py + row * kT, kT, kT};
-            SDL_RenderCopy(screen_, t.tex, nullptr, &dst);
+            if (!direct) {
+                SDL_RenderCopy(screen_, t.tex, nullptr, &dst);
+                continue;
+            }
+            SDL_Rect vis;
+            if (!SDL_IntersectRect(&dst, &screen, &vis)) continue;
+            const Uint32* src = t.pixels.data() + (vis.y - dst.y) * kT + (vis.x - dst.x);
+            auto* out = reinterpret_cast<Uint32*>(static_cast<Uint8*>(direct->pixels) + static_cast<size_t>(vis.y) * direct->pitch) + vis.x;
+            if (t.opaque) {
+                for (int y = 0; y < vis.h; ++y)
+                    std::copy_n(src + y * kT, vis.w, reinterpret_cast<Uint32*>(reinterpret_cast<Uint8*>(out) + static_cast<size_t>(y) * direct->pitch));
+            } else {
+                BlendPremultiplied(src, kT * 4, out, direct->pitch, vis.w, vis.h);
+            }
         }
     return true;
 }
 
-void SpriteTiles::MakeTile(Tile& t, const Sprite& s, const Picture& p, int col, int row, Color tint, bool flat) {
+void SpriteTiles::MakeTile(Tile& t, const Sprite& s, const Picture& p, int col, int row, Color tint, bool flat, bool asPixels) {
     Affine2 m{p.sx, 0, 0, p.sy, {p.ox - static_cast<float>(col * kT), p.oy - static_cast<float>(row * kT)}};
     auto paint = [&](Renderer& canvas) {
         canvas.Clear({0, 0, 0, 0});
@@ -194,8 +214,8 @@ void SpriteTiles::MakeTile(Tile& t, const Sprite& s, const Picture& p, int col, 
     }
     if (blended) paint(*masker_);
     // The painted tile holds colour already multiplied by coverage, which is how
-    // blending over a clear surface leaves it; the screen blends straight colour, so it
-    // is divided out again.
+    // blending over a clear surface leaves it. That is how the game blends tiles in;
+    // SDL blends straight colour, so for a texture it is divided out again.
     bool empty = true, opaque = true;
     for (int y = 0; y < kT; ++y) {
         Uint32* row = RowOf(paint_, y);
@@ -213,11 +233,19 @@ void SpriteTiles::MakeTile(Tile& t, const Sprite& s, const Picture& p, int col, 
                 continue;
             }
             empty = false;
+            if (asPixels) continue;
             auto straight = [a](Uint32 v) { return std::min<Uint32>(255, (v * 255 + a / 2) / a); };
             row[x] = (a << 24) | (straight((px >> 16) & 255) << 16) | (straight((px >> 8) & 255) << 8) | straight(px & 255);
         }
     }
     if (empty) return;
+    t.opaque = opaque;
+    if (asPixels) {
+        t.pixels.resize(kT * kT);
+        for (int y = 0; y < kT; ++y) std::copy_n(RowOf(paint_, y), kT, t.pixels.data() + y * kT);
+        ++tileCount_;
+        return;
+    }
     SDL_Texture* tex = nullptr;
     if (!spare_.empty()) {
         tex = spare_.back();
@@ -235,7 +263,36 @@ void SpriteTiles::MakeTile(Tile& t, const Sprite& s, const Picture& p, int col, 
     ++tileCount_;
 }
 
+void SpriteTiles::ToTexture(Tile& t) {
+    SDL_Texture* tex = spare_.empty() ? SDL_CreateTexture(screen_, SDL_PIXELFORMAT_ARGB8888, SDL_TEXTUREACCESS_STATIC, kT, kT) : spare_.back();
+    if (!spare_.empty()) spare_.pop_back();
+    if (tex) {
+        std::vector<Uint32> straight = t.pixels;
+        for (Uint32& px : straight) {
+            Uint32 a = px >> 24;
+            if (a == 255 || a == 0) continue;
+            auto un = [a](Uint32 v) { return std::min<Uint32>(255, (v * 255 + a / 2) / a); };
+            px = (a << 24) | (un((px >> 16) & 255) << 16) | (un((px >> 8) & 255) << 8) | un(px & 255);
+        }
+        SDL_SetTextureScaleMode(tex, SDL_ScaleModeNearest);
+        SDL_UpdateTexture(tex, nullptr, straight.data(), kT * 4);
+        SDL_SetTextureBlendMode(tex, t.opaque ? SDL_BLENDMODE_NONE : SDL_BLENDMODE_BLEND);
+    }
+    t.tex = tex;
+    std::vector<Uint32>().swap(t.pixels);
+    if (!tex) {
+        t.opaque = false;
+        --tileCount_;
+    }
+}
+
 void SpriteTiles::Release(Tile& t) {
+    if (!t.pixels.empty()) {
+        std::vector<Uint32>().swap(t.pixels);
+        --tileCount_;
+        t.opaque = false;
+        return;
+    }
     if (!t.tex) return;
     --tileCount_;
     if (spare_.size() < kSpareTextures) spare_.push_back(t.tex);
@@ -275,7 +332,7 @@ void SpriteTiles::Evict() {
     std::vector<Kept> all;
     for (auto& [key, p] : pictures_)
         for (auto& [i, t] : p.tiles)
-            if (t.tex) all.push_back({t.lastUsed, &p, i});
+            if (!t.empty()) all.push_back({t.lastUsed, &p, i});
     std::sort(all.begin(), all.end(), [](const Kept& a, const Kept& b) { return a.lastUsed < b.lastUsed; });
     for (const Kept& k : all) {
         if (tileCount_ <= cap) break;

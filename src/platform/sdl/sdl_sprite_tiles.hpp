@@ -24,6 +24,11 @@ public:
     static constexpr int kTile = 128;  // pixels a side
 
     explicit SpriteTiles(SDL_Renderer* screen);
+    // Where the screen's own pixels can be written (a software renderer's surface,
+    // xRGB): tiles are then kept as pixels and copied or blended in by the game, at a
+    // fraction of what SDL's blit of a texture with an alpha channel costs. Null: the
+    // tiles are textures handed to SDL.
+    void SetScreenPixels(std::function<SDL_Surface*()> pixels) { screenPixels_ = std::move(pixels); }
     ~SpriteTiles();
     SpriteTiles(const SpriteTiles&) = delete;
     SpriteTiles& operator=(const SpriteTiles&) = delete;
@@ -40,9 +45,13 @@ public:
 
 private:
     struct Tile {
-        SDL_Texture* tex = nullptr;  // none when the tile is empty
+        // The tile as a texture in straight colour, or as pixels with colour multiplied
+        // by alpha (copied in by the game); neither when the tile is empty.
+        SDL_Texture* tex = nullptr;
+        std::vector<Uint32> pixels;
         bool opaque = false;
         uint64_t lastUsed = 0;
+        bool empty() const { return !tex && pixels.empty(); }
     };
     // A sprite at one scale and colour: sprite point p is picture pixel (sx p.x + ox, sy p.y + oy).
     struct Picture {
@@ -60,6 +69,7 @@ private:
     };
 
     SDL_Renderer* screen_;
+    std::function<SDL_Surface*()> screenPixels_;
     std::map<Key, Picture> pictures_;
     size_t tileCount_ = 0;
     uint64_t frame_ = 1;
@@ -72,7 +82,9 @@ private:
     SDL_Renderer* maskR_ = nullptr;
     std::unique_ptr<Renderer> painter_, masker_;
 
-    void MakeTile(Tile& t, const Sprite& s, const Picture& p, int col, int row, Color tint, bool flat);
+    void MakeTile(Tile& t, const Sprite& s, const Picture& p, int col, int row, Color tint, bool flat, bool asPixels);
+    // A tile kept as pixels, as a texture (the screen's pixels are out of reach now).
+    void ToTexture(Tile& t);
     void Release(Tile& t);
     void Evict();
 };
