@@ -17,7 +17,10 @@ platform's middle; none is infinitely far).
 Actions: right, left, stop, jump, dash, attack, bow, click NAME, wait (nothing; marks a time),
 face (a tap toward the nearest living enemy, so the next blow or arrow goes its way),
 engage (toward the nearest living enemy on the hero's level until it is in the sword's
-reach, jumping up to one on a step just above, then a blow).
+reach, jumping up to one on a step just above, then a blow),
+advance right|left [X] (on the way, fighting any enemy that stands near on the hero's
+level; with X, no farther than X: "until x>=60 near>=6 every 0.45: advance right 60"
+fights along to x 60 until nothing stands within 6 metres).
 A line "until CONDITIONS every S [max N]: ACTIONS" repeats the actions every S seconds,
 the first time S after the previous step, until the conditions hold (at most N times,
 30 unless said): "until dead>=2 every 0.4: engage" fights until a second enemy is down.
@@ -39,6 +42,8 @@ WALK = 8.0
 REACH = 1.6
 TURN = 0.15
 CLIMB = 0.3
+# How near on his level an enemy must stand for `advance` to stop and fight it.
+ADVANCE_FIGHT = 4.0
 
 
 def parse(plan_text):
@@ -121,6 +126,7 @@ def holds(cond, hero, t, since, line=None):
 
 
 def emit(t, acts, line=None):
+    hero = (line or {}).get("hero")
     out = []
     i = 0
     while i < len(acts):
@@ -154,6 +160,30 @@ def emit(t, acts, line=None):
                 at = t + walk
             out.append((at, "attack press"))
             out.append((at + FRAME, "attack release"))
+        elif a == "advance":
+            # On the way (right or left, up to an x when one is given), fighting what
+            # stands near on the hero's level; past the x he waits for it.
+            i += 1
+            right = acts[i] == "right"
+            limit = None
+            if i + 1 < len(acts) and re.fullmatch(r"-?[0-9.]+", acts[i + 1]):
+                i += 1
+                limit = float(acts[i])
+            near = ((line or {}).get("enemies") or {}).get("nearest")
+            x = (hero or {}).get("x", 0)
+            if near and abs(near["dx"]) <= ADVANCE_FIGHT and abs(near["dy"]) < 1.8 and near["dx"] != 0:
+                side = "horizontal 1" if near["dx"] > 0 else "horizontal -1"
+                walk = FRAME
+                if abs(near["dx"]) > REACH:
+                    walk = max(FRAME, round(min(abs(near["dx"]) - 1.0, 2.0) / WALK / FRAME) * FRAME)
+                out.append((t, side))
+                out.append((t + walk, "horizontal 0"))
+                out.append((t + walk, "attack press"))
+                out.append((t + walk + FRAME, "attack release"))
+            elif limit is not None and (x >= limit if right else x <= limit):
+                out.append((t, "horizontal 0"))
+            else:
+                out.append((t, "horizontal 1" if right else "horizontal -1"))
         elif a == "right":
             out.append((t, "horizontal 1"))
         elif a == "left":

@@ -49,7 +49,9 @@ Zone ExitOf(const fs::path& map) {
 
 // One row a map of the scene table: its two recorded routes and what its fighting route
 // must show, so a change that takes the fight out of a map fails here. Adding a map to
-// the game is adding its row (a test below asks for one per map of the table).
+// the game is adding its row (a test below asks for one per map of the table). A map
+// built ahead of the table (1-9 while 1-5 is missing) has its row too: it is played as
+// a draft from its file until the maps before it join the game.
 struct MapRoutes {
     int scene;
     const char* map;
@@ -65,7 +67,13 @@ const MapRoutes kMaps[] = {
     {3, "1-3", 60, 6, 1, 72},
     {4, "1-4", 76, 9, 2, 92},
     {5, "1-5", 100, 8, 2, 115},
+    {9, "1-9", 80, 14, 1, 90},
 };
+
+bool InTable(const MapRoutes& r) {
+    json table = json::parse(Slurp(fs::path(VB_SOURCE_DIR) / "data/scenes.json"));
+    return table["scenes"].contains(std::to_string(r.scene));
+}
 
 // A route played headless by a returning player (the first-run scene behind him) from
 // the map's start; its report.
@@ -77,7 +85,9 @@ json Play(const MapRoutes& r, const std::string& script, double seconds) {
     std::string data = (dir / "data").string();
     if (Sh(std::string(VB_BINARY) + " save set FirstTime 1 --data-dir " + data + " >/dev/null") != 0)
         throw std::runtime_error("cannot prepare the saved progress");
-    std::string cmd = std::string(VB_BINARY) + " --headless --scene " + std::to_string(r.scene) + " --input " +
+    std::string start = InTable(r) ? "--scene " + std::to_string(r.scene)
+                                   : "--map " + (src / "data/scenes" / (std::string(r.map) + ".tmj")).string();
+    std::string cmd = std::string(VB_BINARY) + " --headless " + start + " --input " +
                       (src / "data/scripts" / (script + ".txt")).string() + " --seconds " + std::to_string(seconds) +
                       " --report json --data-dir " + data + " >" + (dir / "out").string() + " 2>" + (dir / "err").string();
     if (Sh(cmd) != 0) throw std::runtime_error(script + ": the run failed: " + Slurp(dir / "err"));
@@ -90,12 +100,16 @@ json Play(const MapRoutes& r, const std::string& script, double seconds) {
 // next map unlocked when the game has one.
 void ExpectFinished(const MapRoutes& r, const json& rep, const std::string& script) {
     fs::path src = VB_SOURCE_DIR;
-    EXPECT_EQ(rep["scene"], r.scene) << script << ": the run left its map";
+    bool inTable = InTable(r);
+    // A draft plays outside the play order: no scene, no unlock.
+    EXPECT_EQ(rep["scene"], inTable ? r.scene : -1) << script << ": the run left its map";
     ASSERT_TRUE(rep.contains("completed") && rep["completed"].is_object()) << script << ": " << rep.dump();
-    EXPECT_EQ(rep["completed"]["map"], r.map);
-    json table = json::parse(Slurp(src / "data/scenes.json"));
-    bool hasNext = table["scenes"].contains(std::to_string(r.scene + 1));
-    EXPECT_EQ(rep["completed"]["lvlAt"], hasNext ? r.scene + 1 : 0) << "the unlock after map " << r.map;
+    if (inTable) {
+        EXPECT_EQ(rep["completed"]["map"], r.map);
+        json table = json::parse(Slurp(src / "data/scenes.json"));
+        bool hasNext = table["scenes"].contains(std::to_string(r.scene + 1));
+        EXPECT_EQ(rep["completed"]["lvlAt"], hasNext ? r.scene + 1 : 0) << "the unlock after map " << r.map;
+    }
     ASSERT_TRUE(rep["hero"].is_object()) << script << ": " << rep.dump();
     EXPECT_GT(rep["hero"]["health"].get<double>(), 0) << script;
     EXPECT_EQ(rep["respawns"], 0) << script << ": the hero died on the way";
@@ -130,6 +144,7 @@ TEST_P(RecordedRun, TheCollectingRouteFindsEverything) {
     EXPECT_GE(t["secrets"]["placed"].get<int>(), 1) << "every map has secret places: " << t.dump();
     EXPECT_EQ(t["chests"]["found"], t["chests"]["placed"]) << script << ": " << t.dump();
     EXPECT_EQ(t["secrets"]["found"], t["secrets"]["placed"]) << script << ": " << t.dump();
+    if (!InTable(r)) return;  // the menu counts a map once it is in the game
     json menu = json::parse(Slurp(fs::path(VB_SOURCE_DIR) / "data/templates/MenuSystems.json"));
     bool listed = false;
     for (auto& c : menu["components"])
@@ -153,7 +168,14 @@ TEST(RecordedRoutes, EveryMapOfTheGameHasItsRoutes) {
     std::set<int> rows;
     for (auto& r : kMaps) {
         rows.insert(r.scene);
-        EXPECT_TRUE(table["scenes"].contains(std::to_string(r.scene))) << r.map << " is not in the scene table";
+        EXPECT_TRUE(table["scenes"].contains(std::to_string(r.scene)) ||
+                    fs::exists(src / "data/scenes" / (std::string(r.map) + ".tmj")))
+            << r.map << " is neither in the scene table nor built ahead of it";
+        if (!InTable(r)) {
+            bool gap = false;
+            for (int n = 1; n < r.scene; ++n) gap = gap || !table["scenes"].contains(std::to_string(n));
+            EXPECT_TRUE(gap) << r.map << ": every map before it is in the game; its place in the scene table waits";
+        }
         for (std::string script : {std::string(r.map), std::string(r.map) + "-all"})
             EXPECT_TRUE(fs::exists(src / "data/scripts" / (script + ".txt"))) << "no route data/scripts/" << script << ".txt";
     }
