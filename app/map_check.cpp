@@ -1,12 +1,14 @@
 #include "app/map_check.hpp"
 
 #include <algorithm>
+#include <array>
 #include <cmath>
 #include <cstdint>
 #include <fstream>
 #include <queue>
 #include <sstream>
 #include <limits>
+#include <numeric>
 #include <memory>
 #include <nlohmann/json.hpp>
 #include <unordered_set>
@@ -59,6 +61,53 @@ struct Grid {
 struct Rect {
     float x0, y0, x1, y1;
     bool Overlaps(const Rect& o) const { return x0 < o.x1 && o.x0 < x1 && y0 < o.y1 && o.y0 < y1; }
+};
+
+// Ground that is not tiles. A cracking platform holds for a while after the hero first
+// touches it and is gone after that; a moving platform shuttles between its two ends
+// and carries whoever stands on it; a jump mushroom throws the hero up when he drops
+// onto it.
+struct Platform {
+    Rect rest;            // where it stands when the map starts
+    Vec2 travel;          // from its first end to its second (nothing for a cracking one)
+    float speed = 0;      // metres a second along the way
+    float holds = -1;     // a cracking one: seconds it holds after the touch
+    bool Moves() const { return speed > 0 && (travel.x != 0 || travel.y != 0); }
+    // It leaves its first end at once, turns at each end and comes back, as it is stepped.
+    Vec2 Offset(float t) const {
+        if (!Moves()) return {0, 0};
+        float len = travel.Length(), leg = len / speed;
+        float s = std::fmod(t, 2 * leg);
+        float u = s < leg ? s / leg : 2 - s / leg;
+        return travel * u;
+    }
+    Rect At(float t) const {
+        Vec2 o = Offset(t);
+        return {rest.x0 + o.x, rest.y0 + o.y, rest.x1 + o.x, rest.y1 + o.y};
+    }
+};
+struct Spring {
+    Rect area;
+    float force;
+};
+// The cracking platforms a search follows one by one; a map with more is refused.
+constexpr int kMaxCracking = 32;
+struct Extras {
+    std::vector<Platform> platforms;  // the cracking ones first, by index below kMaxCracking
+    std::vector<Spring> springs;
+    int cracking = 0;
+    // The moving platforms stand again as they stood after this many seconds: near
+    // them the search tells states apart by where in it they are. 0 when nothing moves.
+    float cycle = 0;
+    // Where that matters: the ground each moving platform sweeps, and some way around it.
+    // Far from them, states that differ only in the time are one; the hero can wait
+    // for a platform where he reaches it.
+    std::vector<Rect> timed;
+    bool Timed(float x, float y) const {
+        for (auto& r : timed)
+            if (x >= r.x0 && x <= r.x1 && y >= r.y0 && y <= r.y1) return true;
+        return false;
+    }
 };
 
 float Num(Behaviour& b, const char* field, float fallback) {
@@ -130,11 +179,18 @@ struct Body {
     bool grounded = false, wall = false, wallSliding = false, canNormalJump = false, canWallJump = false;
     bool attempting = false, hasWallJumped = false, canMove = true, canFlip = true, dashing = false;
     float jumpTimer = 0, wallJumpTimer = 0, wallJumpStop = 0, dashLeft = 0, sinceDash = 1e9f;
+    // The platforms: the clock they move by, the one stood on (-1 none), when each
+    // cracking one was first touched (below 0: not yet), and whether a mushroom is under him.
+    float t = 0;
+    int standOn = -1;
+    bool onSpring = false;
+    std::array<float, kMaxCracking> touched;
+    Body() { touched.fill(-1); }
 };
 
 class Model {
 public:
-    Model(const HeroReach& r, const Grid& g) : r_(r), g_(g) {}
+    Model(const HeroReach& r, const Grid& g, const Extras& x) : r_(r), g_(g), x_(x) {}
 
     Rect Box(const Body& b) const { return {b.x - r_.halfWidth, b.y - r_.halfHeight, b.x + r_.halfWidth, b.y + r_.halfHeight}; }
 
@@ -160,9 +216,18 @@ public:
     // One physics step: the world moves the body, then the controller runs.
     void Step(Body& b, int dir) const {
         const float dt = r_.fixedDelta;
+        Carry(b, dt);
+        float t = b.t + dt;
         b.vy -= r_.gravity * dt;
+        float bx = b.x;
         MoveX(b, b.vx * dt);
+        PlatformsX(b, bx, t);
+        float by = b.y;
         MoveY(b, b.vy * dt);
+        PlatformsY(b, by, b.t, t);
+        b.t = t;
+        Touch(b, t);
+        Springs(b);
         // CheckJump
         if (b.jumpTimer > 0) {
             if (b.grounded) NormalJump(b);
@@ -227,10 +292,21 @@ public:
                     break;
                 }
             }
+        b.standOn = -1;
+        for (size_t i = 0; i < x_.platforms.size() && !b.grounded; ++i) {
+            if (!Present(b, i, b.t)) continue;
+            Rect p = x_.platforms[i].At(b.t);
+            float nx = std::clamp(gx, p.x0, p.x1), ny = std::clamp(gy, p.y0, p.y1);
+            if ((nx - gx) * (nx - gx) + (ny - gy) * (ny - gy) <= rad * rad) {
+                b.grounded = true;
+                b.standOn = static_cast<int>(i);
+            }
+        }
         float wx = b.x + r_.wallCheckX * b.facing, wy = b.y + r_.wallCheckY;
         b.wall = false;
         for (float d = 0; d <= r_.wallCheckDistance + 1e-4f; d += 0.05f)
-            if (g_.SolidAt(wx + d * b.facing, wy)) {
+            if (g_.SolidAt(wx + d * b.facing, wy) ||
+                PlatformAt(b, b.t, wx + d * b.facing - 1e-3f, wy - 1e-3f, wx + d * b.facing + 1e-3f, wy + 1e-3f)) {
                 b.wall = true;
                 break;
             }
@@ -239,6 +315,85 @@ public:
 private:
     const HeroReach& r_;
     const Grid& g_;
+    const Extras& x_;
+
+    // A platform is there at time t: a cracking one until it has held its while.
+    bool Present(const Body& b, size_t i, float t) const {
+        const Platform& p = x_.platforms[i];
+        return p.holds < 0 || b.touched[i] < 0 || t - b.touched[i] < p.holds;
+    }
+    bool PlatformAt(const Body& b, float t, float x0, float y0, float x1, float y1) const {
+        Rect q{x0, y0, x1, y1};
+        for (size_t i = 0; i < x_.platforms.size(); ++i)
+            if (Present(b, i, t) && x_.platforms[i].At(t).Overlaps(q)) return true;
+        return false;
+    }
+    // The world moves the platforms, carries the one stood on with its rider, and the
+    // hero meets their sides, tops and bottoms as he meets tiles.
+    void Carry(Body& b, float dt) const {
+        if (b.standOn < 0) return;
+        const Platform& p = x_.platforms[b.standOn];
+        Vec2 d = p.Offset(b.t + dt) - p.Offset(b.t);
+        if (d.x == 0 && d.y == 0) return;
+        float vx = b.vx, vy = b.vy;
+        MoveX(b, d.x);
+        MoveY(b, d.y);
+        b.vx = vx;
+        b.vy = vy;
+    }
+    void PlatformsX(Body& b, float before, float t) const {
+        const float e = 1e-3f;
+        float y0 = b.y - r_.halfHeight + e, y1 = b.y + r_.halfHeight - e;
+        for (size_t i = 0; i < x_.platforms.size(); ++i) {
+            if (!Present(b, i, t)) continue;
+            Rect p = x_.platforms[i].At(t);
+            if (y1 <= p.y0 || y0 >= p.y1) continue;
+            if (b.x > before && before + r_.halfWidth <= p.x0 + e && b.x + r_.halfWidth > p.x0) {
+                b.x = p.x0 - r_.halfWidth;
+                b.vx = 0;
+            } else if (b.x < before && before - r_.halfWidth >= p.x1 - e && b.x - r_.halfWidth < p.x1) {
+                b.x = p.x1 + r_.halfWidth;
+                b.vx = 0;
+            }
+        }
+    }
+    void PlatformsY(Body& b, float before, float t0, float t) const {
+        const float e = 1e-3f;
+        float x0 = b.x - r_.halfWidth + e, x1 = b.x + r_.halfWidth - e;
+        for (size_t i = 0; i < x_.platforms.size(); ++i) {
+            if (!Present(b, i, t)) continue;
+            Rect was = x_.platforms[i].At(t0), p = x_.platforms[i].At(t);
+            if (x1 <= p.x0 || x0 >= p.x1) continue;
+            if (before - r_.halfHeight >= was.y1 - 0.05f && b.y - r_.halfHeight < p.y1) {
+                b.y = p.y1 + r_.halfHeight;
+                b.vy = std::max(0.f, b.vy);
+            } else if (before + r_.halfHeight <= was.y0 + 0.05f && b.y + r_.halfHeight > p.y0) {
+                b.y = p.y0 - r_.halfHeight;
+                b.vy = std::min(0.f, b.vy);
+            }
+        }
+    }
+    // A cracking platform starts its while at the hero's first touch, from any side.
+    void Touch(Body& b, float t) const {
+        Rect box{b.x - r_.halfWidth - 0.02f, b.y - r_.halfHeight - 0.02f, b.x + r_.halfWidth + 0.02f, b.y + r_.halfHeight + 0.02f};
+        for (int i = 0; i < x_.cracking; ++i)
+            if (b.touched[i] < 0 && x_.platforms[i].At(t).Overlaps(box)) b.touched[i] = t;
+    }
+    // A mushroom throws up a hero who drops into it, as its trigger does.
+    void Springs(Body& b) const {
+        Rect box = Box(b);
+        bool in = false;
+        for (auto& s : x_.springs)
+            if (s.area.Overlaps(box)) {
+                in = true;
+                if (!b.onSpring && !b.grounded) {
+                    b.vx = 0;
+                    b.vy = s.force;
+                    b.jumpsLeft = 1;
+                }
+            }
+        b.onSpring = in;
+    }
 
     void NormalJump(Body& b) const {
         if (!b.canNormalJump) return;
@@ -317,7 +472,7 @@ private:
 
 // States closer than this count as one: half a metre, two metres per second, and
 // whether the dash and the air jump are still to come.
-uint64_t Key(const Body& b, float dashCoolDown) {
+uint64_t Key(const Body& b, float dashCoolDown, const Extras& x) {
     auto q = [](float v, float scale, int bits) {
         long k = std::lround(v * scale);
         return static_cast<uint64_t>(k) & ((1ull << bits) - 1);
@@ -332,6 +487,18 @@ uint64_t Key(const Body& b, float dashCoolDown) {
     // The dash's cool-down in half seconds; all ready states alike.
     k = (k << 4) | static_cast<uint64_t>(std::clamp(static_cast<int>(std::min(b.sinceDash, dashCoolDown) * 2), 0, 15));
     k = (k << 1) | (b.hasWallJumped && b.wallJumpTimer > 0);
+    // Where the moving platforms are in their cycle, in fifths of a second.
+    k = (k << 9) | (x.cycle > 0 && x.Timed(b.x, b.y) ? static_cast<uint64_t>(std::fmod(b.t, x.cycle) * 5) & 511 : 0);
+    // Which cracking platforms have been touched, folded, and how long the one under
+    // the hero has left, in quarters of its while.
+    uint64_t touched = 0;
+    for (int i = 0; i < x.cracking; ++i)
+        if (b.touched[i] >= 0) touched |= 1ull << i;
+    k = (k << 4) | (touched ? ((touched * 0x9E3779B97F4A7C15ull) >> 60) | 1 : 0);
+    int left = 0;
+    if (b.standOn >= 0 && b.standOn < x.cracking && b.touched[b.standOn] >= 0)
+        left = 1 + std::clamp(static_cast<int>((b.t - b.touched[b.standOn]) / x.platforms[b.standOn].holds * 3), 0, 2);
+    k = (k << 2) | static_cast<uint64_t>(left);
     return k;
 }
 
@@ -346,8 +513,8 @@ struct SearchResult {
 constexpr int kStepsPerMove = 5;
 constexpr long kStateLimit = 1500000;
 
-SearchResult Search(const HeroReach& reach, const Grid& grid, Vec2 start, const Rect& exit) {
-    Model model(reach, grid);
+SearchResult Search(const HeroReach& reach, const Grid& grid, const Extras& extras, Vec2 start, const Rect& exit) {
+    Model model(reach, grid, extras);
     SearchResult res;
     Body b0;
     b0.x = start.x;
@@ -367,7 +534,7 @@ SearchResult Search(const HeroReach& reach, const Grid& grid, Vec2 start, const 
     std::priority_queue<Item> open;
     long order = 0;
     auto push = [&](const Body& b) { open.push({std::hypot(b.x - ex, b.y - ey), order++, b}); };
-    seen.insert(Key(b0, reach.dashCoolDown));
+    seen.insert(Key(b0, reach.dashCoolDown, extras));
     push(b0);
     while (!open.empty()) {
         Body cur = open.top().b;
@@ -407,7 +574,7 @@ SearchResult Search(const HeroReach& reach, const Grid& grid, Vec2 start, const 
                     }
                 }
                 if (!alive) continue;
-                if (seen.insert(Key(b, reach.dashCoolDown)).second) push(b);
+                if (seen.insert(Key(b, reach.dashCoolDown, extras)).second) push(b);
             }
     }
     return res;
@@ -422,8 +589,8 @@ struct RouteResult {
     float seconds = 0, metres = 0;
 };
 
-RouteResult QuickestRoute(const HeroReach& reach, const Grid& grid, Vec2 start, const Rect& exit) {
-    Model model(reach, grid);
+RouteResult QuickestRoute(const HeroReach& reach, const Grid& grid, const Extras& extras, Vec2 start, const Rect& exit) {
+    Model model(reach, grid, extras);
     RouteResult res;
     Body b0;
     b0.x = start.x;
@@ -446,7 +613,7 @@ RouteResult QuickestRoute(const HeroReach& reach, const Grid& grid, Vec2 start, 
         float h = std::hypot(b.x - ex, b.y - ey) / speed;
         open.push({moves * moveTime + h, order++, moves, metres, b});
     };
-    seen.insert(Key(b0, reach.dashCoolDown));
+    seen.insert(Key(b0, reach.dashCoolDown, extras));
     push(b0, 0, 0);
     while (!open.empty()) {
         Item cur = open.top();
@@ -483,7 +650,7 @@ RouteResult QuickestRoute(const HeroReach& reach, const Grid& grid, Vec2 start, 
                     }
                 }
                 if (!alive) continue;
-                if (seen.insert(Key(b, reach.dashCoolDown)).second) push(b, cur.moves + 1, metres);
+                if (seen.insert(Key(b, reach.dashCoolDown, extras)).second) push(b, cur.moves + 1, metres);
             }
     }
     return res;
@@ -511,6 +678,66 @@ bool FindRect(const std::string& path, const std::string& name, Rect& out) {
         }
     }
     return false;
+}
+
+Rect BoxOf(const GameObject& o, const BoxCollider2D& box) {
+    Vec2 c = o.position().xy() + box.offset;
+    return {c.x - box.size.x / 2, c.y - box.size.y / 2, c.x + box.size.x / 2, c.y + box.size.y / 2};
+}
+
+// The platforms and mushrooms of a map, as the search meets them.
+Extras ReadExtras(Scene& scene, const std::string& label, MapReport& rep) {
+    Extras x;
+    std::vector<Platform> moving;
+    std::vector<int> tenths;  // each moving platform's cycle, in tenths of a second
+    for (auto& o : scene.objects()) {
+        if (auto* c = o->GetComponent<CrackingPlatformBase>()) {
+            auto* box = o->GetComponent<BoxCollider2D>();
+            if (!box) continue;
+            Platform p;
+            p.rest = BoxOf(*o, *box);
+            p.holds = c->SecondsItHolds();
+            x.platforms.push_back(p);
+        } else if (auto* m = o->GetComponent<MovingPlatforms>()) {
+            auto* box = o->GetComponent<BoxCollider2D>();
+            if (!box) continue;
+            Platform p;
+            p.rest = BoxOf(*o, *box);
+            p.speed = m->speed;
+            if (m->positionA && (m->travel.x != 0 || m->travel.y != 0)) p.travel = m->travel;
+            else if (m->positionA && m->positionB) p.travel = m->positionB->position().xy() - m->positionA->position().xy();
+            // It first goes to its first end (where it stands, as placed), then shuttles.
+            if (m->positionA) {
+                Vec2 off = m->positionA->position().xy() - o->position().xy();
+                p.rest = {p.rest.x0 + off.x, p.rest.y0 + off.y, p.rest.x1 + off.x, p.rest.y1 + off.y};
+            }
+            moving.push_back(p);
+            if (p.Moves()) {
+                tenths.push_back(std::max(1, static_cast<int>(std::lround(2 * p.travel.Length() / p.speed * 10))));
+                Rect a = p.rest, b = p.At(p.travel.Length() / p.speed);
+                const float around = 8;
+                x.timed.push_back({std::min(a.x0, b.x0) - around, std::min(a.y0, b.y0) - around, std::max(a.x1, b.x1) + around,
+                                   std::max(a.y1, b.y1) + around});
+            }
+        } else if (auto* j = o->GetComponent<MushroomJump>()) {
+            if (auto* box = o->GetComponent<BoxCollider2D>()) x.springs.push_back({BoxOf(*o, *box), j->jumpForce});
+        }
+    }
+    x.cracking = static_cast<int>(x.platforms.size());
+    if (x.cracking > kMaxCracking)
+        rep.problems.push_back({label, 0, 0, "the route search follows at most " + std::to_string(kMaxCracking) +
+                                                 " cracking platforms; the map has " + std::to_string(x.cracking)});
+    x.platforms.insert(x.platforms.end(), moving.begin(), moving.end());
+    // The platforms stand as at the start again after the least common multiple of their
+    // cycles; the search keeps it within what its states can tell apart.
+    long cycle = 0;
+    for (int t : tenths) cycle = cycle == 0 ? t : std::lcm(cycle, static_cast<long>(t));
+    if (cycle > 1000)
+        rep.problems.push_back({label, 0, 0, "the moving platforms stand as at the start again only after " +
+                                                 std::to_string(cycle / 10) +
+                                                 " s; the route search needs their cycles to meet within 100 s"});
+    x.cycle = static_cast<float>(cycle) / 10;
+    return x;
 }
 
 // The ground as one grid of solid cells; empty when the map has no ground layer.
@@ -573,7 +800,9 @@ void CheckMap(Scene& scene, const std::string& path, const std::string& label, b
 
     HeroReach reach = ReadReach(*pc, scene);
     Vec2 start = pc->gameObject().position().xy();
-    SearchResult res = Search(reach, grid, start, exit);
+    Extras extras = ReadExtras(scene, label, rep);
+    if (!rep.problems.empty()) return;
+    SearchResult res = Search(reach, grid, extras, start, exit);
     rep.statesSearched = res.states;
     rep.finishable = res.reached;
     int ec = grid.Column((exit.x0 + exit.x1) / 2), er = grid.Row(exit.y0 + 0.5f);
@@ -719,7 +948,9 @@ MapStats StatsOfScene(const std::string& path, const std::string& label) {
     Rect exit{};
     auto* pc = scene.Instance<PlayerController>();
     if (grid.w > 0 && pc && ExitOf(scene, path, exit)) {
-        RouteResult r = QuickestRoute(ReadReach(*pc, scene), grid, pc->gameObject().position().xy(), exit);
+        MapReport ignored;
+        Extras extras = ReadExtras(scene, label, ignored);
+        RouteResult r = QuickestRoute(ReadReach(*pc, scene), grid, extras, pc->gameObject().position().xy(), exit);
         st.routeFound = r.reached;
         st.routeSeconds = r.seconds;
         st.routeMetres = r.metres;
@@ -727,17 +958,30 @@ MapStats StatsOfScene(const std::string& path, const std::string& label) {
     return st;
 }
 
+// The scenes of the table, and in their place in the play order the map files built
+// ahead of the table (data/scenes/1-9.tmj while 1-5 is still missing): such a map is
+// held to the same rules before it is let into the game.
+static std::vector<std::pair<int, std::string>> ScenesToCheck(MemoryStore& store, SilentAudio& audio) {
+    std::vector<std::pair<int, std::string>> scenes;
+    Runtime rt(store, audio, 1);
+    // The menu, the maps, the first-run scene and the intro movie after them.
+    for (int i = 0; i <= keys::kMapCount + 2; ++i) {
+        std::string f = rt.SceneFile(i);
+        if (f.empty() && i >= 1 && i <= keys::kMapCount) {
+            std::string ahead = DataDir() + "/scenes/" + keys::MapId(i) + ".tmj";
+            if (std::ifstream(ahead).good()) f = ahead;
+        }
+        if (!f.empty()) scenes.push_back({i, f});
+    }
+    return scenes;
+}
+
 std::vector<MapStats> StatsOfAllMaps() {
     MemoryStore store;
     SilentAudio audio(DataDir() + "/sounds");
-    std::vector<std::pair<int, std::string>> maps;
-    {
-        Runtime rt(store, audio, 1);
-        for (int i = 1; i <= keys::kMapCount; ++i)
-            if (auto f = rt.SceneFile(i); !f.empty()) maps.push_back({i, f});
-    }
     std::vector<MapStats> all;
-    for (auto& [index, file] : maps) all.push_back(StatsOfScene(file, keys::MapId(index)));
+    for (auto& [index, file] : ScenesToCheck(store, audio))
+        if (index >= 1 && index <= keys::kMapCount) all.push_back(StatsOfScene(file, keys::MapId(index)));
     return all;
 }
 
@@ -745,14 +989,7 @@ MapReport CheckAllScenes() {
     MapReport all;
     MemoryStore store;
     SilentAudio audio(DataDir() + "/sounds");
-    std::vector<std::pair<int, std::string>> scenes;
-    {
-        Runtime rt(store, audio, 1);
-        // The menu, the maps, the first-run scene and the intro movie after them.
-        for (int i = 0; i <= keys::kMapCount + 2; ++i)
-            if (auto f = rt.SceneFile(i); !f.empty()) scenes.push_back({i, f});
-    }
-    for (auto& [index, file] : scenes) {
+    for (auto& [index, file] : ScenesToCheck(store, audio)) {
         bool isMap = index >= 1 && index <= keys::kMapCount;
         std::string label = isMap ? keys::MapId(index) : "scene " + std::to_string(index);
         MapReport r = CheckScene(file, label, isMap, true, index);

@@ -4,7 +4,9 @@
 // needs, and proves the map can be finished by searching the tile grid with the hero's
 // own movement: his walk, jump, air jump, wall slide and wall jump, and dash, taken
 // from the hero placed in that map (template values and per-map overrides), stepped
-// the way his controller steps them.
+// the way his controller steps them. Cracking platforms bear him for the while they
+// hold after his first touch, moving platforms carry him along their way on their own
+// clock, and jump mushrooms throw him up.
 //
 // Spots are given as the column and row of the map's tile grid, counted from 1 at
 // the top left, as in the text drawings under data/scenes/src.
@@ -56,7 +58,7 @@ struct MapStats {
 };
 
 MapStats StatsOfScene(const std::string& path, const std::string& label);
-// The maps of the scene table, in play order.
+// The maps of the scene table, and the map files built ahead of it, in play order.
 std::vector<MapStats> StatsOfAllMaps();
 
 // Checks one scene file. `label` names it in the lines ("1-2"); `isMap` asks for the
@@ -67,8 +69,9 @@ std::vector<MapStats> StatsOfAllMaps();
 MapReport CheckScene(const std::string& path, const std::string& label, bool isMap, bool withSystems = true,
                      int sceneIndex = -1);
 
-// Checks every scene of the scene table; the maps (indices 1 to 36) also for objects
-// and route.
+// Checks every scene of the scene table, and every map file built ahead of it
+// (data/scenes/1-9.tmj while the table stops before 1-9); the maps (indices 1 to 36)
+// also for objects and route.
 MapReport CheckAllScenes();
 
 }  // namespace vb

@@ -17,6 +17,9 @@ properties after a colon: "MapSystems:EndMap.mapNumber~1,EndMap.nextScenaLoad~2"
 whole numbers, decimals and true/false are written with their Tiled types. A header
 line "legend.I: HintSign:message~Jump twice" gives one character an entry whose values
 may hold spaces.
+An object drawn inside a background wall keeps the wall behind it: when the nearest
+tiles beside it in its row (past other objects) are both '=', or those above and below
+it in its column are, its cell is wall too.
 Objects placed at a point go in through their Tiled object templates
 (templates/NAME.tj beside the map, made by tools/tiledset), so the editor shows each
 as the game draws it; zones and bare objects are plain rectangles and points.
@@ -47,7 +50,7 @@ def typed(name, value):
 
 def properties(extra):
     # A comma starts the next property only before a name and "~", so texts keep theirs.
-    parts = re.split(r",(?=[A-Za-z_][A-Za-z0-9_.]*~)", extra)
+    parts = re.split(r",(?=[A-Za-z_][A-Za-z0-9_./]*~)", extra)
     return [typed(k.strip(), v) for k, v in (kv.split("~", 1) for kv in parts)]
 
 
@@ -76,11 +79,23 @@ def convert(text):
     system = props.pop("system", "").split()
     ground, decor, objects = [], [], []
     oid = 1
+
+    def at(r, c):
+        return rows[r][c] if 0 <= r < height and 0 <= c < len(rows[r]) else " "
+
+    def walled(r, c):
+        def reach(dr, dc):
+            rr, cc = r + dr, c + dc
+            while at(rr, cc) not in "#=. ":
+                rr, cc = rr + dr, cc + dc
+            return at(rr, cc)
+        return (reach(0, -1) == "=" and reach(0, 1) == "=") or (reach(-1, 0) == "=" and reach(1, 0) == "=")
+
     for r, row in enumerate(rows):
         for c in range(width):
             ch = row[c] if c < len(row) else " "
             ground.append(1 if ch == "#" else 0)
-            decor.append(2 if ch == "=" else 0)
+            decor.append(2 if ch == "=" or (ch not in "#. " and walled(r, c)) else 0)
             if ch in "#=. ":
                 continue
             if ch not in legend:

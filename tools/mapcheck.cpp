@@ -1,10 +1,11 @@
 // mapcheck: loads every scene of the scene table, validates its objects, checks that
 // each map has what play needs and that the hero can get from his start to the exit.
 // Exit code 0 when every map passes; 1 with one line per problem otherwise.
-//   mapcheck                 every scene of data/scenes.json
+//   mapcheck                 every scene of data/scenes.json, and every map file of the
+//                            play order built ahead of it (data/scenes/1-N.tmj)
 //   mapcheck FILE [LABEL]    one map file
 //   mapcheck --sketch FILE   one map file, its route only (no camera, controls or systems yet)
-//   mapcheck --stats [FILE [LABEL]]   what each map of the table (or one file) holds and
+//   mapcheck --stats [FILE [LABEL]]   what each map of the table and ahead of it (or one file) holds and
 //                            how long its quickest route is; exit 1 when a map cannot be read
 #include <iostream>
 #include <string>

@@ -17,7 +17,8 @@ About the fight: dead>=N alive<=N (enemies, as the report counts them), near<=R 
 (where that enemy is from the hero, x and y; false when none lives), enemy (one lives),
 enear N (that enemy is within N metres of the hero horizontally and on his level),
 eclear N (none is), eleft / eright (it is on that side of the hero); about the finds:
-chests>=N secrets>=N gold>=N (and <=).
+chests>=N secrets>=N gold>=N (and <=); ride<=R (metres from the hero to the nearest moving
+platform's middle; none is infinitely far).
 Of the boss (the trace's `boss`, false while there is none): boss (there is one, alive),
 bossdead, in STATES / notin STATES (the state its animator plays is one of the
 comma-separated names, or none of them), bx>=N bx<=N by>=N by<=N, bhealth<=N, bstage>=N,
@@ -29,7 +30,10 @@ face (a tap toward the nearest living enemy, so the next blow or arrow goes its 
 engage (toward the nearest living enemy on the hero's level until it is in the sword's
 reach, jumping up to one on a step just above, then a blow), etoward / eaway (walk
 toward or away from that enemy), estrike (turn to it, then swing); of the boss: bface (a
-tap toward it), strike (turn to it, then swing), toward / away (walk toward or away from it).
+tap toward it), strike (turn to it, then swing), toward / away (walk toward or away from it);
+advance right|left [X] (on the way, fighting any enemy that stands near on the hero's
+level; with X, no farther than X: "until x>=60 near>=6 every 0.45: advance right 60"
+fights along to x 60 until nothing stands within 6 metres).
 A step may offer alternatives, "CONDITIONS: ACTIONS || CONDITIONS: ACTIONS": it is taken
 at the first moment one of them holds, with the actions of the first that does.
 A line "until CONDITIONS every S [max N]: ACTIONS" repeats the actions every S seconds,
@@ -61,6 +65,8 @@ WALK = 8.0
 REACH = 1.6
 TURN = 0.15
 CLIMB = 0.3
+# How near on his level an enemy must stand for `advance` to stop and fight it.
+ADVANCE_FIGHT = 4.0
 
 
 def parse(plan_text, kit=None):
@@ -142,6 +148,9 @@ def value(name, hero, line):
     boss = line.get("boss")
     if name in ("bx", "by", "bhealth", "bstage"):
         return {"bx": boss["x"], "by": boss["y"], "bhealth": boss["health"], "bstage": boss["stage"]}[name] if boss else None
+    if name == "ride":
+        rides = line.get("platforms") or []
+        return min((math.hypot(p["x"] - hero["x"], p["y"] - hero["y"]) for p in rides), default=math.inf)
     tally = line.get("tally") or {}
     return tally.get(name, 0)
 
@@ -225,7 +234,7 @@ def holds(cond, hero, t, since, last, line):
             if (boss["x"] < hero["x"]) != (c == "bossleft"):
                 return False
         else:
-            m = re.fullmatch(r"(x|y|vx|vy|health|dead|alive|near|ndx|ndy|chests|secrets|gold|bx|by|bhealth|bstage)"
+            m = re.fullmatch(r"(x|y|vx|vy|health|dead|alive|near|ndx|ndy|chests|secrets|gold|ride|bx|by|bhealth|bstage)"
                              r"(>=|<=)(-?[0-9.]+)", c)
             if not m:
                 raise SystemExit(f"unknown condition {c}")
@@ -255,16 +264,18 @@ def emit(t, acts, line):
                 out.append((t + FRAME, "horizontal 0"))
         elif a == "engage":
             # Into sword's reach of the nearest enemy on the hero's level, then a blow.
+            # The nearest on his level when the trace tells it apart from the nearest.
+            target = (line.get("enemies") or {}).get("level", near)
             at = t
-            if near and near["dx"] != 0:
-                side = "horizontal 1" if near["dx"] > 0 else "horizontal -1"
+            if target and target["dx"] != 0:
+                side = "horizontal 1" if target["dx"] > 0 else "horizontal -1"
                 walk = FRAME
-                if abs(near["dx"]) > REACH and abs(near["dy"]) < 1.5:
-                    walk = max(FRAME, round(min(abs(near["dx"]) - 1.0, 2.0) / WALK / FRAME) * FRAME)
-                if hero.get("facing") not in (None, 1 if near["dx"] > 0 else -1):
+                if abs(target["dx"]) > REACH and abs(target["dy"]) < 1.5:
+                    walk = max(FRAME, round(min(abs(target["dx"]) - 1.0, 2.0) / WALK / FRAME) * FRAME)
+                if hero.get("facing") not in (None, 1 if target["dx"] > 0 else -1):
                     # A swing holds the hero's facing until it ends: lean on the turn.
                     walk = max(walk, TURN)
-                if near["dy"] > 1.0 and abs(near["dx"]) < 9 and hero.get("grounded"):
+                if 1.0 < target["dy"] < 3.0 and abs(target["dx"]) < 9 and hero.get("grounded"):
                     # On a step above: jump up to it on the way in.
                     out.append((t, "jump press"))
                     out.append((t + FRAME, "jump release"))
@@ -293,6 +304,30 @@ def emit(t, acts, line):
                 out.append((t + 3 * FRAME, "horizontal 0"))
                 out.append((t + 4 * FRAME, "attack press"))
                 out.append((t + 5 * FRAME, "attack release"))
+        elif a == "advance":
+            # On the way (right or left, up to an x when one is given), fighting what
+            # stands near on the hero's level; past the x he waits for it.
+            i += 1
+            right = acts[i] == "right"
+            limit = None
+            if i + 1 < len(acts) and re.fullmatch(r"-?[0-9.]+", acts[i + 1]):
+                i += 1
+                limit = float(acts[i])
+            target = near
+            x = (hero or {}).get("x", 0)
+            if target and abs(target["dx"]) <= ADVANCE_FIGHT and abs(target["dy"]) < 1.8 and target["dx"] != 0:
+                side = "horizontal 1" if target["dx"] > 0 else "horizontal -1"
+                walk = FRAME
+                if abs(target["dx"]) > REACH:
+                    walk = max(FRAME, round(min(abs(target["dx"]) - 1.0, 2.0) / WALK / FRAME) * FRAME)
+                out.append((t, side))
+                out.append((t + walk, "horizontal 0"))
+                out.append((t + walk, "attack press"))
+                out.append((t + walk + FRAME, "attack release"))
+            elif limit is not None and (x >= limit if right else x <= limit):
+                out.append((t, "horizontal 0"))
+            else:
+                out.append((t, "horizontal 1" if right else "horizontal -1"))
         elif a in ("jump", "dash", "attack", "bow"):
             out.append((t, f"{a} press"))
             # Released a frame later: the jump happens on the release, by then the

@@ -109,6 +109,8 @@ Sequence CrackingPlatformBase::RemoveCollider() {
     if (box) box->SetEnabled(false);
 }
 
+float CrackingPlatformBase::SecondsItHolds() const { return kind_->givesWayAtTouch ? 0.f : kColliderGoes; }
+
 void CrackingPlatformBase::Break() {
     if (isBroken) return;
     isBroken = true;

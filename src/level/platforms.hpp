@@ -23,6 +23,8 @@ public:
     void Start() override;
     void OnCollisionEnter(Collider2D& other) override;
     void Break();
+    // Seconds the platform bears the hero after his first touch (the route checker's figure).
+    float SecondsItHolds() const;
 
     float knockBackDeathSpeedX = 0, knockBackDeathSpeedY = 2;
     float deathTorque = 1, speed = 0.05f;

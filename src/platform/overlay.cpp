@@ -57,6 +57,13 @@ void OverlayScreens::Tick(float realDelta, UiTree& ui) {
     }
 }
 
+void OverlayScreens::Back(UiTree& ui) {
+    ServiceOverlay* shown = current();
+    if (!shown || shown->finished()) return;
+    const std::string button = shown->backButton();
+    if (!button.empty()) ui.ClickButton(button);
+}
+
 namespace overlay {
 
 Widget& Panel(Widget& parent, const std::string& name, Vec2 offset, Vec2 size, Color color, Vec2 anchor) {

@@ -24,6 +24,9 @@ public:
     virtual void Build(Widget& panel) = 0;
     // Once a frame while the screen shows, with the frame's real seconds.
     virtual void Tick(float realDelta, Widget& panel) {}
+    // The button the back key (Escape, Backspace, the pad's B) presses on this screen,
+    // the one that leaves it as it is; empty when the key does nothing here.
+    virtual std::string backButton() const { return {}; }
     // Ends the screen: its widgets go at the next tick and the game runs on.
     void Finish() { finished_ = true; }
     bool finished() const { return finished_; }
@@ -38,6 +41,7 @@ public:
     void Open(std::shared_ptr<ServiceOverlay> overlay);
     bool Covering() const override;
     void Tick(float realDelta, UiTree& ui) override;
+    void Back(UiTree& ui) override;
     // The screen showing now, or null.
     ServiceOverlay* current() const { return queue_.empty() ? nullptr : queue_.front().get(); }
 

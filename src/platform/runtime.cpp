@@ -341,6 +341,11 @@ void Runtime::Frame(float unscaled) {
         // A service's own screen has the player: the game holds still under it, its
         // clocks included, and only the screen runs. A scene change waits for it.
         services_.screens->Tick(unscaled, scene_->ui());
+        // The keyboard and the gamepad play the screen as the pointer does: the focus
+        // moves among its buttons (nothing beneath can take it) and the back key leaves
+        // it, so a player without a mouse is never shut in.
+        NavigateMenus(scene_->ui());
+        if (input_.MenuKeyDown(MenuKey::Back)) services_.screens->Back(scene_->ui());
         input_.EndFrame();
         FlushStore();
         return;

@@ -322,6 +322,9 @@ public:
     // Once per frame while covering: `ui` is the active scene's tree, where the
     // screen keeps its widgets.
     virtual void Tick(float realDelta, UiTree& ui) = 0;
+    // The back key went down while covering: the screen showing now leaves, if its
+    // back key means anything.
+    virtual void Back(UiTree& ui) {}
 };
 
 // --- all of them ----------------------------------------------------------------

@@ -223,7 +223,9 @@ void StartManager::StartButtonManager() {
 
 void StartManager::SetAct1() {
     Click();
-    ShowOnly({&lvl1, &back});
+    // The gold shows too: the treasures, the taverns and the quick menu's rewards pay
+    // it here, and its shop spends it.
+    ShowOnly({&lvl1, &back, &Coins});
     if (auto* q = QuickMenu::MyInstance()) q->menuStart.SetActive(true);
     lvl1True = true;
     lvlBack = true;
@@ -232,7 +234,7 @@ void StartManager::SetAct1() {
 
 void StartManager::SetAct2() {
     Click();
-    ShowOnly({&lvl2, &back}, {&Stat});
+    ShowOnly({&lvl2, &back, &Coins}, {&Stat});
     if (auto* q = QuickMenu::MyInstance()) q->menuStart.SetActive(true);
     lvl2True = true;
     lvlBack = true;
@@ -241,7 +243,7 @@ void StartManager::SetAct2() {
 
 void StartManager::SetAct3() {
     Click();
-    ShowOnly({&lvl3, &back}, {&Stat});
+    ShowOnly({&lvl3, &back, &Coins}, {&Stat});
     if (auto* q = QuickMenu::MyInstance()) q->menuStart.SetActive(true);
     lvl2True = true;
     lvlBack = true;
@@ -417,10 +419,15 @@ void StartManager::BackKey() {
     }
     if (giftInfo.Shown() || achiev.Shown()) return Back();
     if (StartGame.Shown()) return AskQuit();
-    // A window of its own over the screen (a tavern, a treasure): its back button.
+    // A window of its own over the screen (a tavern, a treasure): its back button, or
+    // the OK that only closes it (an emptied chest's).
+    auto endsWith = [](const std::string& n, const char* tail) {
+        const size_t k = std::char_traits<char>::length(tail);
+        return n.size() >= k && n.compare(n.size() - k, k, tail) == 0;
+    };
     for (auto* w : ActiveScene().ui().FocusCandidates()) {
         const std::string& n = w->name;
-        if (n.size() >= 4 && n.compare(n.size() - 4, 4, "Back") == 0) {
+        if (endsWith(n, "Back") || endsWith(n, "Ok")) {
             ActiveScene().ui().ClickButton(n);
             return;
         }
@@ -535,8 +542,11 @@ void StartButton::Start() {
 void StartButton::lvlCountButton(int lvl) {
     LvlMap = lvl;
     // A map the player has not reached, or one the game does not have yet, is shown but
-    // cannot be started.
-    startButton.SetUsable(Playable(lvl));
+    // cannot be started; the button says why rather than just greying out.
+    const bool playable = Playable(lvl);
+    startButton.SetUsable(playable);
+    const bool built = lvl >= 1 && lvl <= keys::kMapCount && !Rt().SceneFile(lvl).empty();
+    startButton.SetText(playable || built ? "Start" : "Soon");
     if (auto* q = QuickMenu::MyInstance()) {
         q->listOption.SetActive(false);
         q->menuStart.SetActive(false);
@@ -625,19 +635,12 @@ void QuickMenu::Start() {
         e.onClose = std::move(onClose);
         entries_.push_back(std::move(e));
     };
-    // The equipment sells for gold, so the gold shows over it as long as it is open.
-    entry("equipment", qucikEqu, Equipment, [this] {
+    entry("equipment", qucikEqu, Equipment, [] {
         auto& st = Rt().store();
         if (auto* e = EquipmentManager::MyInstance()) e->Weapon();
         keys::Set(st, keys::redIconWeapon, 0);
         keys::Set(st, keys::redIconRune, 0);
         keys::Set(st, keys::redIconStartWeapon, 2);
-        if (auto* m = StartManager::MyInstance()) {
-            coinsWereShown_ = m->Coins.get() && m->Coins->active;
-            m->Coins.SetActive(true);
-        }
-    }, [this] {
-        if (auto* m = StartManager::MyInstance()) m->Coins.SetActive(coinsWereShown_);
     });
     entry("achievements", qucikAchvi, Achiev, [] { keys::Set(Rt().store(), keys::redIconStartAchiv, 2); });
     entry("gift", qucikGift, giftInfo, [] { keys::Set(Rt().store(), keys::redIconStartGift, 2); },
@@ -687,7 +690,18 @@ QuickMenu::Entry* QuickMenu::Find(const std::string& name) {
 void QuickMenu::Open(const std::string& name) {
     Entry* e = Find(name);
     if (!e) return;
+    // One panel at a time: another one open goes first, as its own back would take it.
+    std::string other = OpenPanel();
+    if (!other.empty() && other != name) Close(other);
     clickButtonSound.Play();
+    // The list's button stays out of the way while a panel covers the screen: it would
+    // slide the list out over the panel and stack a second panel on the first.
+    if (!panelOpen_) {
+        buttonWasShown_ = menuStart.Shown();
+        backWasShown_ = backManager.Shown();
+    }
+    panelOpen_ = true;
+    menuStart.SetActive(false);
     e->panel.SetActive(true);
     e->content.SetActive(true);
     listOption.SetActive(false);
@@ -702,7 +716,9 @@ void QuickMenu::Close(const std::string& name) {
     e->panel.SetActive(false);
     e->content.SetActive(false);
     listOption.SetActive(false);
-    backManager.SetActive(true);
+    backManager.SetActive(!panelOpen_ || backWasShown_);
+    if (panelOpen_) menuStart.SetActive(buttonWasShown_);
+    panelOpen_ = false;
     if (e->onClose) e->onClose();
 }
 

@@ -56,7 +56,9 @@ Zone ExitOf(const fs::path& map) {
 
 // One row a map of the scene table: its two recorded routes and what its fighting route
 // must show, so a change that takes the fight out of a map fails here. Adding a map to
-// the game is adding its row (a test below asks for one per map of the table).
+// the game is adding its row (a test below asks for one per map of the table). A map
+// built ahead of the table (1-9 while 1-5 is missing) has its row too: it is played as
+// a draft from its file until the maps before it join the game.
 struct MapRoutes {
     int scene;
     const char* map;
@@ -71,7 +73,21 @@ const MapRoutes kMaps[] = {
     {2, "1-2", 55, 6, 1, 60},
     {3, "1-3", 60, 6, 1, 72},
     {4, "1-4", 76, 9, 2, 92},
+    {5, "1-5", 100, 8, 2, 115},
+    {6, "1-6", 100, 13, 2, 120},
+    {9, "1-9", 80, 14, 1, 90},
 };
+
+// A map by its place in the play order and its name.
+struct MapOfTable {
+    int scene;
+    const char* map;
+};
+
+bool InTable(const MapOfTable& r) {
+    json table = json::parse(Slurp(fs::path(VB_SOURCE_DIR) / "data/scenes.json"));
+    return table["scenes"].contains(std::to_string(r.scene));
+}
 
 // The saved progress a route starts from, its lines "# save KEY VALUE" (the gear a
 // player has by then), as its plan said.
@@ -95,7 +111,7 @@ std::vector<std::pair<std::string, std::string>> RouteProgress(const fs::path& s
 // A route played headless by a returning player (the first-run scene behind him) from
 // the map's start; its report, with the saved values of `keys` after the run under
 // "saved".
-json Play(int scene, const std::string& script, double seconds, const std::vector<std::string>& keys = {}) {
+json Play(const MapOfTable& r, const std::string& script, double seconds, const std::vector<std::string>& keys = {}) {
     fs::path src = VB_SOURCE_DIR;
     fs::path dir = fs::temp_directory_path() / ("veilbrand-route-" + script + "-" + std::to_string(::getpid()));
     fs::remove_all(dir);
@@ -106,7 +122,9 @@ json Play(int scene, const std::string& script, double seconds, const std::vecto
     for (auto& [key, v] : progress)
         if (Sh(std::string(VB_BINARY) + " save set '" + key + "' '" + v + "' --data-dir " + data + " >/dev/null") != 0)
             throw std::runtime_error(script + ": cannot save " + key + " " + v);
-    std::string cmd = std::string(VB_BINARY) + " --headless --scene " + std::to_string(scene) + " --input " +
+    std::string start = InTable(r) ? "--scene " + std::to_string(r.scene)
+                                   : "--map " + (src / "data/scenes" / (std::string(r.map) + ".tmj")).string();
+    std::string cmd = std::string(VB_BINARY) + " --headless " + start + " --input " +
                       (src / "data/scripts" / (script + ".txt")).string() + " --seconds " + std::to_string(seconds) +
                       " --report json --data-dir " + data + " >" + (dir / "out").string() + " 2>" + (dir / "err").string();
     if (Sh(cmd) != 0) throw std::runtime_error(script + ": the run failed: " + Slurp(dir / "err"));
@@ -124,19 +142,19 @@ json Play(int scene, const std::string& script, double seconds, const std::vecto
 
 // The run ended on the map's end screen with the hero alive in the exit zone, and the
 // next map unlocked when the game has one.
-struct MapOfTable {
-    int scene;
-    const char* map;
-};
 void ExpectFinished(const MapOfTable& r, const json& rep, const std::string& script) {
     fs::path src = VB_SOURCE_DIR;
-    EXPECT_EQ(rep["scene"], r.scene) << script << ": the run left its map";
+    bool inTable = InTable(r);
+    // A draft plays outside the play order: no scene, no unlock.
+    EXPECT_EQ(rep["scene"], inTable ? r.scene : -1) << script << ": the run left its map";
     ASSERT_TRUE(rep.contains("completed") && rep["completed"].is_object()) << script << ": " << rep.dump();
-    EXPECT_EQ(rep["completed"]["map"], r.map);
-    json table = json::parse(Slurp(src / "data/scenes.json"));
-    // The scenes after the last map are the first run and the movie, not a next map.
-    bool hasNext = r.scene < vb::keys::kMapCount && table["scenes"].contains(std::to_string(r.scene + 1));
-    EXPECT_EQ(rep["completed"]["lvlAt"], hasNext ? r.scene + 1 : 0) << "the unlock after map " << r.map;
+    if (inTable) {
+        EXPECT_EQ(rep["completed"]["map"], r.map);
+        json table = json::parse(Slurp(src / "data/scenes.json"));
+        // The scenes after the last map are the first run and the movie, not a next map.
+        bool hasNext = r.scene < vb::keys::kMapCount && table["scenes"].contains(std::to_string(r.scene + 1));
+        EXPECT_EQ(rep["completed"]["lvlAt"], hasNext ? r.scene + 1 : 0) << "the unlock after map " << r.map;
+    }
     ASSERT_TRUE(rep["hero"].is_object()) << script << ": " << rep.dump();
     EXPECT_GT(rep["hero"]["health"].get<double>(), 0) << script;
     EXPECT_EQ(rep["respawns"], 0) << script << ": the hero died on the way";
@@ -152,7 +170,7 @@ class RecordedRun : public ::testing::TestWithParam<MapRoutes> {};
 // chests and reaches the exit alive.
 TEST_P(RecordedRun, TheFightingRouteFinishesItsMap) {
     const MapRoutes& r = GetParam();
-    json rep = Play(r.scene, r.map, r.seconds);
+    json rep = Play({r.scene, r.map}, r.map, r.seconds);
     ExpectFinished({r.scene, r.map}, rep, r.map);
     EXPECT_GE(rep["enemies"]["dead"].get<int>(), r.kills) << "the enemies left on the way: " << rep["enemies"].dump();
     EXPECT_GE(r.kills, 1) << "every map puts enemies on the way";
@@ -164,13 +182,14 @@ TEST_P(RecordedRun, TheFightingRouteFinishesItsMap) {
 TEST_P(RecordedRun, TheCollectingRouteFindsEverything) {
     const MapRoutes& r = GetParam();
     std::string script = std::string(r.map) + "-all";
-    json rep = Play(r.scene, script, r.allSeconds);
+    json rep = Play({r.scene, r.map}, script, r.allSeconds);
     ExpectFinished({r.scene, r.map}, rep, script);
     const json& t = rep["tally"];
     EXPECT_GE(t["chests"]["placed"].get<int>(), 1) << "every map has chests: " << t.dump();
     EXPECT_GE(t["secrets"]["placed"].get<int>(), 1) << "every map has secret places: " << t.dump();
     EXPECT_EQ(t["chests"]["found"], t["chests"]["placed"]) << script << ": " << t.dump();
     EXPECT_EQ(t["secrets"]["found"], t["secrets"]["placed"]) << script << ": " << t.dump();
+    if (!InTable({r.scene, r.map})) return;  // the menu counts a map once it is in the game
     json menu = json::parse(Slurp(fs::path(VB_SOURCE_DIR) / "data/templates/MenuSystems.json"));
     bool listed = false;
     for (auto& c : menu["components"])
@@ -212,7 +231,7 @@ class BossRun : public ::testing::TestWithParam<BossRoute> {};
 
 TEST_P(BossRun, TheScriptBeatsTheBossOpensItsChestAndFinishesTheMap) {
     const BossRoute& r = GetParam();
-    json rep = Play(r.scene, r.map, r.seconds, {r.killKey, r.record, "collectEndGame"});
+    json rep = Play({r.scene, r.map}, r.map, r.seconds, {r.killKey, r.record, "collectEndGame"});
     ExpectFinished({r.scene, r.map}, rep, r.map);
     ASSERT_TRUE(rep["boss"].is_object()) << rep.dump();
     EXPECT_EQ(rep["boss"]["kind"], r.kind);
@@ -242,7 +261,14 @@ TEST(RecordedRoutes, EveryMapOfTheGameHasItsRoutes) {
     std::set<int> rows;
     for (auto& r : kMaps) {
         rows.insert(r.scene);
-        EXPECT_TRUE(table["scenes"].contains(std::to_string(r.scene))) << r.map << " is not in the scene table";
+        EXPECT_TRUE(table["scenes"].contains(std::to_string(r.scene)) ||
+                    fs::exists(src / "data/scenes" / (std::string(r.map) + ".tmj")))
+            << r.map << " is neither in the scene table nor built ahead of it";
+        if (!InTable({r.scene, r.map})) {
+            bool gap = false;
+            for (int n = 1; n < r.scene; ++n) gap = gap || !table["scenes"].contains(std::to_string(n));
+            EXPECT_TRUE(gap) << r.map << ": every map before it is in the game; its place in the scene table waits";
+        }
         for (std::string script : {std::string(r.map), std::string(r.map) + "-all"})
             EXPECT_TRUE(fs::exists(src / "data/scripts" / (script + ".txt"))) << "no route data/scripts/" << script << ".txt";
     }

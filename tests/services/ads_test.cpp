@@ -90,6 +90,40 @@ TEST(RewardedVideo, PaysOnlyWhenWatchedToTheEndAndOnce) {
     }
 }
 
+// A player without a mouse leaves the video as one with a mouse does: the focus takes
+// its Close button, and the back key presses it.
+TEST(RewardedVideo, TheKeyboardAndThePadLeaveItAsTheCloseButtonDoes) {
+    struct Case {
+        const char* what;
+        float watch;
+        std::vector<const char*> keys;
+        int paid;
+    } cases[] = {
+        {"escape before the end", 0.5f, {"escape"}, 0},
+        {"backspace after the end", 2.5f, {"backspace"}, 1},
+        {"the pad's B after the end", 2.5f, {"pad b"}, 1},
+        {"the arrows and Return", 2.5f, {"down", "up", "return"}, 1},
+        {"the d-pad and A before the end", 0.5f, {"pad down", "pad a"}, 0},
+    };
+    for (auto& c : cases) {
+        VideoGame g(2.f);
+        int paid = 0;
+        ASSERT_TRUE(ShowRewardedVideo(&g.videos, "CoinsX2Rewarded", [&] { ++paid; }));
+        g.s().Steps(1);
+        ASSERT_TRUE(g.screens.Covering()) << c.what;
+        g.Seconds(c.watch);
+        for (const char* k : c.keys) {
+            g.s().rt().input().TapKey(k);
+            g.s().Steps(1);
+        }
+        g.s().Steps(2);
+        EXPECT_FALSE(g.screens.Covering()) << c.what;
+        EXPECT_EQ(paid, c.paid) << c.what;
+        // The keys went to the video, not to the game under it.
+        EXPECT_EQ(g.s().rt().time().timeScale, 1.f) << c.what << ": nothing paused";
+    }
+}
+
 TEST(RewardedVideo, TheGameHoldsStillUnderTheVideo) {
     VideoGame g(2.f);
     g.s().SetInput(1);

@@ -67,6 +67,47 @@ TEST(ServiceScreens, EveryButtonTheyShowIsKnownToTheScriptCheck) {
     for (auto& b : ButtonsUnder(*ui.Find("SavePickerOverlay"))) EXPECT_TRUE(known.count(b)) << b;
 }
 
+// The back key leaves each screen as its own way out does (the video's is played
+// through the whole game in ads_test): the rating for later, the list cancelled.
+TEST(ServiceScreens, TheBackKeyLeavesEachAsItsWayOutDoes) {
+    MainLoopQueue loop;
+    OverlayScreens screens;
+    UiTree ui;
+
+    DesktopReview review(loop, screens);
+    std::optional<std::string> reviewed;
+    review.RequestReviewFlow([&](std::optional<ReviewTicket> t, const std::string&) {
+        review.LaunchReviewFlow(*t, [&](const std::string& e) { reviewed = e; });
+    });
+    loop.Drain();
+    screens.Tick(0, ui);
+    ASSERT_TRUE(screens.Covering());
+    screens.Back(ui);
+    screens.Tick(0, ui);
+    loop.Drain();
+    EXPECT_FALSE(screens.Covering());
+    EXPECT_EQ(reviewed, std::optional<std::string>("")) << "the flow ends as with Not now";
+
+    ScriptedHttp http;
+    http.responder = [](const HttpRequest& r) {
+        if (r.url.find("/signin") != std::string::npos) return HttpReply::Text(200, R"({"account":"ann"})");
+        return HttpReply::Text(200, R"({"saves":[{"name":"Veilbrand_Save","revision":2,"playedSeconds":61,"modified":5}]})");
+    };
+    CloudGamesService games(http, loop, [] { return CloudSettings{"http://127.0.0.1:1", "ann", "token-of-ann"}; }, &screens);
+    games.Authenticate([](SignInStatus) {});
+    http.Poll();
+    std::optional<SelectUIStatus> picked;
+    games.ShowSelectUI("ann's saves", 3, true, true, [&](SelectUIStatus s, SavedGameMetadata) { picked = s; });
+    http.Poll();
+    screens.Tick(0, ui);
+    ASSERT_TRUE(screens.Covering());
+    screens.Back(ui);
+    screens.Tick(0, ui);
+    loop.Drain();
+    EXPECT_FALSE(screens.Covering());
+    EXPECT_EQ(picked, std::optional<SelectUIStatus>(SelectUIStatus::UserClosedUI)) << "as Cancel, not a choice";
+}
+
 TEST(ServiceScreens, AScriptedRunWatchesTheVideoAndDoublesTheGold) {
     fs::path dir = FreshDir("x2");
     Device d(dir, "d");

@@ -10,6 +10,8 @@
 #include <cstdlib>
 #include <stdexcept>
 
+#include "platform/loader.hpp"
+
 namespace vb::test {
 
 namespace {
@@ -81,6 +83,14 @@ double Lift(const std::string& tmpl) {
 }
 
 }  // namespace
+
+std::string MenuLayouts() {
+    std::ifstream in(DataDir() + "/scenes/menu.tmj");
+    const nlohmann::json map = nlohmann::json::parse(in);
+    for (auto& p : map.at("properties"))
+        if (p.at("name") == "ui") return p.at("value").get<std::string>();
+    throw std::runtime_error("menu.tmj has no ui property");
+}
 
 std::string WriteMap(const MapDrawing& drawing, const std::string& name) {
     using nlohmann::json;

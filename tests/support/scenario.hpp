@@ -28,6 +28,10 @@ struct MapDrawing {
     std::map<std::string, std::string> hero;
 };
 
+// The interface layouts of the real menu scene (data/scenes/menu.tmj), in its order: a
+// room standing in for the menu draws what is over what as the game does.
+std::string MenuLayouts();
+
 // Writes the map as a Tiled file and returns its path.
 std::string WriteMap(const MapDrawing& drawing, const std::string& name);
 

@@ -25,8 +25,12 @@ const std::map<char, std::string> kPlaced = {{'e', "Enemy1"},     {'f', "Frog1"}
 
 // A sketch of a map drawn in text (checked without the objects placed once per map):
 // '#' ground, 'P' the hero, 'c' a bronze coin ('C' one buried in the ground), 'X' the bottom-left
-// tile of a 2 by 3 exit zone, and the letters of `kPlaced`. `hero` overrides the hero's values ("PlayerController.jumpForce").
-std::string Fixture(const std::string& name, const std::string& grid, json hero = json::object()) {
+// tile of a 2 by 3 exit zone, and the letters of `kPlaced`. `hero` overrides the hero's values
+// ("PlayerController.jumpForce"); `legend` places more templates at the centres of their tiles,
+// before `kPlaced`: a character to the template's name and, after a colon, one property
+// ("M=MovingPlatform:Platform/MovingPlatforms.travel=40,0").
+std::string Fixture(const std::string& name, const std::string& grid, json hero = json::object(),
+                    std::map<char, std::string> legend = {}) {
     std::vector<std::string> rows;
     std::istringstream in(grid);
     for (std::string l; std::getline(in, l);)
@@ -45,6 +49,17 @@ std::string Fixture(const std::string& name, const std::string& grid, json hero 
                 for (auto& [k, v] : hero.items()) props.push_back({{"name", k}, {"type", "float"}, {"value", v}});
                 objects.push_back({{"id", id++}, {"name", "Player"}, {"type", "Hero"}, {"point", true}, {"x", c * T + 16},
                                    {"y", (r + 1) * T - 0.9 * T}, {"properties", props}});
+            } else if (legend.count(ch)) {
+                std::string entry = legend[ch], prop;
+                if (auto colon = entry.find(':'); colon != std::string::npos) {
+                    prop = entry.substr(colon + 1);
+                    entry = entry.substr(0, colon);
+                }
+                json props = json::array();
+                if (auto eq = prop.find('='); eq != std::string::npos)
+                    props.push_back({{"name", prop.substr(0, eq)}, {"type", "string"}, {"value", prop.substr(eq + 1)}});
+                objects.push_back({{"id", id++}, {"name", ""}, {"type", entry}, {"point", true}, {"x", c * T + 16},
+                                   {"y", r * T + 16}, {"properties", props}});
             } else if (auto kind = kPlaced.find(ch); kind != kPlaced.end()) {
                 objects.push_back({{"id", id++}, {"name", ""}, {"type", kind->second}, {"point", true}, {"x", c * T + 16}, {"y", r * T + 16}});
             } else if (ch == 'c' || ch == 'C') {
@@ -132,6 +147,90 @@ TEST(MapCheck, ARetunedHeroChangesWhatCanBeReached) {
                              "weak", true, false);
     EXPECT_FALSE(r.finishable) << Lines(r);
 }
+
+// Ground that is not tiles: a chasm too wide for any jump and dash under a roof, crossed
+// on a platform that shuttles over it or on a bridge of cracking ones; a ledge too high
+// to jump to, over open floor far from any wall to climb, reached with a jump
+// mushroom; a hero (one who barely jumps) who starts on a cracking platform in a pit
+// falls before the moving platform comes for him, and rides it when he starts on stone.
+struct GroundCase {
+    const char* name;
+    const char* grid;
+    std::map<char, std::string> legend;
+    bool finishable;
+    json hero = json::object();
+};
+
+class MapCheckGround : public ::testing::TestWithParam<GroundCase> {};
+
+TEST_P(MapCheckGround, PlatformsAndMushroomsAreGroundTheHeroUses) {
+    const GroundCase& c = GetParam();
+    MapReport r = CheckScene(Fixture(c.name, c.grid, c.hero, c.legend), c.name, true, false);
+    EXPECT_EQ(r.finishable, c.finishable) << Lines(r);
+}
+
+constexpr const char* kChasm = R"(
+################################################################################
+#                                                                              #
+#                                                                              #
+#                                                                              #
+#                                                                              #
+#                                                                              #
+#                                                                              #
+#                                                                              #
+#               W  v  v  v  v  v  v  v  v  v  v  v  v  v  v  v  v              #
+#  P                                                                        X  #
+###############                                                  ###############
+)";
+constexpr const char* kLedge = R"(
+############################################################
+#                                                          #
+#                            X                             #
+#                          ######                          #
+#                                                          #
+#                                                          #
+#                                                          #
+#                                                          #
+#                                                          #
+#                                                          #
+#                                                          #
+#                                                          #
+#                     P   j                                #
+############################################################
+)";
+// The platform comes for the hero some eight seconds after the start and takes him back
+// to the ledge.
+constexpr const char* kPit = R"(
+################################
+#                              #
+#                              #
+#                              #
+#  P                        X  #
+#  v                   W  ######
+#                         ######
+)";
+constexpr const char* kPitStone = R"(
+################################
+#                              #
+#                              #
+#                              #
+#  P                        X  #
+# ###                  W  ######
+#                         ######
+)";
+
+const json kWeakHero = {{"PlayerController.amountOfJump", 0}, {"PlayerController.dashSpeed", 0},
+                        {"PlayerController.jumpForce", 8}, {"PlayerController.wallJumpForce", 4}};
+
+INSTANTIATE_TEST_SUITE_P(
+    Ground, MapCheckGround,
+    ::testing::Values(GroundCase{"chasm", kChasm, {}, false},
+                      GroundCase{"ride", kChasm, {{'W', "MovingPlatform:Platform/MovingPlatforms.travel=46,0"}}, true},
+                      GroundCase{"bridge", kChasm, {{'v', "CrackingPlatform"}}, true},
+                      GroundCase{"ledge", kLedge, {}, false}, GroundCase{"mushroom", kLedge, {{'j', "MushroomJump"}}, true},
+                      GroundCase{"pit", kPit, {{'W', "MovingPlatform:Platform/MovingPlatforms.travel=-16,0"}, {'v', "CrackingPlatform"}}, false, kWeakHero},
+                      GroundCase{"pitstone", kPitStone, {{'W', "MovingPlatform:Platform/MovingPlatforms.travel=-16,0"}}, true, kWeakHero}),
+    [](const auto& info) { return std::string(info.param.name); });
 
 TEST(MapCheck, MissingObjectsAndBuriedOnesAreNamed) {
     MapReport r = CheckScene(Fixture("noexit", R"(

@@ -81,6 +81,7 @@ public:
         : service_(&service), title_(std::move(title)), games_(std::move(games)), create_(allowCreate),
           delete_(allowDelete), done_(std::move(done)) {}
     std::string name() const override { return "SavePickerOverlay"; }
+    std::string backButton() const override { return "SaveCancel"; }
 
     void Build(Widget& panel) override {
         using namespace overlay;

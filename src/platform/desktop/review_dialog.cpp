@@ -6,6 +6,7 @@ class DesktopReview::Dialog : public ServiceOverlay {
 public:
     Dialog(MainLoopQueue& loop, std::function<void(const std::string&)> done) : loop_(&loop), done_(std::move(done)) {}
     std::string name() const override { return "ReviewOverlay"; }
+    std::string backButton() const override { return "ReviewNotNow"; }
 
     void Build(Widget& panel) override {
         using namespace overlay;

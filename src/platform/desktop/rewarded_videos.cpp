@@ -10,6 +10,8 @@ public:
         : service_(&service), video_(video), placement_(std::move(placement)) {}
 
     std::string name() const override { return "AdOverlay"; }
+    // As the Close button: before the end it gives nothing, after it the reward.
+    std::string backButton() const override { return "AdClose"; }
 
     void Build(Widget& panel) override {
         using namespace overlay;
@@ -18,6 +20,9 @@ public:
             service_->ReportClicked(video_);
         });
         frame.shape = "rect";
+        // The keys choose between leaving and staying; the advertiser's click is the
+        // pointer's alone.
+        frame.navigable = false;
         Label(frame, "AdSponsor", "Sponsored video", {0, -205}, {600, 40}, 26, {0.75f, 0.8f, 0.95f, 1});
         Label(frame, "AdPlacement", placement_, {0, 205}, {700, 30}, 18, {0.55f, 0.6f, 0.75f, 1});
         Panel(frame, "AdStage", {0, 60}, {820, 12}, {0.3f, 0.34f, 0.5f, 1});
