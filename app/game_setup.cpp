@@ -3,11 +3,13 @@
 #include <cmath>
 
 #include "art/art.hpp"
+#include "bosses/register.hpp"
 #include "player/player_controller.hpp"
 #include "player/player_stat.hpp"
 #include "enemies/register.hpp"
 #include "flow/flow_report.hpp"
 #include "flow/register.hpp"
+#include "level/platforms.hpp"
 #include "level/register.hpp"
 #include "player/register.hpp"
 #include "progression/register.hpp"
@@ -22,6 +24,7 @@ void RegisterGameComponents(ComponentRegistry& r) {
     RegisterLevelComponents(r);
     RegisterFlowComponents(r);
     RegisterEnemyComponents(r);
+    RegisterBossComponents(r);
     RegisterProgressionComponents(r);
     RegisterServiceComponents(r);
 }
@@ -68,9 +71,16 @@ void AddTraceFight(nlohmann::json& line, nlohmann::json& hero) {
         if (auto* stat = p->gameObject().GetComponent<PlayerStat>(); stat && stat->health)
             hero["health"] = R4(stat->health->currentValue);
     nlohmann::json enemies = EnemyTrace(at);
-    if (!hero.is_object()) enemies["nearest"] = nullptr;
+    if (!hero.is_object()) enemies["nearest"] = enemies["level"] = nullptr;
     line["enemies"] = std::move(enemies);
     line["tally"] = TallyTrace();
+    // Where the rides are: a route waits for one to come to the bank.
+    nlohmann::json rides = nlohmann::json::array();
+    for (auto* m : ActiveScene().FindObjectsOfType<MovingPlatforms>()) {
+        Vec3 p = m->gameObject().position();
+        rides.push_back({{"x", R4(p.x)}, {"y", R4(p.y)}});
+    }
+    if (!rides.empty()) line["platforms"] = std::move(rides);
 }
 
 nlohmann::json RunReport(Runtime& rt, double clock) {
@@ -86,6 +96,7 @@ nlohmann::json RunReport(Runtime& rt, double clock) {
     AddLevelReport(j, hero);
     AddFlowReport(j, hero);
     AddEnemyReport(j, hero);
+    AddBossReport(j);
     AddProgressionReport(j);
     j["hero"] = hero;
     return j;

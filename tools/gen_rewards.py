@@ -40,7 +40,10 @@ WHEELS = [
 WHEEL_PX = 380          # the wheel's picture on the screen
 WHEEL_M = 2.0           # segment centres from the wheel's middle, in world metres
 TREASURE_GOLD = [300, 300, 400, 500, 600]
-TREASURE_ITEMS = {1: ("icon_sword", "A bronze sword", "GiftBroneSword"), 2: ("icon_rune", "A rune of power", "GiftRune")}
+# The item each of the first two chests gives (when not owned yet): its list in
+# data/equipment.json and its place there. The prize window shows that item's own
+# picture and name, as the shop does.
+TREASURE_ITEMS = {1: ("weapons", 1), 2: ("runes", 2)}
 
 PANEL = [0.12, 0.13, 0.18, 1]
 CARD = [0.16, 0.17, 0.23, 1]
@@ -81,10 +84,11 @@ def card(cls, col, row):
         w(cls + "Icon", "image", (70, 70), (16, 0), (0, 0.5), sprite="icon_trophy", color=[1, 1, 1, 0]),
         w(cls + "Title", "label", (300, 34), (100, 10), (0, 0), text="", fontSize=25, align="left"),
         w(cls + "Text", "label", (300, 28), (100, 44), (0, 0), text="", fontSize=18, align="left", color=MUTED),
-        w(cls + "BarBack", "image", (250, 16), (100, -16), (0, 1), shape="round", color=[0.06, 0.06, 0.08, 1]),
-        w(cls + "Bar", "image", (250, 16), (100, -16), (0, 1), shape="round", color=GOLD, fillAmount=0,
+        # The bar leaves room for the count of the largest target ("5000/5000") before the button.
+        w(cls + "BarBack", "image", (200, 16), (100, -16), (0, 1), shape="round", color=[0.06, 0.06, 0.08, 1]),
+        w(cls + "Bar", "image", (200, 16), (100, -16), (0, 1), shape="round", color=GOLD, fillAmount=0,
           horizontalFill=True),
-        w(cls + "Count", "label", (90, 26), (358, -11), (0, 1), text="0/1", fontSize=18, align="left", color=MUTED),
+        w(cls + "Count", "label", (112, 26), (308, -11), (0, 1), text="0/1", fontSize=18, align="left", color=MUTED),
         w(cls + "Gold", "label", (120, 30), (-16, 10), (1, 0), text="+0", fontSize=22, align="centre", color=GOLD),
         button(cls + "Lock", "Locked", (120, 48), (-16, -14), GREY, (1, 1), fontSize=20, sprite=""),
         button(cls + "Claim", "Claim", (120, 48), (-16, -14), GREEN, (1, 1), fontSize=22, active=False),
@@ -160,6 +164,7 @@ def gift_layout():
 def gift_template():
     return {"name": "DailyGift", "components": [
         {"type": "DailyReward", "interaction": "GiftInteraction", "listOpitonInLvls": "", "redIconQuicMenuGift": "GiftRedDot",
+         "menuGiftMarker": "!",
          "timeLabel": "GiftTimeLabel", "timerButton": "GiftClaim", "buttonEffect": "GiftClaimEffect",
          "ButtonSound": "Audio/Click", "hours": 4, "minutes": 0, "seconds": 0, "retrySeconds": 10},
         {"type": "Gift", "interaction": "GiftInteraction", "box": "GiftBox", "degreesPerSecond": 50,
@@ -238,7 +243,7 @@ def tavern_template():
 
 # --- treasures ------------------------------------------------------------------------
 
-def treasure_layout():
+def treasure_layout(catalogue):
     widgets = []
     for n, gold in enumerate(TREASURE_GOLD, start=1):
         def window(suffix, caption, picture, label, button_name, button_text, extra=None):
@@ -254,7 +259,9 @@ def treasure_layout():
                 w(f"Treasure{n}{suffix}Panel", "panel", (540, 420), shape="round", color=PANEL, children=kids)])
         widgets.append(window("Window", f"Treasure chest {n}", "treasure_chest", "", f"Treasure{n}Claim", "Open"))
         if n in TREASURE_ITEMS:
-            sprite, label, _ = TREASURE_ITEMS[n]
+            group, index = TREASURE_ITEMS[n]
+            item = catalogue[group][index]
+            sprite, label = item["picture"], item["name"]
             widgets.append(window("Item", "Inside you find", sprite, label, f"Treasure{n}CollectItem", "Take it"))
         widgets.append(window("Gold", "Inside you find", "treasure_chest_open", f"+{gold} gold",
                               f"Treasure{n}CollectGold", "Collect"))
@@ -282,9 +289,11 @@ def main():
     if len(sys.argv) != 2:
         raise SystemExit(__doc__)
     data = sys.argv[1]
+    with open(os.path.join(data, "equipment.json")) as f:
+        catalogue = json.load(f)
     out = {
         "ui/achievements.json": achievements_layout(), "ui/gift.json": gift_layout(),
-        "ui/taverns.json": tavern_layout(), "ui/treasures.json": treasure_layout(),
+        "ui/taverns.json": tavern_layout(), "ui/treasures.json": treasure_layout(catalogue),
         "templates/Achievements.json": achievements_template(), "templates/DailyGift.json": gift_template(),
         "templates/TimeManager.json": time_template(), "templates/Taverns.json": tavern_template(),
         "templates/Treasures.json": treasure_template(),

@@ -37,7 +37,19 @@ void SpriteLibrary::Register(const std::string& name, Sprite s) {
     static uint64_t revisions = 0;
     s.ComputeBounds();
     s.revision = ++revisions;
-    sprites_[name] = std::move(s);
+    auto [it, added] = sprites_.try_emplace(name);
+    it->second = std::move(s);
+    if (added) ++names_;
+}
+
+const Sprite* SpriteRenderer::Resolve() {
+    const SpriteLibrary& lib = SpriteLibrary::Get();
+    if (resolvedAt_ != lib.names() || resolvedName_ != sprite) {
+        resolvedName_ = sprite;
+        resolved_ = lib.Find(sprite);
+        resolvedAt_ = lib.names();
+    }
+    return resolved_;
 }
 
 const Sprite* SpriteLibrary::Find(std::string_view name) const {
@@ -252,14 +264,12 @@ void DrawScene(Scene& scene, Renderer& r) {
             Behaviour* b;
         };
         std::vector<Item> items;
-        for (auto& o : scene.objects()) {
-            if (!o->activeInHierarchy()) continue;
-            for (auto& b : o->behaviours()) {
-                if (!b->enabled) continue;
-                if (auto* s = dynamic_cast<SpriteRenderer*>(b.get())) items.push_back({s->sortingOrder, o->id(), s});
-                else if (auto* t = dynamic_cast<TextMesh*>(b.get())) items.push_back({t->sortingOrder, o->id(), t});
-                else if (auto* tm = dynamic_cast<TileMapRenderer*>(b.get())) items.push_back({tm->sortingOrder, o->id(), tm});
-            }
+        for (Behaviour* b : scene.Drawables()) {
+            if (!b->enabled || !b->gameObject().activeInHierarchy()) continue;
+            uint64_t id = b->gameObject().id();
+            if (auto* s = dynamic_cast<SpriteRenderer*>(b)) items.push_back({s->sortingOrder, id, s});
+            else if (auto* t = dynamic_cast<TextMesh*>(b)) items.push_back({t->sortingOrder, id, t});
+            else if (auto* tm = dynamic_cast<TileMapRenderer*>(b)) items.push_back({tm->sortingOrder, id, tm});
         }
         std::stable_sort(items.begin(), items.end(), [](const Item& a, const Item& b) {
             return a.order != b.order ? a.order < b.order : a.id < b.id;
@@ -271,7 +281,7 @@ void DrawScene(Scene& scene, Renderer& r) {
         Affine2 toScreen{ppm, 0, 0, -ppm, {W * 0.5f - cpos.x * ppm, H * 0.5f + cpos.y * ppm}};
         for (auto& it : items) {
             if (auto* s = dynamic_cast<SpriteRenderer*>(it.b)) {
-                const Sprite* sp = SpriteLibrary::Get().Find(s->sprite);
+                const Sprite* sp = s->Resolve();
                 if (sp && InView(*sp, s->gameObject().WorldMatrix(), cpos, half))
                     r.DrawSprite(*sp, toScreen * s->gameObject().WorldMatrix(), s->color, s->flatColor);
             } else if (auto* t = dynamic_cast<TextMesh*>(it.b)) {
@@ -305,14 +315,17 @@ void UpdateVisibility(Scene& scene) {
     std::vector<std::pair<Ref<Behaviour>, bool>> told;
     GameObject* last = nullptr;
     bool lastChanged = false, lastVisible = false;
-    for (Behaviour* b : scene.VisibilityWatchers()) {
+    const auto& watchers = scene.VisibilityWatchers();
+    const auto& renderers = scene.VisibilityRenderers();
+    for (size_t i = 0; i < watchers.size(); ++i) {
+        Behaviour* b = watchers[i];
         GameObject& o = b->gameObject();
         if (&o != last) {
             last = &o;
             lastChanged = false;
-            auto* s = o.GetComponent<SpriteRenderer>();
+            auto* s = static_cast<SpriteRenderer*>(renderers[i]);
             if (!s || !o.activeInHierarchy()) continue;
-            const Sprite* sp = SpriteLibrary::Get().Find(s->sprite);
+            const Sprite* sp = s->Resolve();
             bool vis = !cam || (sp && InView(*sp, o.WorldMatrix(), cpos, half));
             lastChanged = !s->visibilityKnown || vis != s->visible;
             s->visible = lastVisible = vis;

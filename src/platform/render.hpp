@@ -44,9 +44,13 @@ public:
     const Sprite* Find(std::string_view name) const;
     bool Has(std::string_view name) const { return Find(name) != nullptr; }
     std::vector<std::string> Names() const;
+    // Grows whenever a name is added. A sprite registered again under its name stays
+    // where it was, so what was found by name holds until the library gains a name.
+    uint64_t names() const { return names_; }
 
 private:
     std::map<std::string, Sprite, std::less<>> sprites_;
+    uint64_t names_ = 0;
 };
 
 enum class TextAlign { Left, Centre, Right };
@@ -94,6 +98,15 @@ public:
     // In the camera's view at the last visibility pass; not known before the first.
     bool visible = false;
     bool visibilityKnown = false;
+    // The library's sprite of that name (null: none), looked up again only when the
+    // name changes or the library gains a name: the draw and the visibility pass ask
+    // for it every frame.
+    const Sprite* Resolve();
+
+private:
+    std::string resolvedName_;
+    const Sprite* resolved_ = nullptr;
+    uint64_t resolvedAt_ = ~uint64_t{0};
 };
 
 // Text drawn in the world (damage numbers).

@@ -4,6 +4,7 @@
 
 #include "platform/animator.hpp"
 #include "platform/loader.hpp"
+#include "platform/render.hpp"
 #include "platform/log.hpp"
 #include "platform/runtime.hpp"
 
@@ -210,17 +211,30 @@ void Scene::RefreshCallers() {
     callers_.update.clear();
     callers_.late.clear();
     callers_.visibility.clear();
+    callers_.visibilityRenderers.clear();
+    callers_.drawables.clear();
     callers_.starts.clear();
     animators_.clear();
     for (size_t i = 0; i < objects_.size(); ++i) {
         GameObject& o = *objects_[i];
+        Behaviour* renderer = nullptr;
+        bool rendererFound = false;
         for (auto& b : o.behaviours_) {
             unsigned skip = b->skipMask();
             if (!(skip & Behaviour::kSkipFixed)) callers_.fixed.push_back(b.get());
             if (!(skip & Behaviour::kSkipUpdate)) callers_.update.push_back(b.get());
             if (!(skip & Behaviour::kSkipLate)) callers_.late.push_back(b.get());
             if (Animator* a = b->AsAnimator()) animators_.push_back(a);
-            if (b->WatchesVisibility()) callers_.visibility.push_back(b.get());
+            if (dynamic_cast<SpriteRenderer*>(b.get()) || dynamic_cast<TextMesh*>(b.get()) || dynamic_cast<TileMapRenderer*>(b.get()))
+                callers_.drawables.push_back(b.get());
+            if (b->WatchesVisibility()) {
+                if (!rendererFound) {
+                    renderer = o.GetComponent<SpriteRenderer>();
+                    rendererFound = true;
+                }
+                callers_.visibility.push_back(b.get());
+                callers_.visibilityRenderers.push_back(renderer);
+            }
         }
         if (o.unstarted_ > 0 && o.activeInHierarchy()) callers_.starts.push_back(static_cast<uint32_t>(i));
     }

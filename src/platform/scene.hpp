@@ -84,6 +84,19 @@ public:
         RefreshCallers();
         return callers_.visibility;
     }
+    // Beside each watcher, its object's first SpriteRenderer (null: none), found with
+    // the list rather than by every pass.
+    const std::vector<Behaviour*>& VisibilityRenderers() {
+        RefreshCallers();
+        return callers_.visibilityRenderers;
+    }
+    // Every sprite, text and tile renderer, in the order of objects_ and of their
+    // behaviours, found with the callers' lists rather than by a walk of every object
+    // each frame; whether each is active and enabled is for the draw to ask.
+    const std::vector<Behaviour*>& Drawables() {
+        RefreshCallers();
+        return callers_.drawables;
+    }
     size_t objectCount() const { return objects_.size(); }
 
     // Loop parts, called by the runtime in the documented order.
@@ -121,7 +134,7 @@ private:
     // with a behaviour not started, and every animator; each in the order of objects_
     // and of their behaviours (which is the order of the calls).
     struct Callers {
-        std::vector<Behaviour*> fixed, update, late, visibility;
+        std::vector<Behaviour*> fixed, update, late, visibility, visibilityRenderers, drawables;
         std::vector<uint32_t> starts;
     } callers_;
     // Plain pointers: the list is rebuilt after every removal, and nothing is freed

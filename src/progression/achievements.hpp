@@ -12,6 +12,10 @@
 // A claim writes its claimed flag and the gold in one store transaction: a crash or a
 // quit cannot leave the gold paid without the flag or the other way round, and a cloud
 // restore, which carries neither counters nor claims, cannot open a claim again.
+//
+// Counters raised only in maps are read when the menu is made; those the menu itself
+// raises (items from the shops and treasures, spins of the taverns' wheels) are read
+// every frame, so a wheel spun on the map list is counted before the player leaves.
 #include <array>
 #include <deque>
 #include <string>
@@ -71,9 +75,9 @@ inline constexpr std::array<AchievementSpec, kAchievementCount> kAchievements{{
     AchievementSpec{"AchievCollectSecrets", &keys::collectSecrets, &keys::ClaimedAchievcollectSecrets10, 10, 200, false, "Seeker I", "Find 10 secret places"},
     AchievementSpec{"AchievCollectSecrets2", &keys::collectSecrets, &keys::ClaimedAchievcollectSecrets20, 20, 400, false, "Seeker II", "Find 20 secret places"},
     AchievementSpec{"AchievCollectSecrets3", &keys::collectSecrets, &keys::ClaimedAchievcollectSecrets30, 30, 600, false, "Seeker III", "Find 30 secret places"},
-    AchievementSpec{"AchievCollectSpins", &keys::collectSpins, &keys::ClaimedAchievcollectSpins3, 3, 100, false, "Lucky I", "Spin a fortune wheel 3 times"},
-    AchievementSpec{"AchievCollectSpins2", &keys::collectSpins, &keys::ClaimedAchievcollectSpins6, 6, 200, false, "Lucky II", "Spin a fortune wheel 6 times"},
-    AchievementSpec{"AchievCollectSpins3", &keys::collectSpins, &keys::ClaimedAchievcollectSpins12, 12, 400, false, "Lucky III", "Spin a fortune wheel 12 times"},
+    AchievementSpec{"AchievCollectSpins", &keys::collectSpins, &keys::ClaimedAchievcollectSpins3, 3, 100, true, "Lucky I", "Spin a fortune wheel 3 times"},
+    AchievementSpec{"AchievCollectSpins2", &keys::collectSpins, &keys::ClaimedAchievcollectSpins6, 6, 200, true, "Lucky II", "Spin a fortune wheel 6 times"},
+    AchievementSpec{"AchievCollectSpins3", &keys::collectSpins, &keys::ClaimedAchievcollectSpins12, 12, 400, true, "Lucky III", "Spin a fortune wheel 12 times"},
     AchievementSpec{"AchievCollectFirstWeapon", &keys::collectAllWeapon, &keys::ClaimedAchievcollectFirstWeapon, 1, 100, true, "Armed", "Obtain a new weapon"},
     AchievementSpec{"AchievCollectAllWeapon", &keys::collectAllWeapon, &keys::ClaimedAchievcollectAllWeapon, 6, 1000, true, "Weapon Master", "Obtain every weapon"},
     AchievementSpec{"AchievCollectFirstArmor", &keys::collectAllArmor, &keys::ClaimedAchievcollectFirstArmor, 1, 100, true, "Clad", "Obtain a new armor"},

@@ -91,6 +91,8 @@ public:
     double CountdownLength() const { return hours * 3600.0 + minutes * 60.0 + seconds; }
 
     WidgetRef interaction, listOpitonInLvls, redIconQuicMenuGift, timeLabel, timerButton, buttonEffect;
+    // The main menu's gift button says the same as the quick menu's dot with its "!".
+    WidgetRef menuGiftMarker;
     Ref<GameObject> ButtonSound;
     int hours = 4, minutes = 0, seconds = 0;
     // Seconds between tries while the server cannot be reached.

@@ -194,14 +194,16 @@ HeroFigures FiguresFromKeys(SettingsStore& s, float baseHealth) {
     auto grow = [](int v, float share) { return v + static_cast<int>(share * static_cast<float>(v)); };
     HeroFigures f;
     float armor = keys::Get(s, keys::healthArmor);
-    f.health = static_cast<int>(baseHealth + armor + static_cast<float>(static_cast<int>(armor * keys::Get(s, keys::healthRunes))));
+    const float boost = static_cast<float>(keys::Get(s, keys::BoostHealth));
+    f.health = static_cast<int>(baseHealth + (boost + armor + static_cast<float>(static_cast<int>(armor * keys::Get(s, keys::healthRunes)))));
     float melee = keys::Get(s, keys::meleeDmgRunes), range = keys::Get(s, keys::rangeDmgRunes);
     f.swordMin = grow(keys::Get(s, keys::minDmgWepons), melee);
     f.swordMax = grow(keys::Get(s, keys::maxDmgWepons), melee);
     f.bowMin = grow(keys::Get(s, keys::minDmgRangeArmor), range);
     f.bowMax = grow(keys::Get(s, keys::maxDmgRangeArmor), range);
-    f.extraArrows = keys::Get(s, keys::QuiverySlotsRunes);
-    f.critChance = keys::Get(s, keys::CritChanceWeapons) + keys::Get(s, keys::critChanceArmor) + keys::Get(s, keys::critChanceRunes);
+    f.extraArrows = keys::Get(s, keys::QuiverySlotsRunes) + keys::Get(s, keys::BoostQuivers);
+    f.critChance = keys::Get(s, keys::CritChanceWeapons) + keys::Get(s, keys::critChanceArmor) + keys::Get(s, keys::critChanceRunes) +
+                   keys::Get(s, keys::BoostElixirCritChange);
     return f;
 }
 

@@ -91,10 +91,11 @@ void WriteArmorStats(SettingsStore& store, const Armor& a);
 void WriteRuneStats(SettingsStore& store, const EquipmentCatalogue& c, const Outfit& o);
 void WearEquipped(SettingsStore& store, const EquipmentCatalogue& c);
 
-// The hero's figures that the equipped items make, as the hero, his bow and the map
-// tally compute them from the derived keys (the pre-map panel shows them).
+// The hero's figures that the equipped items and the boosts taken for the coming map
+// make, as the hero, his bow and the map tally compute them from the derived keys (the
+// pre-map panel shows them).
 struct HeroFigures {
-    int health = 0;            // maximum health with the armor and runes (no boost)
+    int health = 0;            // maximum health with the armor, runes and life boost
     int swordMin = 0, swordMax = 0;  // damage roll, maximum exclusive
     int bowMin = 0, bowMax = 0;      // bow part of an arrow's roll
     int extraArrows = 0;

@@ -192,8 +192,9 @@ private:
     std::vector<Entry> entries_;
     bool firstFrame_ = true;
     bool sliding_ = false;
-    // A panel is open, and whether the list's button showed before it opened.
-    bool panelOpen_ = false, buttonWasShown_ = false;
+    // A panel is open. What it covers comes back as it was: the list's button, and the screen's back
+    // button (the main menu, under the gift that opens by itself, has none).
+    bool panelOpen_ = false, buttonWasShown_ = false, backWasShown_ = true;
     Entry* Find(const std::string& name);
 
 public:

@@ -31,7 +31,7 @@ test::MapDrawing MenuLikeMap() {
     test::MapDrawing m;
     m.grid = "\n#####\n";
     m.system = "MenuSystems LoadingScreen";
-    m.properties = {{"ui", "menu,achievements,gift,taverns,treasures,services,menu_top,options,loading"}};
+    m.properties = {{"ui", test::MenuLayouts()}};
     return m;
 }
 

@@ -17,7 +17,7 @@ test::MapDrawing SelectionMap() {
     test::MapDrawing m;
     m.grid = "\n#####\n";
     m.system = "MenuSystems LoadingScreen";
-    m.properties = {{"ui", "menu,achievements,gift,taverns,treasures,services,menu_top,options,loading"}};
+    m.properties = {{"ui", test::MenuLayouts()}};
     return m;
 }
 
@@ -176,8 +176,11 @@ TEST(SelectionStart, OnlyAnUnlockedMapStartsAndAFirstVisitShowsTheFirstRunScene)
         s.Steps(2);
         EXPECT_EQ(s.rt().activeSceneIndex(), kFirstRunScene);
         EXPECT_EQ(keys::Get(st, keys::FirstTime), 1);
-        // Its way on leads to the menu.
+        // Its way on leads through the intro movie to the menu.
         EXPECT_TRUE(s.rt().scene().ui().ClickButton("ButtonContinue"));
+        s.Steps(300);
+        EXPECT_EQ(s.rt().activeSceneIndex(), 38);
+        EXPECT_TRUE(s.rt().scene().ui().ClickButton("ButtonSkip"));
         s.Steps(300);
         EXPECT_EQ(s.rt().activeSceneIndex(), 0);
     }

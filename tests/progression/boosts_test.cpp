@@ -52,6 +52,34 @@ TEST(Boosts, TheGoldButtonsFollowTheWalletAndExactGoldLeavesNothing) {
     EXPECT_FALSE(g.store.Dirty()) << "the gold and the boost were committed together";
 }
 
+// The outfit's figures on the panel are those of the coming map: a boost taken shows in
+// them at once, as the hero will have it.
+TEST(Boosts, TheFiguresOfThePanelCountTheBoostTaken) {
+    struct Case {
+        const char* boost;
+        std::function<std::string()> shows;
+    } cases[] = {
+        {"Boost1", [] { return "Health " + std::to_string(100 + LifeBoost::MyInstance()->boostHealth); }},
+        {"Boost2", [] { return "Arrows +" + std::to_string(QuiverBoost::MyInstance()->boostQuivers); }},
+        {"Boost3", [] {
+             return "Critical " + std::to_string(10 + static_cast<int>(ElixirBoost::MyInstance()->boostElixirCritChange * 100 + 0.5f)) + "%";
+         }},
+    };
+    for (auto& c : cases) {
+        SCOPED_TRACE(c.boost);
+        PreMap g(1000);
+        g.Frames(1);
+        const std::string before = g.W("PreHeroFigures").text;
+        EXPECT_NE(before.find("Health 100"), std::string::npos) << before;
+        EXPECT_NE(before.find("Critical 10%"), std::string::npos) << before;
+        EXPECT_EQ(before.find("Arrows"), std::string::npos) << before;
+        ASSERT_TRUE(g.Click(c.boost));
+        ASSERT_TRUE(g.Click(std::string(c.boost) + "Gold"));
+        g.Frames(1);
+        EXPECT_NE(g.W("PreHeroFigures").text.find(c.shows()), std::string::npos) << g.W("PreHeroFigures").text;
+    }
+}
+
 TEST(Boosts, OneBoostAVisitWhetherPaidOrWatched) {
     PreMap g(1000);
     ASSERT_TRUE(ElixirBoost::MyInstance()->buyBoostForGold());

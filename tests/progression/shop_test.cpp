@@ -205,7 +205,7 @@ test::MapDrawing Menu() {
     test::MapDrawing m;
     m.grid = "\n.\n";
     m.system = "MenuSystems LoadingScreen";
-    m.properties = {{"ui", "menu,achievements,gift,taverns,treasures,services,menu_top,options,loading"}};
+    m.properties = {{"ui", test::MenuLayouts()}};
     return m;
 }
 

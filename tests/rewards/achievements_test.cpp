@@ -85,10 +85,32 @@ TEST(Achievements, LiveOnesFollowTheCounterWhileTheScreenIsOpenOnceOnesDoNot) {
     Achievs g;
     g.store.SetInt("collectAllWeapon", 1);
     g.store.SetInt("killSlimes", 10);
+    // The taverns' wheels turn on the menu itself: their spins count at once.
+    g.store.SetInt("collectSpins", 3);
     g.Steps(2);
     EXPECT_EQ(g.W("AchievCollectFirstWeaponCount").text, "1/1");
     EXPECT_EQ(g.Get("AchievCollectFirstWeapon").state(), Achievement::State::Claimable);
+    EXPECT_EQ(g.W("AchievCollectSpinsCount").text, "3/3");
+    EXPECT_EQ(g.Get("AchievCollectSpins").state(), Achievement::State::Claimable);
+    EXPECT_EQ(g.W("AchievCollectSpins2Count").text, "3/6");
     EXPECT_EQ(g.W("AchievSlimesCount").text, "0/10") << "read when the screen was made";
+}
+
+// On every card the texts keep clear of the claim button: the count of a large target
+// ("5000/5000") and the description do not run under it.
+TEST(Achievements, TextsKeepClearOfTheButtonOnEveryCard) {
+    Achievs g([](MemoryStore& s) { s.SetInt("collectGoldLvl", 5000); });
+    g.rt->scene().ui().Layout(1280, 720);
+    auto overlap = [](const Widget& a, const Widget& b) {
+        return a.screenMin.x < b.screenMax.x && b.screenMin.x < a.screenMax.x && a.screenMin.y < b.screenMax.y &&
+               b.screenMin.y < a.screenMax.y;
+    };
+    for (auto& a : kAchievements) {
+        std::string cls = a.className;
+        for (const char* text : {"Count", "Title", "Text", "Gold"})
+            for (const char* button : {"Lock", "Claim", "Complete"})
+                EXPECT_FALSE(overlap(g.W(cls + text), g.W(cls + button))) << cls << text << " under " << button;
+    }
 }
 
 TEST(Achievements, AClaimPaysOnceAndCompletes) {

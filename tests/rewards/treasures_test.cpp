@@ -2,6 +2,7 @@
 // chest staying empty.
 #include <gtest/gtest.h>
 
+#include "progression/equipment.hpp"
 #include "progression/keys.hpp"
 #include "progression/treasures.hpp"
 #include "tests/support/menu_fixture.hpp"
@@ -57,6 +58,12 @@ TEST(Treasures, EachChestGivesItsPrizeOnce) {
         ASSERT_TRUE(g.Click(g.T(n, "Claim")));
         EXPECT_FALSE(g.Shown(g.T(n, "Window")));
         ASSERT_TRUE(g.Shown(g.T(n, c.window)));
+        if (std::string(c.window) == "Item") {
+            // The prize is shown as the shop shows that item: its picture and its name.
+            const ItemLook& item = n == 1 ? static_cast<const ItemLook&>(Catalogue().weapons[1]) : Catalogue().runes[2];
+            EXPECT_EQ(g.W(g.T(n, "ItemPicture")).sprite, item.picture);
+            EXPECT_EQ(g.W(g.T(n, "ItemLabel")).text, item.name);
+        }
         ASSERT_TRUE(g.Click(g.T(n, std::string(c.window) == "Item" ? "CollectItem" : "CollectGold")));
         EXPECT_FALSE(g.Shown(g.T(n, c.window)));
         EXPECT_EQ(g.store.GetInt("MyGold"), 20 + c.gold);
@@ -110,6 +117,27 @@ TEST(Treasures, LeavingBetweenClaimAndCollectGivesNothingAndLosesNothing) {
     g.Click("Treasure4Claim");
     g.Click("Treasure4CollectGold");
     EXPECT_EQ(store.GetInt("MyGold"), 500);
+}
+
+// The back key (Escape, the pad's B) leaves a window of the map list as its own way out
+// does: an emptied chest by its OK, a tavern by its back button.
+TEST(Treasures, TheBackKeyLeavesAWindowAsItsOwnWayOutDoes) {
+    const std::pair<const char*, const char*> windows[] = {{"Chest1", "Treasure1Empty"}, {"Tavern1", "Tavern1Window"}};
+    for (auto [opener, window] : windows) {
+        SCOPED_TRACE(opener);
+        Chests g([](MemoryStore& s) { s.SetInt("closedChestTreasure_1", 1); });
+        g.ShowActOf(1);
+        g.Seconds(1);
+        ASSERT_TRUE(g.Click(opener));
+        g.Steps(1);
+        ASSERT_TRUE(g.Shown(window));
+        EXPECT_FALSE(g.Shown("Back"));
+        g.rt->input().TapKey("escape");
+        g.Steps(1);
+        EXPECT_FALSE(g.Shown(window));
+        EXPECT_TRUE(g.Shown("Back")) << "the map list's own back button again";
+        EXPECT_EQ(StartManager::MyInstance()->ScreenName(), "maps1");
+    }
 }
 
 }  // namespace

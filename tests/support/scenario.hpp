@@ -3,6 +3,10 @@
 //
 //   '#' ground, 'P' the hero (standing on the bottom of his cell), other characters
 //   from `legend` ("C=CoinGold"). `system` templates are placed once at the origin.
+//   A legend entry may be written as the map drawings under data/scenes/src write it:
+//   "Template[WxH]@Name:Component.field~value,field~value" (a zone of W by H tiles whose
+//   bottom-left tile is the character's, a name of its own, properties), each part
+//   optional.
 #include <map>
 #include <memory>
 #include <string>
@@ -23,6 +27,10 @@ struct MapDrawing {
     // Overrides of the hero's template values, "Component.field" -> JSON value text.
     std::map<std::string, std::string> hero;
 };
+
+// The interface layouts of the real menu scene (data/scenes/menu.tmj), in its order: a
+// room standing in for the menu draws what is over what as the game does.
+std::string MenuLayouts();
 
 // Writes the map as a Tiled file and returns its path.
 std::string WriteMap(const MapDrawing& drawing, const std::string& name);

@@ -105,16 +105,15 @@ std::string Seconds(double s) {
 
 }  // namespace
 
-CurlHttpClient::CurlHttpClient(bool waitForAnswers) : wait_(waitForAnswers) {
-    static const bool initialised = curl_global_init(CURL_GLOBAL_DEFAULT) == CURLE_OK;
-    (void)initialised;
-    multi_ = curl_multi_init();
-}
+// libcurl and the TLS library under it are woken at the first request, not at start:
+// setting them up costs a few megabytes of memory that a session which never goes
+// online should not carry.
+CurlHttpClient::CurlHttpClient(bool waitForAnswers) : multi_(nullptr), wait_(waitForAnswers) {}
 
 CurlHttpClient::~CurlHttpClient() {
     for (auto& [id, t] : transfers_) curl_multi_remove_handle(Multi(multi_), t->easy);
     transfers_.clear();
-    curl_multi_cleanup(Multi(multi_));
+    if (multi_) curl_multi_cleanup(Multi(multi_));
 }
 
 HttpRequestId CurlHttpClient::Send(HttpRequest request, HttpCallback done) {
@@ -130,6 +129,11 @@ HttpRequestId CurlHttpClient::Send(HttpRequest request, HttpCallback done) {
     for (auto& [name, value] : request.headers)
         if (!IsToken(name) || HasLineBreak(value)) return refuse("a request header that is not one line: \"" + name + "\"");
 
+    if (!multi_) {
+        static const bool initialised = curl_global_init(CURL_GLOBAL_DEFAULT) == CURLE_OK;
+        if (initialised) multi_ = curl_multi_init();
+        if (!multi_) return refuse("the network library could not be set up");
+    }
     auto t = std::make_unique<Transfer>();
     t->easy = curl_easy_init();
     if (!t->easy) return refuse("no transfer could be set up");

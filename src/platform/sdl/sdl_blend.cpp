@@ -1,7 +1,14 @@
 #include "platform/sdl/sdl_blend.hpp"
 
+#include <algorithm>
+
+#include <cwchar>
+
 #if defined(__SSE2__)
 #include <emmintrin.h>
+#endif
+#if defined(__x86_64__) && defined(__GNUC__)
+#include <immintrin.h>
 #endif
 
 namespace vb {
@@ -64,33 +71,120 @@ void BlendColour(uint8_t r, uint8_t g, uint8_t b, uint8_t a, uint32_t* dst, int 
         return (t + (t >> 8)) >> 8;
     };
     uint32_t src = (uint32_t{a} << 24) | (premultiply(r) << 16) | (premultiply(g) << 8) | premultiply(b);
+    for (int y = 0; y < h; ++y)
+        BlendPremultipliedColour(src, reinterpret_cast<uint32_t*>(reinterpret_cast<uint8_t*>(dst) + static_cast<long>(y) * dstPitch), w);
+}
+
+namespace {
+
+#if defined(__x86_64__) && defined(__GNUC__)
+#define VB_BLEND_AVX2 1
+// Eight pixels at a time where the processor has the wider registers; the same sums as
+// the four-pixel form, to the last bit.
+__attribute__((target("avx2"))) int BlendColourAvx2(uint32_t src, uint32_t* d, int n) {
+    const __m256i zero = _mm256_setzero_si256();
+    const __m256i half = _mm256_set1_epi16(128);
+    const __m256i s16 = _mm256_unpacklo_epi8(_mm256_set1_epi32(static_cast<int>(src)), zero);
+    const __m256i k16 = _mm256_set1_epi16(static_cast<short>(255 - (src >> 24)));
+    int x = 0;
+    for (; x + 8 <= n; x += 8) {
+        __m256i dv = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(d + x));
+        // Unpacking and packing work within each half of the register, so the pixels
+        // come back in their places.
+        __m256i lo = _mm256_add_epi16(_mm256_mullo_epi16(_mm256_unpacklo_epi8(dv, zero), k16), half);
+        __m256i hi = _mm256_add_epi16(_mm256_mullo_epi16(_mm256_unpackhi_epi8(dv, zero), k16), half);
+        lo = _mm256_add_epi16(_mm256_srli_epi16(_mm256_add_epi16(lo, _mm256_srli_epi16(lo, 8)), 8), s16);
+        hi = _mm256_add_epi16(_mm256_srli_epi16(_mm256_add_epi16(hi, _mm256_srli_epi16(hi, 8)), 8), s16);
+        _mm256_storeu_si256(reinterpret_cast<__m256i*>(d + x), _mm256_packus_epi16(lo, hi));
+    }
+    return x;
+}
+const bool kHasAvx2 = __builtin_cpu_supports("avx2");
+#endif
+
+}  // namespace
+
+void BlendPremultipliedColour(uint32_t src, uint32_t* d, int n) {
+    uint32_t a = src >> 24;
+    if (a == 0 || n <= 0) return;
     if (a == 255) {
-        for (int y = 0; y < h; ++y) {
-            uint32_t* d = reinterpret_cast<uint32_t*>(reinterpret_cast<uint8_t*>(dst) + static_cast<long>(y) * dstPitch);
-            for (int x = 0; x < w; ++x) d[x] = src;
-        }
+        // The C library's fill of wide characters is the fastest store of one 32-bit
+        // value the machine has.
+        if constexpr (sizeof(wchar_t) == sizeof(uint32_t)) wmemset(reinterpret_cast<wchar_t*>(d), static_cast<wchar_t>(src), n);
+        else std::fill_n(d, n, src);
         return;
     }
+    int x = 0;
+#if defined(VB_BLEND_AVX2)
+    if (kHasAvx2 && n >= 8) x = BlendColourAvx2(src, d, n);
+#endif
+#if defined(__SSE2__)
+    const __m128i zero = _mm_setzero_si128();
+    const __m128i half = _mm_set1_epi16(128);
+    const __m128i s16 = _mm_unpacklo_epi8(_mm_set1_epi32(static_cast<int>(src)), zero);
+    const __m128i k16 = _mm_set1_epi16(static_cast<short>(255 - a));
+    for (; x + 4 <= n; x += 4) {
+        __m128i dv = _mm_loadu_si128(reinterpret_cast<const __m128i*>(d + x));
+        auto blend = [&](__m128i d16) {
+            __m128i t = _mm_add_epi16(_mm_mullo_epi16(d16, k16), half);
+            t = _mm_srli_epi16(_mm_add_epi16(t, _mm_srli_epi16(t, 8)), 8);
+            return _mm_add_epi16(t, s16);
+        };
+        __m128i lo = blend(_mm_unpacklo_epi8(dv, zero)), hi = blend(_mm_unpackhi_epi8(dv, zero));
+        _mm_storeu_si128(reinterpret_cast<__m128i*>(d + x), _mm_packus_epi16(lo, hi));
+    }
+#endif
+    for (; x < n; ++x) d[x] = Over(src, d[x]);
+}
+
+bool RunPicture::Encode(const uint32_t* pixels, int pitch, int w, int h, size_t maxRuns) {
+    runs_.clear();
+    rowStart_.assign(static_cast<size_t>(h) + 1, 0);
+    w_ = w;
+    h_ = h;
+    for (int y = 0; y < h; ++y) {
+        const uint32_t* row = reinterpret_cast<const uint32_t*>(reinterpret_cast<const uint8_t*>(pixels) + static_cast<long>(y) * pitch);
+        rowStart_[y] = static_cast<uint32_t>(runs_.size());
+        for (int x = 0; x < w;) {
+            int end = x + 1;
+            while (end < w && row[end] == row[x]) ++end;
+            runs_.push_back({row[x], static_cast<uint32_t>(end - x)});
+            if (runs_.size() > maxRuns) {
+                Clear();
+                return false;
+            }
+            x = end;
+        }
+    }
+    rowStart_[h] = static_cast<uint32_t>(runs_.size());
+    runs_.shrink_to_fit();
+    return true;
+}
+
+void RunPicture::Clear() {
+    std::vector<Run>().swap(runs_);
+    std::vector<uint32_t>().swap(rowStart_);
+    w_ = h_ = 0;
+}
+
+void RunPicture::Draw(int sx, int sy, int w, int h, uint32_t* dst, int dstPitch) const {
     for (int y = 0; y < h; ++y) {
         uint32_t* d = reinterpret_cast<uint32_t*>(reinterpret_cast<uint8_t*>(dst) + static_cast<long>(y) * dstPitch);
-        int x = 0;
-#if defined(__SSE2__)
-        const __m128i zero = _mm_setzero_si128();
-        const __m128i half = _mm_set1_epi16(128);
-        const __m128i s16 = _mm_unpacklo_epi8(_mm_set1_epi32(static_cast<int>(src)), zero);
-        const __m128i k16 = _mm_set1_epi16(static_cast<short>(255 - a));
-        for (; x + 4 <= w; x += 4) {
-            __m128i dv = _mm_loadu_si128(reinterpret_cast<const __m128i*>(d + x));
-            auto blend = [&](__m128i d16) {
-                __m128i t = _mm_add_epi16(_mm_mullo_epi16(d16, k16), half);
-                t = _mm_srli_epi16(_mm_add_epi16(t, _mm_srli_epi16(t, 8)), 8);
-                return _mm_add_epi16(t, s16);
-            };
-            __m128i lo = blend(_mm_unpacklo_epi8(dv, zero)), hi = blend(_mm_unpackhi_epi8(dv, zero));
-            _mm_storeu_si128(reinterpret_cast<__m128i*>(d + x), _mm_packus_epi16(lo, hi));
+        const Run* run = runs_.data() + rowStart_[sy + y];
+        const Run* last = runs_.data() + rowStart_[sy + y + 1];
+        int x = 0;  // of the picture, at the run's start
+        for (; run != last && x + static_cast<int>(run->length) <= sx; ++run) x += run->length;
+        for (; run != last && x < sx + w; x += run->length, ++run) {
+            int from = std::max(x, sx), to = std::min(x + static_cast<int>(run->length), sx + w);
+            BlendPremultipliedColour(run->colour, d + (from - sx), to - from);
         }
-#endif
-        for (; x < w; ++x) d[x] = Over(src, d[x]);
+    }
+}
+
+void RunPicture::Decode(uint32_t* out) const {
+    for (int y = 0; y < h_; ++y) {
+        uint32_t* d = out + static_cast<size_t>(y) * w_;
+        for (uint32_t i = rowStart_[y]; i < rowStart_[y + 1]; ++i) d = std::fill_n(d, runs_[i].length, runs_[i].colour);
     }
 }
 

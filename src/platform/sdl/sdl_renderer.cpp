@@ -299,6 +299,7 @@ bool SdlRenderer::Picture(Layer& l) {
     l.shown = recording_;
     l.pictured = true;
     l.rect = {x0, y0, std::max(w, 0), std::max(h, 0)};
+    l.runs.Clear();
     if (w <= 0 || h <= 0) {
         l.pixels.clear();
         return true;
@@ -329,9 +330,14 @@ bool SdlRenderer::Picture(Layer& l) {
     bool ok = SDL_RenderReadPixels(r_, &area, SDL_PIXELFORMAT_ARGB8888, l.pixels.data(), w * 4) == 0;
     SDL_SetRenderTarget(r_, nullptr);
     batch_.SetTarget(ShapeTarget::SoftwareScreen);
-    if (!ok) l.pictured = false;
-    else ++picturesMade_;
-    return ok;
+    if (!ok) {
+        l.pictured = false;
+        return false;
+    }
+    ++picturesMade_;
+    // Runs take at most half the memory of the pixels, or the pixels stay.
+    if (l.runs.Encode(l.pixels.data(), w * 4, w, h, static_cast<size_t>(w) * h / 4)) std::vector<Uint32>().swap(l.pixels);
+    return true;
 }
 
 SDL_Surface* SdlRenderer::ScreenPixels() {
@@ -357,8 +363,12 @@ void SdlRenderer::ShowPicture(Layer& l) {
     if (SDL_Surface* s = ScreenPixels(); s && s->w >= W && s->h >= H) {
         // What was drawn before must be on the screen's pixels first.
         SDL_RenderFlush(r_);
-        const Uint32* src = l.pixels.data() + static_cast<size_t>(visible.y - l.rect.y) * l.rect.w + (visible.x - l.rect.x);
         auto* dst = reinterpret_cast<Uint32*>(static_cast<Uint8*>(s->pixels) + static_cast<size_t>(visible.y) * s->pitch) + visible.x;
+        if (!l.runs.empty()) {
+            l.runs.Draw(visible.x - l.rect.x, visible.y - l.rect.y, visible.w, visible.h, dst, s->pitch);
+            return;
+        }
+        const Uint32* src = l.pixels.data() + static_cast<size_t>(visible.y - l.rect.y) * l.rect.w + (visible.x - l.rect.x);
         BlendPremultiplied(src, l.rect.w * 4, dst, s->pitch, visible.w, visible.h);
         return;
     }
@@ -366,6 +376,10 @@ void SdlRenderer::ShowPicture(Layer& l) {
         // No pixels of the screen to blend into: the picture goes to SDL in straight
         // colour, which is how SDL blends.
         std::vector<Uint32> straight = l.pixels;
+        if (!l.runs.empty()) {
+            straight.resize(static_cast<size_t>(l.rect.w) * l.rect.h);
+            l.runs.Decode(straight.data());
+        }
         for (Uint32& p : straight) {
             Uint32 a = p >> 24;
             if (a == 255 || a == 0) {

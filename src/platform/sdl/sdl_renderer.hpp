@@ -18,6 +18,7 @@
 #include "platform/draw_list.hpp"
 #include "platform/render.hpp"
 #include "platform/sdl/sdl_shapes.hpp"
+#include "platform/sdl/sdl_blend.hpp"
 #include "platform/sdl/sdl_sprite_tiles.hpp"
 
 namespace vb {
@@ -83,7 +84,10 @@ private:
     struct Layer {
         DrawList shown;  // what the picture shows
         DrawList last;   // what was drawn in the layer's last frame
-        std::vector<Uint32> pixels;    // the picture, colour multiplied by its alpha
+        // The picture, colour multiplied by its alpha: as runs of a colour along its
+        // rows, or as pixels where it has too many runs.
+        RunPicture runs;
+        std::vector<Uint32> pixels;
         SDL_Texture* tex = nullptr;     // the same in straight colour, where made
         SDL_Rect rect{0, 0, 0, 0};      // where the picture goes on the screen
         bool pictured = false;

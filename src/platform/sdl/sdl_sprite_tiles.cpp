@@ -24,6 +24,9 @@ constexpr uint64_t kStaleFrames = 300;
 constexpr int kScreensKept = 6;
 constexpr size_t kSpareTextures = 64;
 constexpr float kEdgeReach = 1.f / 64;
+// A tile kept as runs takes at most half the memory of its pixels; beyond that it is
+// kept as pixels.
+constexpr size_t kMaxRuns = kT * kT / 4;
 
 // The shapes of one tile, on a software renderer of its own. The mask variant draws
 // only the opaque shapes, in white: which pixels nothing behind the sprite shows
@@ -159,7 +162,7 @@ bool SpriteTiles::Draw(const Sprite& s, const Affine2& m, Color tint, bool flat,
             auto [ti, made] = p.tiles.try_emplace(row * p.cols + col);
             Tile& t = ti->second;
             if (made) MakeTile(t, s, p, col, row, tint, flat, direct != nullptr);
-            if (!direct && !t.pixels.empty()) ToTexture(t);
+            if (!direct && t.kept()) ToTexture(t);
             t.lastUsed = frame_;
             covers = covers && t.opaque;
         }
@@ -178,6 +181,11 @@ bool SpriteTiles::Draw(const Sprite& s, const Affine2& m, Color tint, bool flat,
             }
             SDL_Rect vis;
             if (!SDL_IntersectRect(&dst, &screen, &vis)) continue;
+            if (!t.runs.empty()) {
+                auto* at = reinterpret_cast<Uint32*>(static_cast<Uint8*>(direct->pixels) + static_cast<size_t>(vis.y) * direct->pitch) + vis.x;
+                t.runs.Draw(vis.x - dst.x, vis.y - dst.y, vis.w, vis.h, at, direct->pitch);
+                continue;
+            }
             const Uint32* src = t.pixels.data() + (vis.y - dst.y) * kT + (vis.x - dst.x);
             auto* out = reinterpret_cast<Uint32*>(static_cast<Uint8*>(direct->pixels) + static_cast<size_t>(vis.y) * direct->pitch) + vis.x;
             if (t.opaque) {
@@ -241,9 +249,10 @@ void SpriteTiles::MakeTile(Tile& t, const Sprite& s, const Picture& p, int col, 
     if (empty) return;
     t.opaque = opaque;
     if (asPixels) {
+        ++tileCount_;
+        if (t.runs.Encode(static_cast<const Uint32*>(paint_->pixels), paint_->pitch, kT, kT, kMaxRuns)) return;
         t.pixels.resize(kT * kT);
         for (int y = 0; y < kT; ++y) std::copy_n(RowOf(paint_, y), kT, t.pixels.data() + y * kT);
-        ++tileCount_;
         return;
     }
     SDL_Texture* tex = nullptr;
@@ -266,6 +275,11 @@ void SpriteTiles::MakeTile(Tile& t, const Sprite& s, const Picture& p, int col, 
 void SpriteTiles::ToTexture(Tile& t) {
     SDL_Texture* tex = spare_.empty() ? SDL_CreateTexture(screen_, SDL_PIXELFORMAT_ARGB8888, SDL_TEXTUREACCESS_STATIC, kT, kT) : spare_.back();
     if (!spare_.empty()) spare_.pop_back();
+    if (!t.runs.empty()) {
+        t.pixels.resize(kT * kT);
+        t.runs.Decode(t.pixels.data());
+        t.runs.Clear();
+    }
     if (tex) {
         std::vector<Uint32> straight = t.pixels;
         for (Uint32& px : straight) {
@@ -287,7 +301,8 @@ void SpriteTiles::ToTexture(Tile& t) {
 }
 
 void SpriteTiles::Release(Tile& t) {
-    if (!t.pixels.empty()) {
+    if (t.kept()) {
+        t.runs.Clear();
         std::vector<Uint32>().swap(t.pixels);
         --tileCount_;
         t.opaque = false;

@@ -16,6 +16,7 @@
 #include <SDL.h>
 
 #include "platform/render.hpp"
+#include "platform/sdl/sdl_blend.hpp"
 
 namespace vb {
 
@@ -45,13 +46,16 @@ public:
 
 private:
     struct Tile {
-        // The tile as a texture in straight colour, or as pixels with colour multiplied
-        // by alpha (copied in by the game); neither when the tile is empty.
+        // The tile as a texture in straight colour, or with colour multiplied by alpha
+        // (drawn in by the game) as runs of a colour along its rows, or as pixels where
+        // it has too many runs; none of them when the tile is empty.
         SDL_Texture* tex = nullptr;
+        RunPicture runs;
         std::vector<Uint32> pixels;
         bool opaque = false;
         uint64_t lastUsed = 0;
-        bool empty() const { return !tex && pixels.empty(); }
+        bool kept() const { return !runs.empty() || !pixels.empty(); }
+        bool empty() const { return !tex && !kept(); }
     };
     // A sprite at one scale and colour: sprite point p is picture pixel (sx p.x + ox, sy p.y + oy).
     struct Picture {
