@@ -8,6 +8,7 @@
 #include "enemies/register.hpp"
 #include "flow/flow_report.hpp"
 #include "flow/register.hpp"
+#include "level/platforms.hpp"
 #include "level/register.hpp"
 #include "player/register.hpp"
 #include "progression/register.hpp"
@@ -68,9 +69,16 @@ void AddTraceFight(nlohmann::json& line, nlohmann::json& hero) {
         if (auto* stat = p->gameObject().GetComponent<PlayerStat>(); stat && stat->health)
             hero["health"] = R4(stat->health->currentValue);
     nlohmann::json enemies = EnemyTrace(at);
-    if (!hero.is_object()) enemies["nearest"] = nullptr;
+    if (!hero.is_object()) enemies["nearest"] = enemies["level"] = nullptr;
     line["enemies"] = std::move(enemies);
     line["tally"] = TallyTrace();
+    // Where the rides are: a route waits for one to come to the bank.
+    nlohmann::json rides = nlohmann::json::array();
+    for (auto* m : ActiveScene().FindObjectsOfType<MovingPlatforms>()) {
+        Vec3 p = m->gameObject().position();
+        rides.push_back({{"x", R4(p.x)}, {"y", R4(p.y)}});
+    }
+    if (!rides.empty()) line["platforms"] = std::move(rides);
 }
 
 nlohmann::json RunReport(Runtime& rt, double clock) {

@@ -20,8 +20,10 @@ nlohmann::json HeroReport();
 nlohmann::json RunReport(Runtime& rt, double clock);
 // What a trace line adds about the fight and the finds, for route plans to wait on: the
 // hero's `health`, `enemies` (`alive`, `dead`, `nearest` living one's `dx` and `dy`
-// from the hero and its `kind`, or null) and `tally` (`gold`, `chests`, `secrets`
-// found; null off a map).
+// from the hero and its `kind`, or null; `level`: likewise the nearest less than 3 m
+// above or below him), `tally` (`gold`, `chests`, `secrets`
+// found; null off a map) and, where the map has them, `platforms`: where each moving
+// platform is (`x`, `y`).
 void AddTraceFight(nlohmann::json& line, nlohmann::json& hero);
 
 }  // namespace vb

@@ -419,10 +419,16 @@ def quick_menu():
     widgets = []
     # Each panel holds its own back button (its name and "Back") unless its content has
     # one; its content is drawn beneath it, so the button sits clear of the content's card.
+    # The options (of options.json, drawn after this file) are a card, not a screen: their
+    # panel veils the map list, which would otherwise take clicks around the card.
     for panel_name, _, _ in entries:
         kids = [] if panel_name in own_back else [button(panel_name + "PanelBack", 30, 30, 160, 64, "Back", AMBER, 28)]
-        widgets.append(panel(panel_name + "Panel", 0, 0, 0, 0, [0, 0, 0, 0], active=False, shape="rect",
-                             children=kids))
+        if panel_name == "QuickOptions":
+            widgets.append(panel(panel_name + "Panel", 0, 0, W, H, [0.03, 0.03, 0.05, 0.85], active=False, shape="rect",
+                                 children=kids))
+        else:
+            widgets.append(panel(panel_name + "Panel", 0, 0, 0, 0, [0, 0, 0, 0], active=False, shape="rect",
+                                 children=kids))
     items = []
     for k, (name, text, dot_name) in enumerate(entries):
         kids = [dot(dot_name, 236, -6)] if dot_name else []

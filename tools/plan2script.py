@@ -12,7 +12,8 @@ wall (sliding on a wall), after S (seconds since the previous step), start (at o
 about the fight: dead>=N alive<=N (enemies, as the report counts them), near<=R near>=R
 (metres to the nearest living enemy; none is infinitely far), ndx>=N ndx<=N ndy>=N ndy<=N
 (where that enemy is from the hero, x and y; false when none lives); about the finds:
-chests>=N secrets>=N gold>=N (and <=).
+chests>=N secrets>=N gold>=N (and <=); ride<=R (metres from the hero to the nearest moving
+platform's middle; none is infinitely far).
 Actions: right, left, stop, jump, dash, attack, bow, click NAME, wait (nothing; marks a time),
 face (a tap toward the nearest living enemy, so the next blow or arrow goes its way),
 engage (toward the nearest living enemy on the hero's level until it is in the sword's
@@ -85,6 +86,9 @@ def value(name, hero, line):
         return math.hypot(near["dx"], near["dy"]) if near else math.inf
     if name in ("ndx", "ndy"):
         return near[name[1:]] if near else None
+    if name == "ride":
+        rides = line.get("platforms") or []
+        return min((math.hypot(p["x"] - hero["x"], p["y"] - hero["y"]) for p in rides), default=math.inf)
     tally = line.get("tally") or {}
     return tally.get(name, 0)
 
@@ -110,7 +114,7 @@ def holds(cond, hero, t, since, line=None):
             if t - since < float(cond[i]) - 1e-9:
                 return False
         else:
-            m = re.fullmatch(r"(x|y|vx|vy|dead|alive|near|ndx|ndy|chests|secrets|gold)(>=|<=)(-?[0-9.]+)", c)
+            m = re.fullmatch(r"(x|y|vx|vy|dead|alive|near|ndx|ndy|chests|secrets|gold|ride)(>=|<=)(-?[0-9.]+)", c)
             if not m:
                 raise SystemExit(f"unknown condition {c}")
             v = value(m.group(1), hero, line)
@@ -134,7 +138,8 @@ def emit(t, acts, line=None):
                 out.append((t + FRAME, "horizontal 0"))
         elif a == "engage":
             # Into sword's reach of the nearest enemy on the hero's level, then a blow.
-            near = ((line or {}).get("enemies") or {}).get("nearest")
+            enemies = (line or {}).get("enemies") or {}
+            near = enemies.get("level", enemies.get("nearest"))
             hero = (line or {}).get("hero") or {}
             at = t
             if near and near["dx"] != 0:
@@ -145,7 +150,7 @@ def emit(t, acts, line=None):
                 if hero.get("facing") not in (None, 1 if near["dx"] > 0 else -1):
                     # A swing holds the hero's facing until it ends: lean on the turn.
                     walk = max(walk, TURN)
-                if near["dy"] > 1.0 and abs(near["dx"]) < 9 and hero.get("grounded"):
+                if 1.0 < near["dy"] < 3.0 and abs(near["dx"]) < 9 and hero.get("grounded"):
                     # On a step above: jump up to it on the way in.
                     out.append((t, "jump press"))
                     out.append((t + FRAME, "jump release"))

@@ -33,8 +33,17 @@ void RegisterEnemyComponents(ComponentRegistry& r) {
 nlohmann::json EnemyTrace(Vec2 hero) {
     Scene& scene = ActiveScene();
     int alive = 0, dead = BatsFallen();
-    float best = 0;
-    nlohmann::json nearest = nullptr;
+    struct Best {
+        float distance = 0;
+        nlohmann::json where = nullptr;
+        void Offer(Vec2 d, const GameObject& root) {
+            if (!where.is_null() && d.Length() >= distance) return;
+            distance = d.Length();
+            where = {{"dx", std::round(double(d.x) * 100) / 100},
+                     {"dy", std::round(double(d.y) * 100) / 100},
+                     {"kind", root.templateName.empty() ? root.name : root.templateName}};
+        }
+    } nearest, level;
     for (EnemyLife* e : scene.FindObjectsOfType<EnemyLife>(true)) {
         if (e->gameObject().pendingDestroy()) continue;
         if (e->dying()) {
@@ -47,15 +56,12 @@ nlohmann::json EnemyTrace(Vec2 hero) {
         if (auto* en = dynamic_cast<Entity*>(e)) at = en->alivePosition();
         else if (auto* bat = dynamic_cast<BatBase*>(e)) at = bat->bodyPosition();
         Vec2 d = at - hero;
-        if (nearest.is_null() || d.Length() < best) {
-            best = d.Length();
-            GameObject* root = e->gameObject().root();
-            nearest = {{"dx", std::round(double(d.x) * 100) / 100},
-                       {"dy", std::round(double(d.y) * 100) / 100},
-                       {"kind", root->templateName.empty() ? root->name : root->templateName}};
-        }
+        GameObject& root = *e->gameObject().root();
+        nearest.Offer(d, root);
+        // On the hero's level: a step up or down, not a ledge far above or below.
+        if (std::fabs(d.y) < 3.f) level.Offer(d, root);
     }
-    return {{"alive", alive}, {"dead", dead}, {"nearest", nearest}};
+    return {{"alive", alive}, {"dead", dead}, {"nearest", nearest.where}, {"level", level.where}};
 }
 
 void AddEnemyReport(nlohmann::json& report, nlohmann::json& hero) {

@@ -28,11 +28,20 @@ std::string Printable(const std::string& s) {
 
 // The reward of the "GiftGoldRewarded" video (its analytics and the upload are the ads
 // handler's): it may arrive after the menu is gone, so it leans on nothing but the
-// store and whatever of the menu is still there.
+// store and whatever of the menu is still there. The gold and the claim ("Standby",
+// stamped with the server's time by the next check) are written together: a video
+// closed early, or one that never played, spends no gift.
 void PayGiftGold() {
-    AddToWallet(kGiftGold);
-    if (auto* d = DailyReward::MyInstance()) d->timeValue = d->CountdownLength();
+    auto& store = Rt().store();
+    store.Transaction([&] {
+        AddToWallet(kGiftGold);
+        keys::Set(store, keys::giftTimer, "Standby");
+    });
     Rt().FlushStore();
+    if (auto* d = DailyReward::MyInstance()) {
+        d->timeValue = d->CountdownLength();
+        d->CheckTime();
+    }
 }
 
 }  // namespace
@@ -366,16 +375,18 @@ void DailyReward::rewardClicked() {
     // Only a gift the server has vouched for can be claimed, once.
     if (phase_ != Phase::Claimable || !Online()) return;
     PlayHeldSound(ButtonSound);
-    ShowRewardedVideo(Rt().services().ads, "GiftGoldRewarded", PayGiftGold);
-    keys::Set(Rt().store(), keys::giftTimer, "Standby");
-    Rt().FlushStore();
+    // The button closes while the video plays; its reward makes the claim.
+    if (!ShowRewardedVideo(Rt().services().ads, "GiftGoldRewarded", PayGiftGold)) return;
     phase_ = Phase::Waiting;
-    CheckTime();
+    disableButton();
 }
 
 void DailyReward::OnRewardedVideoClosed() {
     // The countdown ends now and its end asks the server how long is really left.
     if (phase_ == Phase::Counting) timeValue = 0;
+    // A gift video that closes (or fails) without its reward leaves the gift as it was:
+    // the server is asked again, and with no claim stored the gift is there.
+    if (phase_ == Phase::Waiting) CheckTime();
 }
 
 void DailyReward::AfterSignIn(bool) { CheckTime(); }

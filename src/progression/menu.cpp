@@ -419,10 +419,15 @@ void StartManager::BackKey() {
     }
     if (giftInfo.Shown() || achiev.Shown()) return Back();
     if (StartGame.Shown()) return AskQuit();
-    // A window of its own over the screen (a tavern, a treasure): its back button.
+    // A window of its own over the screen (a tavern, a treasure): its back button, or
+    // the OK that only closes it (an emptied chest's).
+    auto endsWith = [](const std::string& n, const char* tail) {
+        const size_t k = std::char_traits<char>::length(tail);
+        return n.size() >= k && n.compare(n.size() - k, k, tail) == 0;
+    };
     for (auto* w : ActiveScene().ui().FocusCandidates()) {
         const std::string& n = w->name;
-        if (n.size() >= 4 && n.compare(n.size() - 4, 4, "Back") == 0) {
+        if (endsWith(n, "Back") || endsWith(n, "Ok")) {
             ActiveScene().ui().ClickButton(n);
             return;
         }
@@ -537,8 +542,11 @@ void StartButton::Start() {
 void StartButton::lvlCountButton(int lvl) {
     LvlMap = lvl;
     // A map the player has not reached, or one the game does not have yet, is shown but
-    // cannot be started.
-    startButton.SetUsable(Playable(lvl));
+    // cannot be started; the button says why rather than just greying out.
+    const bool playable = Playable(lvl);
+    startButton.SetUsable(playable);
+    const bool built = lvl >= 1 && lvl <= keys::kMapCount && !Rt().SceneFile(lvl).empty();
+    startButton.SetText(playable || built ? "Start" : "Soon");
     if (auto* q = QuickMenu::MyInstance()) {
         q->listOption.SetActive(false);
         q->menuStart.SetActive(false);

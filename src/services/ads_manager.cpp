@@ -63,7 +63,8 @@ void AdsManager::Subscribe() {
     int id = subscribedTo_->Subscribe([ref = Ref<AdsManager>(this)](const AdEvent& e) {
         AdsManager* self = ref.get();
         if (!self) return;
-        if (e.kind == AdEventKind::Closed) self->RewardedVideoOnAdClosedEvent(e);
+        // A video that could not be shown ends as one closed unwatched.
+        if (e.kind == AdEventKind::Closed || e.kind == AdEventKind::ShowFailed) self->RewardedVideoOnAdClosedEvent(e);
         if (e.kind == AdEventKind::Rewarded) self->RewardedVideoOnAdRewardedEvent(e);
     });
     stopListening_ = subscribedTo_->StopListening(id);

@@ -2,6 +2,7 @@
 #include <gtest/gtest.h>
 
 #include <array>
+#include <cmath>
 #include <cstdio>
 #include <filesystem>
 #include <fstream>
@@ -118,6 +119,43 @@ TEST(HeadlessCli, TheSameSeedAndInputGiveTheSameReportAndTrace) {
     }
     EXPECT_NEAR(lines, 125, 1);
     EXPECT_TRUE(sawDash) << "the scripted dash reached the hero";
+}
+
+// Route plans close in on the enemy on the hero's own level and wait for a raft: the
+// trace tells a shooter on a ledge high above from one on the road further off, and says
+// where each moving platform is.
+TEST(HeadlessCli, TheTraceTellsTheEnemyOnTheHerosLevelAndWhereThePlatformsAre) {
+    fs::path d = TempDir("trace-level");
+    vb::test::MapDrawing drawing{R"(
+#                        #
+#   N                    #
+#  ###                   #
+#                        #
+#                        #
+#                        #
+#                        #
+#  P           N      M  #
+##########################
+)", {{'N', "Enemy_StandAimNoBroken"}, {'M', "MovingPlatform"}}};
+    std::string map = vb::test::WriteMap(drawing, "trace-level");
+    RunResult r = Veilbrand("--headless --map " + map + " --seconds 0.2 --trace " + (d / "t.jsonl").string() +
+                            " --data-dir " + (d / "data").string());
+    ASSERT_EQ(r.code, 0) << r.err;
+    std::ifstream in(d / "t.jsonl");
+    std::string text;
+    nlohmann::json line;
+    while (std::getline(in, text)) {
+        line = nlohmann::json::parse(text);
+        if (line["hero"].is_object()) break;
+    }
+    ASSERT_TRUE(line["hero"].is_object()) << "no step with the hero";
+    const auto& e = line["enemies"];
+    ASSERT_TRUE(e["nearest"].is_object() && e["level"].is_object()) << e.dump();
+    EXPECT_GT(e["nearest"]["dy"].get<double>(), 3) << "the nearest is the one on the ledge: " << e.dump();
+    EXPECT_GT(e["level"]["dx"].get<double>(), 10) << "the one on his level is the one on the road: " << e.dump();
+    EXPECT_LT(std::abs(e["level"]["dy"].get<double>()), 3) << e.dump();
+    ASSERT_TRUE(line.contains("platforms") && line["platforms"].size() == 1) << line.dump();
+    EXPECT_GT(line["platforms"][0]["x"].get<double>() - line["hero"]["x"].get<double>(), 15) << line.dump();
 }
 
 // Every file of a folder with its bytes; empty when the folder does not exist.

@@ -73,6 +73,16 @@ struct MenuPlay {
         for (int i = 0; i < n; ++i) game->rt().Frame(1.f / 60.f);
     }
     std::string Screen() { return StartManager::MyInstance()->ScreenName(); }
+    // Whether a pointer pressing the middle of the button takes it (nothing covers it);
+    // let go elsewhere, so nothing is clicked.
+    bool Pressable(const std::string& name) {
+        Widget& w = W(name);
+        ui().Layout(1280, 720);
+        ui().PointerDown(-1, (w.screenMin + w.screenMax) * 0.5f);
+        bool pressed = w.pressedBy > 0;
+        ui().PointerUp(-1, {-100, -100});
+        return pressed;
+    }
     // Waits out the main menu's fade, after which its buttons work.
     bool MainMenuReady() {
         for (int i = 0; i < 400 && !W("StartGame").usable; ++i) Frames(1);

@@ -102,25 +102,17 @@ TEST(MenuGift, OpensByItselfOnceWhenMap4HasJustOpened) {
     EXPECT_EQ(keys::Get(g.store, keys::redIconStartGift), 2) << "the gift section counts as visited";
     // It covers the main menu beneath it, the outside services' corner too; once it is
     // closed, that corner can be pressed again.
-    auto pressable = [&](const char* name) {
-        Widget& w = g.W(name);
-        g.ui().Layout(1280, 720);
-        g.ui().PointerDown(-1, (w.screenMin + w.screenMax) * 0.5f);
-        bool pressed = w.pressedBy > 0;
-        g.ui().PointerUp(-1, {-100, -100});  // let go elsewhere: no click
-        return pressed;
-    };
     const char* beneath[] = {"Like", "privacyPolicy", "CloudButton", "StartGame"};
     ASSERT_TRUE(g.MainMenuReady());
     ASSERT_EQ(g.Screen(), "quick-gift");
     for (const char* name : beneath) {
         ASSERT_TRUE(g.W(name).usable) << name;
-        EXPECT_FALSE(pressable(name)) << name << " can be pressed through the gift screen";
+        EXPECT_FALSE(g.Pressable(name)) << name << " can be pressed through the gift screen";
     }
     ASSERT_TRUE(g.Click("GiftBack")) << "the gift screen's own back button";
     EXPECT_EQ(g.Screen(), "main");
     EXPECT_FALSE(g.W("Back").activeInHierarchy()) << "the main menu has no back button; it would cover the gift's";
-    for (const char* name : beneath) EXPECT_TRUE(pressable(name)) << name;
+    for (const char* name : beneath) EXPECT_TRUE(g.Pressable(name)) << name;
     g.rt().LoadSceneNow(0);
     g.Frames(2);
     EXPECT_EQ(g.Screen(), "main") << "never again";
@@ -189,6 +181,22 @@ TEST(MenuQuickPanels, OneAtATimeAndTheListsButtonWaitsForTheClose) {
     EXPECT_EQ(g.Screen(), "maps1");
     EXPECT_TRUE(g.W("QuickMenuButton").activeInHierarchy()) << "back with the map list";
     EXPECT_TRUE(g.W("Back").activeInHierarchy());
+}
+
+// Each panel of the quick menu covers the map list it opens over: a map beside the
+// options' card is not started through it.
+TEST(MenuQuickPanels, EachCoversTheMapListBeneath) {
+    for (const char* entry : {"QuickEquPanelOpen", "QuickAchievPanelOpen", "QuickGiftPanelOpen", "QuickOptionsPanelOpen"}) {
+        SCOPED_TRACE(entry);
+        MenuPlay g(0, [](MemoryStore& s) { keys::Set(s, keys::lvlAt, 8); });
+        StartManager::MyInstance()->SetAct1();
+        g.Frames(60);
+        ASSERT_TRUE(g.Pressable("Map7"));
+        ASSERT_TRUE(g.Click("QuickMenuButton"));
+        g.Frames(20);
+        ASSERT_TRUE(g.Click(entry));
+        for (const char* map : {"Map1", "Map7", "Map8"}) EXPECT_FALSE(g.Pressable(map)) << map;
+    }
 }
 
 TEST(MenuKeys, TheKeyboardMovesTheFocusConfirmsAndGoesBack) {
@@ -265,6 +273,25 @@ TEST(MenuQuit, EscapeOnTheMainMenuAsksAndTheAnswerIsKept) {
     ASSERT_TRUE(direct.MainMenuReady());
     ASSERT_TRUE(direct.Click("Quit"));
     EXPECT_TRUE(direct.rt().quitRequested());
+}
+
+// A map open on the list that the game does not have yet says so on its start button
+// ("Soon"), rather than a start button that does nothing.
+TEST(MenuStartButton, AMapNotBuiltYetSaysSo) {
+    MenuPlay g(0, [](MemoryStore& s) { keys::Set(s, keys::lvlAt, 36); });
+    StartManager::MyInstance()->SetAct2();
+    g.Frames(60);
+    ASSERT_TRUE(g.rt().SceneFile(20).empty()) << "pick another map that is not built";
+    ASSERT_TRUE(g.Click("Map20"));
+    EXPECT_EQ(g.Screen(), "premap");
+    EXPECT_FALSE(g.W("StartLvl").usable);
+    EXPECT_EQ(g.W("StartLvl").text, "Soon");
+    ASSERT_TRUE(g.Click("Back"));
+    StartManager::MyInstance()->SetAct1();
+    g.Frames(60);
+    ASSERT_TRUE(g.Click("Map1"));
+    EXPECT_TRUE(g.W("StartLvl").usable);
+    EXPECT_EQ(g.W("StartLvl").text, "Start");
 }
 
 TEST(MenuStartButton, AMapThatCannotStartChangesNothingBeforeItIsChecked) {

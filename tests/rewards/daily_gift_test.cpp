@@ -78,12 +78,14 @@ TEST(DailyGift, AClaimPaysOnceAndStartsTheCountdownFromTheServersTime) {
     g.Answer("2024-05-01/10:00:00");
     ASSERT_TRUE(g.Click("GiftClaim"));
     EXPECT_EQ(g.ads.Count("GiftGoldRewarded"), 1);
-    EXPECT_EQ(g.timer(), "Standby");
+    EXPECT_EQ(g.timer(), "") << "nothing is spent before the video pays";
     EXPECT_FALSE(g.Click("GiftClaim")) << "the button closes at the claim";
     // A service reporting the one video twice pays once.
     g.ads.Reward(2);
     g.Steps(1);
     EXPECT_EQ(g.store.GetInt("MyGold"), 250);
+    EXPECT_EQ(g.timer(), "Standby") << "the claim, with the gold";
+    EXPECT_FALSE(g.store.Dirty()) << "on disk together";
     using E = RecordingAnalytics::Event;
     const std::vector<E> paid{{"gold_gain", "stage_id", "3-8"}, {"gold_gain", "gold_gain_value", "200"},
                               {"gold_gain", "gold_gain_source", "iaa"}, {"reward_video", "stage_id", "3-8"},
@@ -97,6 +99,30 @@ TEST(DailyGift, AClaimPaysOnceAndStartsTheCountdownFromTheServersTime) {
     EXPECT_EQ(g.date(), 20240501);
     EXPECT_EQ(g.state(), "countdown");
     EXPECT_FALSE(g.claimable());
+}
+
+// A gift video closed before its end pays nothing and spends nothing: the gift is there
+// to be claimed again, as it is after a video that could not be shown at all.
+TEST(DailyGift, AVideoClosedUnwatchedLeavesTheGiftToClaim) {
+    Gift g([](MemoryStore& s) { s.SetInt("MyGold", 50); });
+    g.Answer("2024-05-01/10:00:00");
+    ASSERT_TRUE(g.Click("GiftClaim"));
+    EXPECT_FALSE(g.claimable()) << "closed while the video plays";
+    g.ads.Close();
+    g.Steps(2);
+    EXPECT_EQ(g.state(), "checking");
+    g.Answer("2024-05-01/10:00:20");
+    EXPECT_EQ(g.store.GetInt("MyGold"), 50);
+    EXPECT_EQ(g.timer(), "");
+    EXPECT_EQ(g.state(), "claim");
+    ASSERT_TRUE(g.Click("GiftClaim")) << "claimed again";
+    g.ads.Reward();
+    g.ads.Close();
+    g.Steps(2);
+    g.Answer("2024-05-01/10:01:00");
+    EXPECT_EQ(g.store.GetInt("MyGold"), 250);
+    EXPECT_EQ(g.timer(), "10:01:00");
+    EXPECT_EQ(g.state(), "countdown");
 }
 
 // A countdown of 1:00:00 started at 10:00:00 shows 01:00:00 in its first second,

@@ -119,5 +119,26 @@ TEST(Treasures, LeavingBetweenClaimAndCollectGivesNothingAndLosesNothing) {
     EXPECT_EQ(store.GetInt("MyGold"), 500);
 }
 
+// The back key (Escape, the pad's B) leaves a window of the map list as its own way out
+// does: an emptied chest by its OK, a tavern by its back button.
+TEST(Treasures, TheBackKeyLeavesAWindowAsItsOwnWayOutDoes) {
+    const std::pair<const char*, const char*> windows[] = {{"Chest1", "Treasure1Empty"}, {"Tavern1", "Tavern1Window"}};
+    for (auto [opener, window] : windows) {
+        SCOPED_TRACE(opener);
+        Chests g([](MemoryStore& s) { s.SetInt("closedChestTreasure_1", 1); });
+        g.ShowActOf(1);
+        g.Seconds(1);
+        ASSERT_TRUE(g.Click(opener));
+        g.Steps(1);
+        ASSERT_TRUE(g.Shown(window));
+        EXPECT_FALSE(g.Shown("Back"));
+        g.rt->input().TapKey("escape");
+        g.Steps(1);
+        EXPECT_FALSE(g.Shown(window));
+        EXPECT_TRUE(g.Shown("Back")) << "the map list's own back button again";
+        EXPECT_EQ(StartManager::MyInstance()->ScreenName(), "maps1");
+    }
+}
+
 }  // namespace
 }  // namespace vb
