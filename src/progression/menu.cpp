@@ -542,8 +542,11 @@ void StartButton::Start() {
 void StartButton::lvlCountButton(int lvl) {
     LvlMap = lvl;
     // A map the player has not reached, or one the game does not have yet, is shown but
-    // cannot be started.
-    startButton.SetUsable(Playable(lvl));
+    // cannot be started; the button says why rather than just greying out.
+    const bool playable = Playable(lvl);
+    startButton.SetUsable(playable);
+    const bool built = lvl >= 1 && lvl <= keys::kMapCount && !Rt().SceneFile(lvl).empty();
+    startButton.SetText(playable || built ? "Start" : "Soon");
     if (auto* q = QuickMenu::MyInstance()) {
         q->listOption.SetActive(false);
         q->menuStart.SetActive(false);

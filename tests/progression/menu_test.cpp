@@ -275,6 +275,25 @@ TEST(MenuQuit, EscapeOnTheMainMenuAsksAndTheAnswerIsKept) {
     EXPECT_TRUE(direct.rt().quitRequested());
 }
 
+// A map open on the list that the game does not have yet says so on its start button
+// ("Soon"), rather than a start button that does nothing.
+TEST(MenuStartButton, AMapNotBuiltYetSaysSo) {
+    MenuPlay g(0, [](MemoryStore& s) { keys::Set(s, keys::lvlAt, 36); });
+    StartManager::MyInstance()->SetAct2();
+    g.Frames(60);
+    ASSERT_TRUE(g.rt().SceneFile(20).empty()) << "pick another map that is not built";
+    ASSERT_TRUE(g.Click("Map20"));
+    EXPECT_EQ(g.Screen(), "premap");
+    EXPECT_FALSE(g.W("StartLvl").usable);
+    EXPECT_EQ(g.W("StartLvl").text, "Soon");
+    ASSERT_TRUE(g.Click("Back"));
+    StartManager::MyInstance()->SetAct1();
+    g.Frames(60);
+    ASSERT_TRUE(g.Click("Map1"));
+    EXPECT_TRUE(g.W("StartLvl").usable);
+    EXPECT_EQ(g.W("StartLvl").text, "Start");
+}
+
 TEST(MenuStartButton, AMapThatCannotStartChangesNothingBeforeItIsChecked) {
     struct Case {
         const char* what;

@@ -108,6 +108,55 @@ TEST(ServiceScreens, TheBackKeyLeavesEachAsItsWayOutDoes) {
     EXPECT_EQ(picked, std::optional<SelectUIStatus>(SelectUIStatus::UserClosedUI)) << "as Cancel, not a choice";
 }
 
+// The cloud copy cannot be had back: Delete asks first, and backing out (Keep, the back
+// key) keeps it; only the answer Delete sends the request.
+TEST(ServiceScreens, DeletingASavedGameAsksFirst) {
+    MainLoopQueue loop;
+    OverlayScreens screens;
+    UiTree ui;
+    ScriptedHttp http;
+    http.responder = [](const HttpRequest& r) {
+        if (r.url.find("/signin") != std::string::npos) return HttpReply::Text(200, R"({"account":"ann"})");
+        if (r.method == "DELETE") return HttpReply::Text(200, "{}");
+        return HttpReply::Text(200, R"({"saves":[{"name":"Veilbrand_Save","revision":2,"playedSeconds":61,"modified":5}]})");
+    };
+    CloudGamesService games(http, loop, [] { return CloudSettings{"http://127.0.0.1:1", "ann", "token-of-ann"}; }, &screens);
+    games.Authenticate([](SignInStatus) {});
+    http.Poll();
+    games.ShowSelectUI("ann's saves", 3, true, true, [](SelectUIStatus, SavedGameMetadata) {});
+    http.Poll();
+    screens.Tick(0, ui);
+    auto deletes = [&] {
+        int n = 0;
+        for (auto& s : http.sent) n += s.request.method == "DELETE";
+        return n;
+    };
+    auto shown = [&](const char* name) { return ui.Find(name) != nullptr && ui.Find(name)->activeInHierarchy(); };
+    // Asked, and kept: by its button, then by the back key.
+    for (bool byKey : {false, true}) {
+        SCOPED_TRACE(byKey ? "the back key" : "Keep");
+        ASSERT_TRUE(ui.ClickButton("SaveDelete1"));
+        screens.Tick(0, ui);
+        EXPECT_TRUE(shown("SaveDeleteYes"));
+        EXPECT_FALSE(shown("SaveEntry1"));
+        if (byKey) screens.Back(ui);
+        else ASSERT_TRUE(ui.ClickButton("SaveDeleteNo"));
+        screens.Tick(0, ui);
+        http.Poll();
+        EXPECT_EQ(deletes(), 0);
+        EXPECT_TRUE(shown("SaveEntry1")) << "the list again";
+        EXPECT_TRUE(screens.Covering());
+    }
+    ASSERT_TRUE(ui.ClickButton("SaveDelete1"));
+    screens.Tick(0, ui);
+    ASSERT_TRUE(ui.ClickButton("SaveDeleteYes"));
+    http.Poll();
+    loop.Drain();
+    screens.Tick(0, ui);
+    EXPECT_EQ(deletes(), 1);
+    EXPECT_TRUE(shown("SavePickerEmpty"));
+}
+
 TEST(ServiceScreens, AScriptedRunWatchesTheVideoAndDoublesTheGold) {
     fs::path dir = FreshDir("x2");
     Device d(dir, "d");

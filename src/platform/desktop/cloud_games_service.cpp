@@ -81,12 +81,27 @@ public:
         : service_(&service), title_(std::move(title)), games_(std::move(games)), create_(allowCreate),
           delete_(allowDelete), done_(std::move(done)) {}
     std::string name() const override { return "SavePickerOverlay"; }
-    std::string backButton() const override { return "SaveCancel"; }
+    // While a delete is asked about, backing out keeps the saved game.
+    std::string backButton() const override { return confirming_ ? "SaveDeleteNo" : "SaveCancel"; }
 
     void Build(Widget& panel) override {
         using namespace overlay;
         Widget& box = Panel(panel, "SavePickerBox", {0, 0}, {760, 460}, {0.93f, 0.93f, 0.96f, 1});
         Label(box, "SavePickerTitle", title_, {0, -180}, {700, 50}, 32, {0.1f, 0.1f, 0.15f, 1});
+        if (confirming_) {
+            // The cloud copy cannot be had back: one press on Delete only asks.
+            Label(box, "SaveDeleteQuestion", "Delete this saved game from the cloud?\nWhat is on this device stays.",
+                  {0, -40}, {700, 90}, 24, {0.15f, 0.15f, 0.2f, 1});
+            Button(box, "SaveDeleteYes", "Delete", {-130, 170}, {220, 60}, {0.9f, 0.55f, 0.5f, 1}, [this] {
+                confirming_ = false;
+                DeleteGame();
+            });
+            Button(box, "SaveDeleteNo", "Keep", {130, 170}, {220, 60}, {0.75f, 0.75f, 0.8f, 1}, [this] {
+                confirming_ = false;
+                rebuild_ = true;
+            });
+            return;
+        }
         float y = -100;
         int i = 0;
         for (auto& g : games_) {
@@ -97,20 +112,22 @@ public:
                                [this, g] { End(SelectUIStatus::SavedGameSelected, g); });
             b.fontSize = 20;
             if (delete_) {
-                Button(box, "SaveDelete" + std::to_string(i), "Delete", {290, y}, {120, 84}, {0.9f, 0.55f, 0.5f, 1},
-                       [this] { DeleteGame(); });
+                Button(box, "SaveDelete" + std::to_string(i), "Delete", {290, y}, {120, 84}, {0.9f, 0.55f, 0.5f, 1}, [this] {
+                    confirming_ = true;
+                    rebuild_ = true;
+                });
             }
             y += 100;
         }
         if (games_.empty()) Label(box, "SavePickerEmpty", "No saved game in the cloud yet.", {0, -60}, {700, 40}, 22,
                                   {0.3f, 0.3f, 0.38f, 1});
         if (create_ && games_.empty())
-            Button(box, "SaveNew", "New saved game", {-130, 170}, {240, 60}, {0.25f, 0.45f, 0.9f, 1}, [this] {
+            Button(box, "SaveNew", "New saved game", {-150, 170}, {300, 60}, {0.25f, 0.45f, 0.9f, 1}, [this] {
                 SavedGameMetadata fresh;
                 fresh.name = "Veilbrand_Save";
                 End(SelectUIStatus::SavedGameSelected, fresh);
             });
-        Button(box, "SaveCancel", "Cancel", {create_ && games_.empty() ? 130.f : 0.f, 170}, {200, 60},
+        Button(box, "SaveCancel", "Cancel", {create_ && games_.empty() ? 150.f : 0.f, 170}, {200, 60},
                {0.75f, 0.75f, 0.8f, 1}, [this] { End(SelectUIStatus::UserClosedUI, {}); });
     }
 
@@ -119,6 +136,7 @@ private:
     std::string title_;
     std::vector<SavedGameMetadata> games_;
     bool create_, delete_;
+    bool confirming_ = false;
     std::function<void(SelectUIStatus, SavedGameMetadata)> done_;
 
     void End(SelectUIStatus status, SavedGameMetadata game) {

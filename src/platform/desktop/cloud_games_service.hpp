@@ -43,7 +43,8 @@ public:
     void Delete(std::function<void(SavedGameStatus)> done);
     // The buttons of the saved-game list (input scripts may press them).
     static std::set<std::string> ButtonNames() {
-        return {"SaveEntry1", "SaveEntry2", "SaveEntry3", "SaveDelete1", "SaveDelete2", "SaveDelete3", "SaveNew", "SaveCancel"};
+        return {"SaveEntry1", "SaveEntry2",  "SaveEntry3",    "SaveDelete1",  "SaveDelete2",
+                "SaveDelete3", "SaveDeleteYes", "SaveDeleteNo", "SaveNew", "SaveCancel"};
     }
 
     // Limits of each request (tests shorten them).
