@@ -224,7 +224,7 @@ struct BossRoute {
 };
 
 const BossRoute kBossMaps[] = {
-    {14, "1-14", 200, 2, "BossAct1", "killFirstBoss", "yourDeadthBossCount1_14"},
+    {14, "1-14", 200, 11, "BossAct1", "killFirstBoss", "yourDeadthBossCount1_14"},
     {28, "2-14", 200, 3, "BossAct2", "killSecondBoss", "yourDeadthBossCount2_14"},
     {36, "3-8", 200, 4, "BossAct3", "killThirdBoss", "yourDeadthBossCount3_8"},
 };
