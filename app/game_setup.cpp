@@ -3,6 +3,7 @@
 #include <cmath>
 
 #include "art/art.hpp"
+#include "bosses/register.hpp"
 #include "player/player_controller.hpp"
 #include "player/player_stat.hpp"
 #include "enemies/register.hpp"
@@ -23,6 +24,7 @@ void RegisterGameComponents(ComponentRegistry& r) {
     RegisterLevelComponents(r);
     RegisterFlowComponents(r);
     RegisterEnemyComponents(r);
+    RegisterBossComponents(r);
     RegisterProgressionComponents(r);
     RegisterServiceComponents(r);
 }
@@ -94,6 +96,7 @@ nlohmann::json RunReport(Runtime& rt, double clock) {
     AddLevelReport(j, hero);
     AddFlowReport(j, hero);
     AddEnemyReport(j, hero);
+    AddBossReport(j);
     AddProgressionReport(j);
     j["hero"] = hero;
     return j;

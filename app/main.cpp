@@ -16,6 +16,8 @@
 #include "app/frame_stats.hpp"
 #include "app/game_setup.hpp"
 #include "app/save_command.hpp"
+#include "bosses/register.hpp"
+#include "player/player_stat.hpp"
 #include "platform/desktop/curl_http.hpp"
 #include "platform/headless/input_script.hpp"
 #include "platform/log.hpp"
@@ -229,9 +231,12 @@ int RunHeadless(const Options& o) {
         // rounded down so that it still meets that frame.
         rt.onFixedStep = [&] {
             double frameEnd = clock + 1.0 / 60.0;
+            nlohmann::json hero = HeroReport();
+            if (!hero.is_null())
+                if (auto* stat = PlayerStat::MyInstance(); stat && stat->health) hero["health"] = stat->health->currentValue;
             nlohmann::json line{{"step", rt.time().fixedStepCount}, {"t", std::round(rt.time().fixedTime * 10000) / 10000},
                                 {"clock", std::floor(frameEnd * 10000 + 1e-7) / 10000}, {"scene", rt.activeSceneIndex()},
-                                {"hero", HeroReport()}};
+                                {"hero", hero}, {"boss", BossTrace()}};
             AddTraceFight(line, line["hero"]);
             trace << line.dump() << "\n";
         };

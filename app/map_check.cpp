@@ -824,8 +824,10 @@ void CheckNextMap(Runtime& rt, int index, const std::string& label, MapReport& r
     if (!end || !row) return;
     int next = end->nextScenaLoadSet > 0 ? end->nextScenaLoadSet : row->nextScenaLoad;
     if (next == 0 || !rt.SceneFile(next).empty()) return;
+    // The boss arenas stand ahead of the maps that lead to them: past the last map
+    // built, only arenas may follow.
     bool last = true;
-    for (int n = index + 1; n <= keys::kMapCount; ++n) last = last && rt.SceneFile(n).empty();
+    for (int n = index + 1; n <= keys::kMapCount; ++n) last = last && (rt.SceneFile(n).empty() || keys::IsBossMap(n));
     std::string id = next >= 1 && next <= keys::kMapCount ? keys::MapId(next) : std::to_string(next);
     if (end->nextScenaLoadSet > 0)
         rep.problems.push_back({label, 0, 0, "the end screen leads on to map " + id + ", which is not in the scene table"});
@@ -962,7 +964,8 @@ MapStats StatsOfScene(const std::string& path, const std::string& label) {
 static std::vector<std::pair<int, std::string>> ScenesToCheck(MemoryStore& store, SilentAudio& audio) {
     std::vector<std::pair<int, std::string>> scenes;
     Runtime rt(store, audio, 1);
-    for (int i = 0; i <= keys::kMapCount + 1; ++i) {
+    // The menu, the maps, the first-run scene and the intro movie after them.
+    for (int i = 0; i <= keys::kMapCount + 2; ++i) {
         std::string f = rt.SceneFile(i);
         if (f.empty() && i >= 1 && i <= keys::kMapCount) {
             std::string ahead = DataDir() + "/scenes/" + keys::MapId(i) + ".tmj";

@@ -32,7 +32,7 @@ import sys
 TILE = 32
 # Tiled point objects mark where an object stands; a character of height two tiles
 # stands on the bottom of its cell.
-STANDING = {"Hero": 0.9}
+STANDING = {"Hero": 0.9, "BossAct1": 1.3, "BossAct2": 1.3, "BossAct3": 1.3}
 
 
 def typed(name, value):

@@ -387,6 +387,157 @@ def ambient_acid():
     return finish_loop(buf, 0.45)
 
 
+# ---- The bosses, their arenas and the intro movie (each seeded in BOSS_SOUNDS). ----
+
+def boss1_roar():
+    growl = tone(1.2, lambda t: 85 - 25 * t, "saw", vibrato=0.08, vib_rate=23)
+    grit = lowpass(noise(1.2), 600)
+    body = mix(lowpass(growl, 700), gain(grit, 0.5), gain(tone(1.2, lambda t: 170 - 40 * t, "square", 0.05, 17), 0.25))
+    return finish(envelope(body, 0.08, hold=0.5, curve=1.4), 0.9)
+
+
+def boss1_slam():
+    thud = expdecay(tone(0.6, lambda t: 95 * math.exp(-5 * t) + 32, "sine"), 6)
+    crash = expdecay(lowpass(noise(0.6), 900), 9)
+    debris = at(0.08, expdecay(bandpass(noise(0.4), 1500, 5000), 14))
+    return finish(mix(thud, gain(crash, 0.7), gain(debris, 0.25)), 0.95)
+
+
+def boss1_attack():
+    cry = bandpass(tone(0.55, lambda t: 380 + 700 * t, "saw", vibrato=0.03, vib_rate=30), 300, 2500)
+    return finish(envelope(mix(cry, gain(bandpass(noise(0.55), 800, 3000), 0.2)), 0.03, hold=0.25, curve=1.3), 0.8)
+
+
+def boss2_roar():
+    shout = mix(lowpass(tone(1.1, lambda t: 120 + 30 * math.sin(TAU * 2 * t), "square", 0.04, 11), 900),
+                gain(lowpass(noise(1.1), 500), 0.4))
+    return finish(envelope(shout, 0.06, hold=0.6, curve=1.2), 0.85)
+
+
+def boss2_jump():
+    whoosh = bandpass(noise(0.35), 300, 2200)
+    return finish(envelope(lowpass(whoosh, lambda t: 600 + 5000 * t), 0.05, curve=1.5), 0.6)
+
+
+def boss2_land():
+    thud = expdecay(tone(0.7, lambda t: 80 * math.exp(-4 * t) + 30, "sine"), 5)
+    rumble = expdecay(lowpass(noise(0.7), 260), 4)
+    return finish(mix(thud, gain(rumble, 0.9)), 0.95)
+
+
+def boss2_blow(pitch, ring):
+    swing = envelope(bandpass(noise(0.25), 200, 1800), 0.1, curve=1.2)
+    clang = at(0.2, gain(bell(ring, pitch, ((1, 1.0), (2.76, 0.6), (5.4, 0.3)), rate=7.0), 0.7))
+    return finish(mix(swing, clang), 0.85)
+
+
+def boss2_blow1():
+    return boss2_blow(310, 0.3)
+
+
+def boss2_blow2():
+    return boss2_blow(220, 0.45)
+
+
+def boss2_daze():
+    wobble = tone(0.8, lambda t: 260 - 140 * t, "triangle", vibrato=0.12, vib_rate=7)
+    return finish(envelope(wobble, 0.02, curve=1.3), 0.6)
+
+
+def boss3_start():
+    toll = gain(bell(1.6, note("D3"), rate=1.6), 0.9)
+    choir = envelope(mix(*[lowpass(tone(1.6, note(n), "saw", 0.01, 5), 900) for n in ("D4", "F4", "A4")]), 0.4, hold=0.6)
+    return finish(mix(toll, gain(choir, 0.25)), 0.85)
+
+
+def boss3_spell():
+    zap = envelope(tone(0.4, lambda t: 1800 * math.exp(-4 * t) + 300, "square"), 0.003, curve=1.6)
+    shimmer = expdecay(bandpass(noise(0.4), 3000, 8000), 8)
+    return finish(mix(lowpass(zap, 4000), gain(shimmer, 0.3)), 0.7)
+
+
+def boss3_power():
+    hum = mix(tone(0.8, lambda t: 60 + 90 * t, "saw"), gain(tone(0.8, lambda t: 120 + 180 * t, "square"), 0.3))
+    return finish(envelope(lowpass(hum, lambda t: 300 + 2000 * t), 0.3, hold=0.2, curve=2), 0.8)
+
+
+def boss3_summon():
+    swell = mix(*[gain(bell(1.0, note(n), rate=2.0)[::-1], 0.5) for n in ("A4", "C5", "E5", "G#5")])
+    return finish(mix(swell, gain(lowpass(noise(1.0), 1500), 0.1)), 0.75)
+
+
+def boss3_shield_hit():
+    ping = mix(bell(0.5, 1250, rate=6), gain(bell(0.5, 1870, rate=8), 0.6))
+    return finish(ping, 0.7)
+
+
+def boss3_shield_break():
+    shatter = mix(*[at(0.04 * k, expdecay(highpass(noise(0.6), 3000), 10 + k)) for k in range(6)])
+    fall = mix(*[at(0.1 * k, gain(bell(0.6, f, rate=5), 0.5)) for k, f in enumerate((1600, 1200, 900, 700))])
+    return finish(mix(gain(shatter, 0.6), fall), 0.85)
+
+
+def summon_cast():
+    chirp = envelope(tone(0.35, lambda t: 700 + 1600 * t, "sine", vibrato=0.05, vib_rate=40), 0.01, curve=1.5)
+    air = envelope(bandpass(noise(0.35), 1500, 6000), 0.05, curve=2)
+    return finish(mix(chirp, gain(air, 0.3)), 0.6)
+
+
+def spell_burst():
+    pop = expdecay(bandpass(noise(0.35), 400, 5000), 14)
+    low = expdecay(tone(0.35, lambda t: 200 - 300 * t + 60, "sine"), 10)
+    return finish(mix(pop, gain(low, 0.6)), 0.75)
+
+
+def boss_death():
+    fall = tone(2.2, lambda t: 140 * math.exp(-0.9 * t) + 30, "saw", vibrato=0.06, vib_rate=9)
+    rumble = lowpass(noise(2.2), 200)
+    return finish(envelope(mix(lowpass(fall, 800), gain(rumble, 0.8)), 0.05, hold=0.6, curve=1.3), 0.9)
+
+
+def music_boss():
+    """Sixteen beats of a fight in D minor: a driving low ostinato under war drums and
+    short brass stabs."""
+    length, beat = 8.0, 0.5
+    buf = [0.0] * n_of(length)
+    bass = ["D2", "D2", "F2", "D2", "C2", "C2", "A1", "C2", "Bb1", "Bb1", "D2", "Bb1", "A1", "A1", "C#2", "A1"]
+    for k, nm in enumerate(bass):
+        v = envelope(lowpass(tone(beat, note(nm), "saw"), 500), 0.005, curve=1.6)
+        add_wrapped(buf, k * beat, gain(v, 0.4))
+    for k in range(16):
+        kick = expdecay(tone(0.3, lambda t: 110 * math.exp(-20 * t) + 45, "sine"), 9)
+        add_wrapped(buf, k * beat, gain(kick, 0.7 if k % 2 == 0 else 0.45))
+        if k % 4 == 2:
+            add_wrapped(buf, k * beat, gain(expdecay(bandpass(noise(0.25), 300, 3000), 16), 0.5))
+    for t0, chord in ((0.0, ("D4", "F4", "A4")), (2.0, ("C4", "E4", "G4")), (4.0, ("Bb3", "D4", "F4")),
+                      (6.0, ("A3", "C#4", "E4"))):
+        for nm in chord:
+            stab = envelope(lowpass(tone(0.35, note(nm), "square", 0.01, 6), 1800), 0.01, curve=1.2)
+            add_wrapped(buf, t0, gain(stab, 0.12))
+            add_wrapped(buf, t0 + 0.75, gain(stab, 0.08))
+    return finish_loop(buf, 0.62)
+
+
+def music_intro():
+    """A slow dark theme for the story: a low drone, a tolling bell and a falling line."""
+    length = 12.0
+    # The drone cross-fades its overrun into its head, so it runs on through the seam.
+    buf = loop_bed(length, lambda secs: mix(*[gain(lowpass(tone(secs, note(nm), "saw"), 300), 0.25) for nm in ("D2", "A2")]))
+    for k in range(4):
+        add_wrapped(buf, k * 3.0, gain(bell(2.8, note("D4"), rate=1.2), 0.35))
+    line = [(0.5, "A4"), (1.5, "G4"), (2.5, "F4"), (3.5, "E4"), (5.0, "D4"), (6.5, "F4"), (7.5, "E4"), (8.5, "C#4"),
+            (10.0, "D4")]
+    for t0, nm in line:
+        add_wrapped(buf, t0, gain(envelope(lowpass(tone(1.3, note(nm), "triangle", 0.01, 5), 1500), 0.15, curve=1.5), 0.3))
+    return finish_loop(buf, 0.55)
+
+
+def wind():
+    length = 6.0
+    bed = loop_bed(length, lambda s: lowpass(noise(s), lambda t: 500 + 300 * math.sin(TAU * t / 3)))
+    return finish_loop(bed, 0.4)
+
+
 def spit():
     pop = expdecay(bandpass(noise(0.18), 400, 2500), 26)
     blip = expdecay(tone(0.18, lambda t: 700 - 2200 * t, "sine"), 20)
@@ -626,6 +777,34 @@ ENEMY_SOUNDS = {
 }
 for _k, (_name, _make) in enumerate(ENEMY_SOUNDS.items()):
     SOUNDS[_name] = seeded(_make, 5100 + _k)
+
+
+# The bosses, their arenas and the intro movie, each from its own seed.
+BOSS_SOUNDS = {
+    "boss1_roar": (boss1_roar, 1401),
+    "boss1_slam": (boss1_slam, 1402),
+    "boss1_attack": (boss1_attack, 1403),
+    "boss2_roar": (boss2_roar, 2401),
+    "boss2_jump": (boss2_jump, 2402),
+    "boss2_land": (boss2_land, 2403),
+    "boss2_blow1": (boss2_blow1, 2404),
+    "boss2_blow2": (boss2_blow2, 2405),
+    "boss2_daze": (boss2_daze, 2406),
+    "boss3_start": (boss3_start, 3401),
+    "boss3_spell": (boss3_spell, 3402),
+    "boss3_power": (boss3_power, 3403),
+    "boss3_summon": (boss3_summon, 3404),
+    "boss3_shield_hit": (boss3_shield_hit, 3405),
+    "boss3_shield_break": (boss3_shield_break, 3406),
+    "summon_cast": (summon_cast, 3407),
+    "spell_burst": (spell_burst, 3408),
+    "boss_death": (boss_death, 3409),
+    "music_boss": (music_boss, 3410),
+    "music_intro": (music_intro, 3411),
+    "wind": (wind, 3412),
+}
+for _name, (_make, _seed) in BOSS_SOUNDS.items():
+    SOUNDS[_name] = seeded(_make, _seed)
 
 
 def write(path, samples):

@@ -48,7 +48,12 @@ void MeleeEnemy::Damage(const AttackDetails& details) {
 void MeleeEnemy::DamageTrap(const AttackDetails& details) {
     if (dying()) return;
     Entity::DamageTrap(details);
-    if (isDeadOnTrap) stateMachine.ChangeState(deadState);
+    if (!isDeadOnTrap) return;
+    // A guard of the act 3 boss counts however it dies (a trap, the boss's own shield):
+    // the shield falls at twelve, so a guard lost to anything but the hero must not leave
+    // the fight unwinnable.
+    ReportToBoss();
+    stateMachine.ChangeState(deadState);
 }
 
 void MeleeEnemy::DeathWork() {
@@ -66,11 +71,15 @@ void MeleeEnemy::DeathWork() {
         stateMachine.ChangeState(deadState);
         return;
     }
-    if (k.reportsToBoss)
-        if (auto* boss = ActiveScene().Instance<BlackSkeletonTally>()) boss->BlackSkeletonKilled();
+    ReportToBoss();
     if (k.stopsDetected) StopDetected();
     stateMachine.ChangeState(deadState);
     count();
+}
+
+void MeleeEnemy::ReportToBoss() {
+    if (!info().reportsToBoss) return;
+    if (auto* boss = ActiveScene().Instance<BlackSkeletonTally>()) boss->BlackSkeletonKilled();
 }
 
 MeleeStateId MeleeEnemy::currentStateId() const {

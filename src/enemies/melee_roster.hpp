@@ -18,7 +18,7 @@ struct MeleeKindInfo {
     bool stopsDetected;     // the death silences the "detected" sound at once
     KillCounter counter;    // the achievement counter a kill by the hero raises
     bool chargeLooksAround; // a charge cut short by a ledge or wall looks around (else patrols)
-    bool reportsToBoss;     // a kill by the hero lowers the act 3 boss's count
+    bool reportsToBoss;     // its death lowers the act 3 boss's count
     bool leavesRemains;     // shows the child "Death" when killed by the hero
 };
 
@@ -74,6 +74,7 @@ protected:
 
 private:
     void DeathWork();
+    void ReportToBoss();
     void TouchReaction();
 };
 

@@ -2,6 +2,7 @@
 #include <nlohmann/json.hpp>
 
 #include "platform/loader.hpp"
+#include "platform/math.hpp"
 
 namespace vb {
 // Enemies: entity, state machine, the kinds, health bars and drops: component types by the names the level data uses.

@@ -412,33 +412,63 @@ public:
     void Object(const char* n, Ref<GameObject>& ref) override {
         if (auto* j = Take(n)) {
             if (!j->is_string()) Fail(n, "must be an object path");
-            std::string path = j->get<std::string>();
-            if (path.empty()) {
-                ref = nullptr;
-            } else if (path == ".") {
-                ref = &self_;
-            } else if (path[0] == '/') {
-                std::string name = path.substr(1);
-                Ref<GameObject>* target = &ref;
-                Where w = w_;
-                std::string comp = comp_, prop = n;
-                Scene* sc = &scene_;
-                ctx_.late.push_back([target, name, w, comp, prop, sc] {
-                    GameObject* found = nullptr;
-                    for (auto& o : sc->objects())
-                        if (o->name == name) {
-                            found = o.get();
-                            break;
-                        }
-                    if (!found) throw DataError(w.file, w.object, comp + "." + prop, "no scene object \"" + name + "\"");
-                    *target = found;
-                });
-            } else {
-                GameObject* found = root_.Find(path);
-                if (!found && root_.name == path) found = &root_;
-                if (!found) Fail(n, "no child \"" + path + "\"");
-                ref = found;
+            Resolve(n, j->get<std::string>(), [&ref](GameObject* o) { ref = o; });
+        }
+    }
+    void ObjectList(const char* n, std::vector<Ref<GameObject>>& refs) override {
+        auto* j = Take(n);
+        if (!j) return;
+        std::vector<std::string> paths;
+        if (j->is_string()) {
+            std::stringstream ss(j->get<std::string>());
+            std::string part;
+            while (std::getline(ss, part, ','))
+                if (!part.empty()) paths.push_back(part);
+        } else if (j->is_array()) {
+            for (auto& e : *j) {
+                if (!e.is_string()) Fail(n, "must list object paths");
+                paths.push_back(e.get<std::string>());
             }
+        } else {
+            Fail(n, "must list object paths");
+        }
+        refs.assign(paths.size(), nullptr);
+        for (size_t i = 0; i < paths.size(); ++i) {
+            if (paths[i].empty()) Fail(n, "lists an empty path");
+            // By index, not by address: a later override may give the list new storage
+            // before the scene-wide lookups run (they run in order, so the last wins).
+            Resolve(n, paths[i], [list = &refs, i](GameObject* o) {
+                if (i < list->size()) (*list)[i] = o;
+            });
+        }
+    }
+    // A child path from the template's root, "." for the object itself, or "/Name" for
+    // a scene object, looked up once the whole scene is built.
+    void Resolve(const char* n, const std::string& path, std::function<void(GameObject*)> set) {
+        if (path.empty()) {
+            set(nullptr);
+        } else if (path == ".") {
+            set(&self_);
+        } else if (path[0] == '/') {
+            std::string name = path.substr(1);
+            Where w = w_;
+            std::string comp = comp_, prop = n;
+            Scene* sc = &scene_;
+            ctx_.late.push_back([set, name, w, comp, prop, sc] {
+                GameObject* found = nullptr;
+                for (auto& o : sc->objects())
+                    if (o->name == name) {
+                        found = o.get();
+                        break;
+                    }
+                if (!found) throw DataError(w.file, w.object, comp + "." + prop, "no scene object \"" + name + "\"");
+                set(found);
+            });
+        } else {
+            GameObject* found = root_.Find(path);
+            if (!found && root_.name == path) found = &root_;
+            if (!found) Fail(n, "no child \"" + path + "\"");
+            set(found);
         }
     }
     void Choice(const char* n, int& v, std::initializer_list<const char*> names) override {
@@ -460,9 +490,20 @@ public:
     }
     void TemplateList(const char* n, std::vector<std::string>& v) override {
         if (auto* j = Take(n)) {
-            if (!j->is_array()) Fail(n, "must list template names");
+            // A list, or (as map properties are texts) one text of names separated by commas.
+            std::vector<json> names;
+            if (j->is_string()) {
+                std::stringstream ss(j->get<std::string>());
+                std::string part;
+                while (std::getline(ss, part, ','))
+                    if (!part.empty()) names.push_back(part);
+            } else if (j->is_array()) {
+                names.assign(j->begin(), j->end());
+            } else {
+                Fail(n, "must list template names");
+            }
             v.clear();
-            for (auto& e : *j) {
+            for (auto& e : names) {
                 if (!e.is_string() || !TemplateLibrary::Get().Exists(e.get<std::string>()))
                     Fail(n, "names no template " + e.dump());
                 v.push_back(e.get<std::string>());
@@ -503,6 +544,7 @@ public:
     void Field(const char* n, Color&) override { names.insert(n); }
     void Mask(const char* n, LayerMask&) override { names.insert(n); }
     void Object(const char* n, Ref<GameObject>&) override { names.insert(n); }
+    void ObjectList(const char* n, std::vector<Ref<GameObject>>&) override { names.insert(n); }
     void Choice(const char* n, int&, std::initializer_list<const char*>) override { names.insert(n); }
     void TemplateList(const char* n, std::vector<std::string>&) override { names.insert(n); }
 };
@@ -520,6 +562,11 @@ public:
     void Field(const char* n, Color& c) override { Put(n, json::array({c.r, c.g, c.b, c.a})); }
     void Mask(const char* n, LayerMask& m) override { Put(n, m); }
     void Object(const char* n, Ref<GameObject>& r) override { Put(n, r ? json(r->name) : json()); }
+    void ObjectList(const char* n, std::vector<Ref<GameObject>>& refs) override {
+        json list = json::array();
+        for (auto& r : refs) list.push_back(r ? json(r->name) : json());
+        Put(n, list);
+    }
     void Choice(const char* n, int& v, std::initializer_list<const char*>) override { Put(n, v); }
     void TemplateList(const char* n, std::vector<std::string>& v) override { Put(n, v); }
 

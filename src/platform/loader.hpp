@@ -56,8 +56,11 @@ public:
     virtual void Object(const char* name, Ref<GameObject>& ref) = 0;
     // One of a fixed set of names, stored as its index.
     virtual void Choice(const char* name, int& v, std::initializer_list<const char*> names) = 0;
-    // A list of template names.
+    // A list of template names (in data a list, or one text of names separated by commas).
     virtual void TemplateList(const char* name, std::vector<std::string>& v) = 0;
+    // A list of other objects, each as in Object(); in data a list of paths or one text
+    // of paths separated by commas ("/SpawnA,/SpawnB"), since map properties are texts.
+    virtual void ObjectList(const char* name, std::vector<Ref<GameObject>>& refs) { (void)name, (void)refs; }
 };
 
 class ComponentRegistry {

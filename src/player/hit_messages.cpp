@@ -35,11 +35,12 @@ GameObject& HitTarget(Collider2D& collider, Addressing how) {
     return o;
 }
 
-DamageRoll RollHeroDamage(int mn, int mx) {
+DamageRoll RollHeroDamage(int mn, int mx, float baseScale) {
     auto& store = Rt().store();
     auto& rnd = Rt().random();
     DamageRoll r;
     int base = rnd.Range(mn, mx);
+    if (baseScale != 1.f) base = Trunc(baseScale * static_cast<float>(base));
     // Single precision, summed in this order, as the shops write them.
     float chance = keys::Get(store, keys::CritChanceWeapons);
     chance += keys::Get(store, keys::critChanceArmor);

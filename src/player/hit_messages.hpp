@@ -53,7 +53,9 @@ struct DamageRoll {
     int damage = 0;
     bool critical = false;
 };
-DamageRoll RollHeroDamage(int damageAmountMin, int damageAmountMax);
+// `baseScale` cuts the base before the critical test (the act 2 boss's damage cut takes
+// the whole part of 0.2 x base).
+DamageRoll RollHeroDamage(int damageAmountMin, int damageAmountMax, float baseScale = 1.f);
 
 // Tags the contract names.
 namespace tags {

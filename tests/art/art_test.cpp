@@ -569,6 +569,15 @@ const SoundCase kSounds[] = {
     {"secret", 0.1f, 1.2f, false},   {"victory", 0.1f, 1.2f, false},     {"count_coins", 0.1f, 1.2f, false},
     {"click", 0.1f, 1.2f, false},    {"back", 0.1f, 1.2f, false},       {"music_act1", 7.9f, 8.1f, true},
     {"ambient_fire", 1.0f, 6.0f, true}, {"ambient_acid", 1.0f, 6.0f, true},
+    // The bosses, their arenas and the intro movie.
+    {"boss1_roar", 0.3f, 2.5f, false},  {"boss1_slam", 0.1f, 1.2f, false},   {"boss1_attack", 0.1f, 1.2f, false},
+    {"boss2_roar", 0.3f, 2.5f, false},  {"boss2_jump", 0.1f, 1.2f, false},   {"boss2_land", 0.1f, 1.2f, false},
+    {"boss2_blow1", 0.1f, 1.2f, false}, {"boss2_blow2", 0.1f, 1.2f, false},  {"boss2_daze", 0.1f, 1.2f, false},
+    {"boss3_start", 0.3f, 2.5f, false}, {"boss3_spell", 0.1f, 1.2f, false},  {"boss3_power", 0.1f, 1.2f, false},
+    {"boss3_summon", 0.1f, 1.5f, false}, {"boss3_shield_hit", 0.1f, 1.2f, false},
+    {"boss3_shield_break", 0.1f, 1.5f, false}, {"summon_cast", 0.1f, 1.2f, false}, {"spell_burst", 0.1f, 1.2f, false},
+    {"boss_death", 0.5f, 3.0f, false},  {"music_boss", 7.9f, 8.1f, true},   {"music_intro", 11.9f, 12.1f, true},
+    {"wind", 1.0f, 8.0f, true},
 };
 
 struct Wav {

@@ -284,7 +284,9 @@ public:
     int deathBlackSkeleton = 3;
 };
 
-TEST(EnemyDeaths, BlackSkeletonReportsToTheBossOnlyWhenThereIsOne) {
+// However a guard dies, by the hero or by a trap (the boss's shield is one), it counts:
+// the shield waits for twelve, and a guard lost to a trap must not leave it waiting.
+TEST(EnemyDeaths, BlackSkeletonReportsEveryDeathToTheBossWhenThereIsOne) {
     for (bool boss : {true, false}) {
         for (bool byTrap : {false, true}) {
             SCOPED_TRACE(testing::Message() << (boss ? "boss" : "no boss") << (byTrap ? ", trap" : ", hero"));
@@ -300,7 +302,11 @@ TEST(EnemyDeaths, BlackSkeletonReportsToTheBossOnlyWhenThereIsOne) {
             if (byTrap) w.Trap(e, 5000);
             else w.Hit(e, 1000, 1001);
             EXPECT_EQ(e.currentStateId(), MeleeStateId::Dead);
-            if (tally) EXPECT_EQ(tally->deathBlackSkeleton, byTrap ? 3 : 2);
+            if (tally) EXPECT_EQ(tally->deathBlackSkeleton, 2);
+            // A corpse hit again reports nothing more.
+            if (byTrap) w.Trap(e, 5000);
+            else w.Hit(e, 1000, 1001);
+            if (tally) EXPECT_EQ(tally->deathBlackSkeleton, 2);
         }
     }
 }

@@ -48,6 +48,9 @@ struct Game {
     Widget* W(const char* name) { return rt->scene().ui().Find(name); }
 };
 
+// The story's movie, between the first-run scene and the menu.
+constexpr int kIntroMovie = 38;
+
 TEST(FirstGame, FromTheFirstRunSceneToMap12OpenWithTheGoldKeptAcrossARestart) {
     fs::path dir = fs::temp_directory_path() / ("veilbrand-first-game-" + std::to_string(::getpid()));
     fs::remove_all(dir);
@@ -59,7 +62,10 @@ TEST(FirstGame, FromTheFirstRunSceneToMap12OpenWithTheGoldKeptAcrossARestart) {
         // Nothing has written the sound switches yet: music and sound are on.
         EXPECT_EQ(g.audio.PlayCount("music_act1"), 1) << "music in the first-run scene";
         ASSERT_TRUE(g.rt->scene().ui().ClickButton("ButtonContinue"));
-        ASSERT_TRUE(g.InScene(0)) << "the first-run scene leads on to the menu";
+        ASSERT_TRUE(g.InScene(kIntroMovie)) << "the first-run scene leads on to the intro movie";
+        g.rt->Frame(kFrame);
+        ASSERT_TRUE(g.rt->scene().ui().ClickButton("ButtonSkip"));
+        ASSERT_TRUE(g.InScene(0)) << "the movie leads on to the menu";
         g.rt->Frame(kFrame);
         EXPECT_EQ(g.audio.PlayCount("music_act1"), 2) << "music in the menu";
         ASSERT_TRUE(g.W("Map1") && g.W("Map2"));

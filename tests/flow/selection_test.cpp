@@ -176,8 +176,11 @@ TEST(SelectionStart, OnlyAnUnlockedMapStartsAndAFirstVisitShowsTheFirstRunScene)
         s.Steps(2);
         EXPECT_EQ(s.rt().activeSceneIndex(), kFirstRunScene);
         EXPECT_EQ(keys::Get(st, keys::FirstTime), 1);
-        // Its way on leads to the menu.
+        // Its way on leads through the intro movie to the menu.
         EXPECT_TRUE(s.rt().scene().ui().ClickButton("ButtonContinue"));
+        s.Steps(300);
+        EXPECT_EQ(s.rt().activeSceneIndex(), 38);
+        EXPECT_TRUE(s.rt().scene().ui().ClickButton("ButtonSkip"));
         s.Steps(300);
         EXPECT_EQ(s.rt().activeSceneIndex(), 0);
     }

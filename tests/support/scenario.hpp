@@ -3,6 +3,10 @@
 //
 //   '#' ground, 'P' the hero (standing on the bottom of his cell), other characters
 //   from `legend` ("C=CoinGold"). `system` templates are placed once at the origin.
+//   A legend entry may be written as the map drawings under data/scenes/src write it:
+//   "Template[WxH]@Name:Component.field~value,field~value" (a zone of W by H tiles whose
+//   bottom-left tile is the character's, a name of its own, properties), each part
+//   optional.
 #include <map>
 #include <memory>
 #include <string>
