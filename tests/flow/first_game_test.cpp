@@ -150,7 +150,7 @@ TEST(FirstRun, TheWelcomeLeavesThePracticeFieldInView) {
 
 // A player without a mouse goes on from the welcome too: Return, or the pause key
 // (Escape, the pad's Start), presses Continue; the hero's own keys do not.
-TEST(FirstRun, ReturnOrThePauseKeyGoesOnToTheMenu) {
+TEST(FirstRun, ReturnOrThePauseKeyPressesContinue) {
     for (const char* key : {"return", kPauseControl}) {
         SCOPED_TRACE(key);
         fs::path dir = fs::temp_directory_path() / ("veilbrand-first-run-keys-" + std::to_string(::getpid()));
@@ -164,7 +164,7 @@ TEST(FirstRun, ReturnOrThePauseKeyGoesOnToTheMenu) {
         g.Until([] { return false; }, 30);
         EXPECT_EQ(g.rt->activeSceneIndex(), kFirstRunScene) << "the hero's keys stay on the practice field";
         g.rt->input().TapKey(key);
-        EXPECT_TRUE(g.InScene(0)) << "on to the menu";
+        EXPECT_TRUE(g.InScene(kIntroMovie)) << "on, as Continue goes";
         fs::remove_all(dir);
     }
 }
