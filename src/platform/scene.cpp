@@ -265,7 +265,7 @@ void Scene::RunStarts() {
     // get their starts in the same pass.
     ++passes_;
     unsigned long shape = reshapes_;
-    const auto& list = callers_.starts;
+    auto& list = callers_.starts;
     for (size_t k = 0; k < list.size(); ++k) {
         size_t i = list[k];
         StartObject(*objects_[i]);
@@ -275,6 +275,11 @@ void Scene::RunStarts() {
         }
     }
     --passes_;
+    // An object with every behaviour started has no start left until a behaviour is
+    // added or it wakes again, and either finds the list anew; those left are the
+    // objects with a behaviour that waits to be enabled.
+    if (reshapes_ == shape)
+        list.erase(std::remove_if(list.begin(), list.end(), [this](uint32_t i) { return objects_[i]->unstarted_ == 0; }), list.end());
 }
 
 template <class F>

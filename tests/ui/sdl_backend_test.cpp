@@ -455,6 +455,36 @@ TEST_F(SdlDrawing, GrowingTextReusesAFewRasterSizes) {
     EXPECT_NEAR(r->MeasureText("37", 40).x / r->MeasureText("37", 20).x, 2, 0.15);
 }
 
+TEST_F(SdlDrawing, SizesTakenInTurnMeasureAndDrawAsEachDoesAlone) {
+    if (!ttf) GTEST_SKIP() << "no SDL_ttf";
+    if (r->MeasureText("0", 20).x <= 0) GTEST_SKIP() << "no font installed";
+    // One font serves every raster size: strings first met at one size after another
+    // must each come out at their own.
+    const char* strings[] = {"Gold 12", "Crit!", "Level 3", "x5", "Gold 13", "Crit!!"};
+    const float sizes[] = {20, 40, 16, 32, 20, 40};
+    std::vector<Vec2> inTurn;
+    std::vector<int> drawn;
+    for (int i = 0; i < 6; ++i) {
+        inTurn.push_back(r->MeasureText(strings[i], sizes[i]));
+        r->Clear({0, 0, 0, 1});
+        r->Text(strings[i], {10, 50}, sizes[i], {1, 0, 0, 1}, TextAlign::Left);
+        Flush();
+        drawn.push_back(Count(0, 0, 200, 100, 0));
+        r->Present();
+    }
+    for (int i = 0; i < 6; ++i) {
+        SdlRenderer alone(sdl);
+        EXPECT_EQ(alone.MeasureText(strings[i], sizes[i]).x, inTurn[i].x) << strings[i];
+        EXPECT_EQ(alone.MeasureText(strings[i], sizes[i]).y, inTurn[i].y) << strings[i];
+        alone.Clear({0, 0, 0, 1});
+        alone.Text(strings[i], {10, 50}, sizes[i], {1, 0, 0, 1}, TextAlign::Left);
+        alone.Flush();
+        SDL_RenderFlush(sdl);
+        EXPECT_EQ(Count(0, 0, 200, 100, 0), drawn[i]) << strings[i];
+        alone.Present();
+    }
+}
+
 TEST_F(SdlDrawing, TextCacheStaysBoundedAcrossManyStrings) {
     if (!ttf) GTEST_SKIP() << "no SDL_ttf";
     if (r->MeasureText("0", 20).x <= 0) GTEST_SKIP() << "no font installed";

@@ -74,7 +74,7 @@ SdlRenderer::~SdlRenderer() {
         if (l.tex) SDL_DestroyTexture(l.tex);
     if (canvas_) SDL_DestroyTexture(canvas_);
     for (auto& [key, e] : texts_) SDL_DestroyTexture(e.tex);
-    for (auto& [px, f] : fonts_) TTF_CloseFont(f);
+    if (font_) TTF_CloseFont(font_);
 }
 
 int SdlRenderer::width() const {
@@ -146,19 +146,25 @@ void SdlRenderer::DrawSprite(const Sprite& s, const Affine2& toScreen, Color tin
 }
 
 TTF_Font* SdlRenderer::Font(int px) {
-    auto it = fonts_.find(px);
-    if (it != fonts_.end()) return it->second;
-    TTF_Font* f = nullptr;
-    if (!fontPath_.empty()) f = TTF_OpenFont(fontPath_.c_str(), px);
+    // One font, set to each raster size as it is asked for, rather than one font for
+    // every size: each holds a face of its own (some hundred kilobytes), and the sizes
+    // are only switched when a string not yet kept is drawn or measured.
+    if (font_) {
+        if (px != fontPx_ && TTF_SetFontSize(font_, px) == 0) fontPx_ = px;
+        return px == fontPx_ ? font_ : nullptr;
+    }
+    if (fontOpenFailed_) return nullptr;
+    if (!fontPath_.empty()) font_ = TTF_OpenFont(fontPath_.c_str(), px);
+    if (!font_) {
+        fontOpenFailed_ = true;
+        LogLine("render: no font for text (" + (fontPath_.empty() ? std::string("DejaVu fonts not installed") : std::string(TTF_GetError())) + ")");
+        return nullptr;
+    }
     // Light hinting keeps advance widths close to proportional across sizes, so text
     // scaled between raster sizes does not wobble as it grows.
-    if (f) TTF_SetFontHinting(f, TTF_HINTING_LIGHT);
-    if (!f && !fontMissingReported_) {
-        fontMissingReported_ = true;
-        LogLine("render: no font for text (" + (fontPath_.empty() ? std::string("DejaVu fonts not installed") : std::string(TTF_GetError())) + ")");
-    }
-    fonts_[px] = f;
-    return f;
+    TTF_SetFontHinting(font_, TTF_HINTING_LIGHT);
+    fontPx_ = px;
+    return font_;
 }
 
 const SdlRenderer::TextEntry* SdlRenderer::TextLine(std::string_view line, int px) {

@@ -71,8 +71,9 @@ private:
     };
     SDL_Renderer* r_;
     std::string fontPath_;
-    bool fontMissingReported_ = false;
-    std::map<int, TTF_Font*> fonts_;
+    bool fontOpenFailed_ = false;
+    TTF_Font* font_ = nullptr;
+    int fontPx_ = 0;  // the raster size font_ is set to
     std::unordered_map<std::string, TextEntry> texts_;
     std::list<std::string> lru_;  // most recently used first
     uint64_t frame_ = 0;
