@@ -78,6 +78,7 @@ const MapRoutes kMaps[] = {
     {7, "1-7", 80, 8, 2, 85},
     {8, "1-8", 72, 8, 3, 78},
     {9, "1-9", 80, 14, 1, 90},
+    {10, "1-10", 90, 10, 1, 105},
 };
 
 // A map by its place in the play order and its name.
