@@ -88,7 +88,7 @@ TEST(MenuBack, EveryScreenLeadsBackTheWayItCame) {
         {"Equ", "equipment"}, {"Back", "main"}, {"Stats", "stats"}, {"Back", "main"},
     };
     for (auto [button, screen] : options) {
-        if (std::string(button) != "Back" && std::string(button).rfind("Options", 0) != 0) ASSERT_TRUE(g.MainMenuReady());
+        if (std::string(button) != "Back" && std::string(button).rfind("Options", 0) != 0) { ASSERT_TRUE(g.MainMenuReady()); }
         ASSERT_TRUE(g.Click(button)) << button;
         EXPECT_EQ(g.Screen(), screen) << "after " << button;
     }
