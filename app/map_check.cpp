@@ -995,6 +995,7 @@ MapReport CheckAllScenes() {
         MapReport r = CheckScene(file, label, isMap, true, index);
         all.problems.insert(all.problems.end(), r.problems.begin(), r.problems.end());
         all.statesSearched += r.statesSearched;
+        all.checked.push_back(file);
     }
     all.finishable = all.problems.empty();
     return all;

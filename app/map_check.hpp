@@ -27,6 +27,7 @@ struct MapReport {
     std::vector<MapProblem> problems;
     bool finishable = false;
     long statesSearched = 0;
+    std::vector<std::string> checked;  // the files looked at, in order
 };
 
 // The hero's reach, read from a placed hero.

@@ -379,7 +379,12 @@ void BossIntroCamera::StopMovePlayer() {
 }
 
 void BossIntroCamera::StartIntroBoss() {
-    if (Boss* b = TheBoss(); b && !b->isDead && b->anim) b->anim->SetTrigger("intro");
+    if (Boss* b = TheBoss(); b && !b->isDead) {
+        if (b->anim) b->anim->SetTrigger("intro");
+        // The bar comes with the boss: from the intro on he fights, even before the hero
+        // walks on into the activation zone.
+        b->ShowBar();
+    }
     startFight = true;
 }
 

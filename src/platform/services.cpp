@@ -164,7 +164,7 @@ void NoGamesService::Authenticate(std::function<void(SignInStatus)> done) {
 }
 
 void NoGamesService::Open(const std::string& name, std::function<void(SavedGameStatus, SavedGameMetadata)> done) {
-    loop_->Post([done = std::move(done), name] { done(SavedGameStatus::AuthenticationError, SavedGameMetadata{name}); });
+    loop_->Post([done = std::move(done), name] { done(SavedGameStatus::AuthenticationError, SavedGameMetadata{.name = name}); });
 }
 
 void NoGamesService::Read(const SavedGameMetadata&, std::function<void(SavedGameStatus, std::optional<std::string>)> done) {
@@ -205,7 +205,15 @@ Services& DefaultServices() {
     static NoGamesService games(loop);
     static QuietSocial social(loop);
     static RecordingUrls urls;
-    static Services s{&loop, &analytics, &ads, &review, &network, &games, &social, &urls, nullptr};
+    static Services s{.mainLoop = &loop,
+                      .analytics = &analytics,
+                      .ads = &ads,
+                      .review = &review,
+                      .network = &network,
+                      .games = &games,
+                      .social = &social,
+                      .urls = &urls,
+                      .screens = nullptr};
     return s;
 }
 

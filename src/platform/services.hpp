@@ -258,7 +258,7 @@ struct SavedGameMetadata {
     int64_t revision = 0;       // grows by one with every accepted commit; 0 before the first
     int64_t playedSeconds = 0;  // the time played that the last commit carried
     int64_t modified = 0;       // Unix seconds of the last commit
-    std::string description;
+    std::string description{};
 };
 
 struct SavedGameUpdate {
@@ -344,7 +344,7 @@ struct Services {
     HttpClient* http = nullptr;
     // The player's data folder, where services keep files of their own (the analytics
     // record, backups of a saved game set aside); empty: nowhere.
-    std::string dataFolder;
+    std::string dataFolder{};
 };
 
 // The stand-ins every runtime starts with.

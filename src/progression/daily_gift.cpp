@@ -26,6 +26,18 @@ std::string Printable(const std::string& s) {
     return s.size() > 40 ? out + "..." : out;
 }
 
+// A failed connection's text carries how many milliseconds it took, so the same trouble
+// met again at the next retry reads differently; compared without its figures it is not news.
+bool SameTrouble(const std::string& a, const std::string& b) {
+    auto noFigures = [](const std::string& s) {
+        std::string out;
+        for (unsigned char c : s)
+            if (c < '0' || c > '9') out += static_cast<char>(c);
+        return out;
+    };
+    return noFigures(a) == noFigures(b);
+}
+
 // The reward of the "GiftGoldRewarded" video (its analytics and the upload are the ads
 // handler's): it may arrive after the menu is gone, so it leans on nothing but the
 // store and whatever of the menu is still there. The gold and the claim ("Standby",
@@ -139,7 +151,8 @@ void TimeManager::Answered(const HttpReply& reply) {
     }
     lastValid = false;
     // A server that stays down is logged once, not at every retry.
-    if (problem != lastProblem) LogLine("time server: no time from " + _url + ": " + problem);
+    if (lastProblem.empty() || !SameTrouble(problem, lastProblem))
+        LogLine("time server: no time from " + _url + ": " + problem);
     lastProblem = problem;
 }
 

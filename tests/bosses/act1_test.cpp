@@ -107,6 +107,7 @@ TEST(Act1Boss, TheIntroHidesTheControlsAndHoldsTheHeroUntilTheCameraIsDone) {
     w.Seconds(1.2f);
     EXPECT_NEAR(w.s().hero().gameObject().position().x, x, 0.05f) << "he cannot walk during the intro";
     EXPECT_EQ(w.state(), "intro") << "the boss wakes during the intro";
+    EXPECT_TRUE(w.widget("BarBoss").active) << "and his bar shows with him";
     ASSERT_TRUE(w.Until([&] { return w.widget("ButtonJump").active; }, 200)) << "the controls come back";
     EXPECT_EQ(w.s().hero().movementSpeed, speed);
     for (const char* c : {"ButtonPause", "ButtonBow", "ButtonAttack", "PadMove", "ButtonDash", "HealthBar"})

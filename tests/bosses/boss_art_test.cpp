@@ -40,8 +40,8 @@ TEST_F(BossArt, EverySpriteTheBossAnimatorsNameIsRegisteredAndDrawable) {
                 std::string sprite = frame.at("sprite").get<std::string>();
                 ASSERT_TRUE(SpriteLibrary::Get().Has(sprite)) << name << " names " << sprite;
                 for (const Shape& sh : Get(sprite).shapes) {
-                    if (sh.kind == Shape::Polygon) EXPECT_GE(sh.points.size(), 3u) << sprite;
-                    if (sh.kind == Shape::Circle) EXPECT_GT(sh.radius, 0) << sprite;
+                    if (sh.kind == Shape::Polygon) { EXPECT_GE(sh.points.size(), 3u) << sprite; }
+                    if (sh.kind == Shape::Circle) { EXPECT_GT(sh.radius, 0) << sprite; }
                     for (float c : {sh.color.r, sh.color.g, sh.color.b, sh.color.a}) EXPECT_TRUE(c >= 0 && c <= 1) << sprite;
                 }
             }

@@ -96,7 +96,7 @@ TEST(BossDeath, SlowMotionEasesBackToNormalThenTheChestOfTheVictoryAppears) {
             EXPECT_EQ(goldChest->activeSelf(), record != 0);
             Frames(w, 30);
             EXPECT_EQ(keys::Get(w.store, a.kill), 5) << "once per victory";
-            if (a.act == 3) EXPECT_EQ(keys::Get(w.store, keys::collectEndGame), 1);
+            if (a.act == 3) { EXPECT_EQ(keys::Get(w.store, keys::collectEndGame), 1); }
         }
 }
 

@@ -232,7 +232,7 @@ TEST(EnemyDeaths, DropsAppearWhereTheBodyDied) {
     Vec3 body = e.alive->position();
     w.Trap(e, 5000);
     for (auto& o : w.s.rt().scene().objects())
-        if (o->templateName == "CoinGold") EXPECT_NEAR(o->position().x, body.x, 1e-3);
+        if (o->templateName == "CoinGold") { EXPECT_NEAR(o->position().x, body.x, 1e-3); }
 }
 
 TEST(EnemyDeaths, KillCounters) {
@@ -256,8 +256,8 @@ TEST(EnemyDeaths, KillCounters) {
         EXPECT_EQ(e.currentStateId(), MeleeStateId::Dead);
         EXPECT_EQ(keys::Get(w.s.store(), keys::killSlimes), 10 + c.slimes);
         EXPECT_EQ(keys::Get(w.s.store(), keys::killFrogs), 20 + c.frogs);
-        if (c.slimes) EXPECT_EQ(e.achiveKillSlime, 11);
-        if (c.frogs) EXPECT_EQ(e.achiveKillFrog, 21);
+        if (c.slimes) { EXPECT_EQ(e.achiveKillSlime, 11); }
+        if (c.frogs) { EXPECT_EQ(e.achiveKillFrog, 21); }
     }
 }
 
@@ -302,11 +302,11 @@ TEST(EnemyDeaths, BlackSkeletonReportsEveryDeathToTheBossWhenThereIsOne) {
             if (byTrap) w.Trap(e, 5000);
             else w.Hit(e, 1000, 1001);
             EXPECT_EQ(e.currentStateId(), MeleeStateId::Dead);
-            if (tally) EXPECT_EQ(tally->deathBlackSkeleton, 2);
+            if (tally) { EXPECT_EQ(tally->deathBlackSkeleton, 2); }
             // A corpse hit again reports nothing more.
             if (byTrap) w.Trap(e, 5000);
             else w.Hit(e, 1000, 1001);
-            if (tally) EXPECT_EQ(tally->deathBlackSkeleton, 2);
+            if (tally) { EXPECT_EQ(tally->deathBlackSkeleton, 2); }
         }
     }
 }

@@ -230,7 +230,7 @@ TEST(MeleeStateMachine, LookAroundTiming) {
         }
         EXPECT_GE(done, c.doneAt - 1e-4);
         EXPECT_LE(done, c.doneAt + step * static_cast<double>(turns.size() + 1));
-        if (c.turnTimes.size() % 2 == 0) EXPECT_EQ(e.facingDirection, startFacing);
+        if (c.turnTimes.size() % 2 == 0) { EXPECT_EQ(e.facingDirection, startFacing); }
         w.s.Steps(2);
         EXPECT_EQ(e.currentStateId(), Id::Move);
     }

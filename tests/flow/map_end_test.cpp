@@ -102,7 +102,7 @@ TEST(MapEnd, DoubleGoldDoublesTheMapsPartOfTheWalletOnlyWhenAVideoPays) {
         EXPECT_EQ(g.tally().scoreGold, mapGold) << "video " << available;
         EXPECT_EQ(g.store.GetInt("MyGold"), 100 + mapGold) << "video " << available;
         EXPECT_EQ(g.widget("TextEndGold").text, std::to_string(mapGold));
-        if (available) EXPECT_EQ(ads.shown, std::vector<std::string>{"CoinsX2Rewarded"});
+        if (available) { EXPECT_EQ(ads.shown, std::vector<std::string>{"CoinsX2Rewarded"}); }
     }
 }
 
@@ -198,7 +198,7 @@ TEST(MapEnd, TheCountUpRunsInStepsAndGivesTheButtonsBackAtTheEnd) {
         }
         ASSERT_TRUE(g.end().x2True) << c.gold;
         EXPECT_EQ(g.end().countSteps, c.steps) << c.gold;
-        if (c.gold > 0) EXPECT_EQ(lastCounted, c.last) << "the figure is written with separators";
+        if (c.gold > 0) { EXPECT_EQ(lastCounted, c.last) << "the figure is written with separators"; }
         EXPECT_TRUE(g.widget("NextMap").usable) << c.gold;
         EXPECT_TRUE(g.widget("MainMenu").usable);
         EXPECT_TRUE(g.widget("ResetMap").usable);

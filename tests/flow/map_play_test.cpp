@@ -139,7 +139,7 @@ TEST(MapPlay, TheDeathPanelGoesOnOrStartsTheMapOver) {
         EXPECT_FALSE(g.widget(c.choice).usable);
         g.s().Steps(2);
         EXPECT_EQ(&g.s().rt().scene() != before, c.reloads) << c.choice << " online " << c.online;
-        if (!c.reloads) EXPECT_FALSE(g.widget("DeathPanel").active);
+        if (!c.reloads) { EXPECT_FALSE(g.widget("DeathPanel").active); }
         g.s().rt().services().network = DefaultServices().network;
     }
 }
@@ -213,7 +213,7 @@ TEST(MapPlay, AHeroWhoDiesInsideHisHitStopGivesTheSpeedBack) {
         ASSERT_TRUE(g.s().StepUntil([&] { return g.manager().currentCheckpoint() != nullptr; }, 200));
         g.s().SetInput(0);
         HitStop().TimeStop(0.1f, 5, c.delay);
-        if (c.pausedSince) ASSERT_TRUE(g.Click("ButtonPause"));
+        if (c.pausedSince) { ASSERT_TRUE(g.Click("ButtonPause")); }
         Kill();
         for (int i = 0; i < 3; ++i) g.s().rt().Frame(0.001f);
         EXPECT_FLOAT_EQ(g.s().rt().time().timeScale, c.expected) << c.what;
@@ -364,7 +364,7 @@ TEST(MapPlay, TheSoundSwitchesGovernEverySoundAndAFreshGameHasBoth) {
         g.s().Steps(1);
         EXPECT_EQ(audio.PlayCount("jump"), c.effects ? 1 : 0) << what;
         EXPECT_EQ(audio.PlayCount("hurt"), c.effects ? 1 : 0) << what;
-        if (!c.effects) EXPECT_TRUE(audio.played().empty()) << what << ": " << audio.played().front();
+        if (!c.effects) { EXPECT_TRUE(audio.played().empty()) << what << ": " << audio.played().front(); }
     }
 }
 

@@ -183,7 +183,7 @@ TEST(BillboardChest, DropsHeartsAndQuiversByTheirChancesAndDrawsNothingForANough
         chest.Die();
         EXPECT_EQ(w.Count("HeartLoot"), c.hearts);
         EXPECT_EQ(w.Count("QuiverLoot"), c.quivers);
-        if (c.heart == 0 && c.quiver == 0) EXPECT_EQ(w.s().rt().random().Value(), without) << "a nought chance draws no number";
+        if (c.heart == 0 && c.quiver == 0) { EXPECT_EQ(w.s().rt().random().Value(), without) << "a nought chance draws no number"; }
     }
 }
 

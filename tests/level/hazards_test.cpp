@@ -61,7 +61,7 @@ TEST(TrapTouch, FirstTouchOfEachHazard) {
         EXPECT_EQ(std::fabs(w.hero().rb->velocity().x) > 1.f, c.knockback);
         EXPECT_EQ(w.Count(hazard.tuning.touchEffect) > effectsBefore, c.effect);
         EXPECT_TRUE(w.stat().damagebreak);
-        if (c.sound) EXPECT_EQ(w.s().audio().PlayCount(c.sound), 1);
+        if (c.sound) { EXPECT_EQ(w.s().audio().PlayCount(c.sound), 1); }
     }
 }
 

@@ -81,8 +81,8 @@ TEST(LevelArt, EveryShapeCanBeDrawnAndNoTwoKindsLookAlike) {
         const Sprite* s = lib.Find(name);
         for (size_t i = 0; i < s->shapes.size(); ++i) {
             const Shape& sh = s->shapes[i];
-            if (sh.kind == Shape::Polygon) EXPECT_TRUE(Convex(sh.points)) << name << " polygon " << i;
-            if (sh.kind == Shape::Circle) EXPECT_GT(sh.radius, 0) << name << " circle " << i;
+            if (sh.kind == Shape::Polygon) { EXPECT_TRUE(Convex(sh.points)) << name << " polygon " << i; }
+            if (sh.kind == Shape::Circle) { EXPECT_GT(sh.radius, 0) << name << " circle " << i; }
         }
     }
     auto signature = [&](const char* name) {

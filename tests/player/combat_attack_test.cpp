@@ -213,7 +213,7 @@ TEST(SwordCircle, SendsDamageToTheParentOfEveryColliderOnTheMask) {
             EXPECT_EQ(d.position, a.s.hero().gameObject().position().xy());
         }
         for (auto* child : targets[i]->children())
-            if (auto* h = child->GetComponent<HitCounter>()) EXPECT_TRUE(h->damages.empty()) << c.name;
+            if (auto* h = child->GetComponent<HitCounter>()) { EXPECT_TRUE(h->damages.empty()) << c.name; }
     }
 }
 

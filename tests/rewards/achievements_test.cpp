@@ -47,7 +47,7 @@ TEST(Achievements, TheTableHasFortyOnFivePagesAndEveryOneIsPlaced) {
     for (auto& a : kAchievements) {
         std::string k = a.claimed->name;
         size_t digits = k.find_last_not_of("0123456789") + 1;
-        if (digits < k.size()) EXPECT_EQ(std::stoi(k.substr(digits)), a.target) << k;
+        if (digits < k.size()) { EXPECT_EQ(std::stoi(k.substr(digits)), a.target) << k; }
     }
 }
 

@@ -1,5 +1,6 @@
 // The daily gift on the real menu scene, with the time server answered by hand: the
 // claim cycle, the countdown, server days, and servers that answer badly or not at all.
+#include <algorithm>
 #include <gtest/gtest.h>
 
 #include "platform/log.hpp"
@@ -238,8 +239,13 @@ TEST(DailyGift, ANewPlayerWithABadServerGetsNothingEither) {
 }
 
 TEST(DailyGift, OfflineTriesAgainAndComesBack) {
+    LogCapture log;
+    auto logged = [&](const std::string& part) {
+        return std::count_if(log.Lines().begin(), log.Lines().end(),
+                             [&](const std::string& l) { return l.find(part) != std::string::npos; });
+    };
     Gift g;
-    g.http.AnswerLast(HttpReply::Failed("connection refused"));
+    g.http.AnswerLast(HttpReply::Failed("Failed to connect to 127.0.0.1 port 8088 after 22 ms: Couldn't connect"));
     g.Steps(2);
     ASSERT_EQ(g.state(), "offline");
     size_t asked = g.http.sent.size();
@@ -248,8 +254,18 @@ TEST(DailyGift, OfflineTriesAgainAndComesBack) {
     g.Seconds(6);
     EXPECT_EQ(g.http.sent.size(), asked + 1);
     EXPECT_EQ(g.state(), "checking");
+    // The same trouble, only slower this time, is not logged again at every retry.
+    g.http.AnswerLast(HttpReply::Failed("Failed to connect to 127.0.0.1 port 8088 after 129 ms: Couldn't connect"));
+    g.Steps(2);
+    EXPECT_EQ(logged("no time from"), 1);
+    g.Seconds(11);
+    g.http.AnswerLast(HttpReply::Failed("Could not resolve host: time.example"));
+    g.Steps(2);
+    EXPECT_EQ(logged("no time from"), 2) << "another trouble is news";
+    g.Seconds(11);
     g.Answer("2024-05-01/10:00:00");
     EXPECT_EQ(g.state(), "claim");
+    EXPECT_EQ(logged("answers again"), 1);
 }
 
 TEST(DailyGift, ALateOrDoubledAnswerIsTakenOnce) {

@@ -67,15 +67,15 @@ TEST(Treasures, EachChestGivesItsPrizeOnce) {
         ASSERT_TRUE(g.Click(g.T(n, std::string(c.window) == "Item" ? "CollectItem" : "CollectGold")));
         EXPECT_FALSE(g.Shown(g.T(n, c.window)));
         EXPECT_EQ(g.store.GetInt("MyGold"), 20 + c.gold);
-        if (c.giftKey) EXPECT_EQ(g.store.GetInt(c.giftKey), 1);
-        if (c.counter) EXPECT_EQ(g.store.GetInt(c.counter), 1);
-        if (c.redDot) EXPECT_EQ(g.store.GetInt(c.redDot), 1);
+        if (c.giftKey) { EXPECT_EQ(g.store.GetInt(c.giftKey), 1); }
+        if (c.counter) { EXPECT_EQ(g.store.GetInt(c.counter), 1); }
+        if (c.redDot) { EXPECT_EQ(g.store.GetInt(c.redDot), 1); }
         EXPECT_EQ(g.store.GetInt("closedChestTreasure_" + std::to_string(n)), 1);
         EXPECT_FALSE(g.store.Dirty()) << "prize and emptied chest are on disk together";
         // Pressed again: nothing more.
         Treasure::Of(n)->Collect();
         EXPECT_EQ(g.store.GetInt("MyGold"), 20 + c.gold);
-        if (c.counter) EXPECT_EQ(g.store.GetInt(c.counter), 1);
+        if (c.counter) { EXPECT_EQ(g.store.GetInt(c.counter), 1); }
         // Reopened: the empty window, and nothing in it.
         g.Open(n);
         EXPECT_TRUE(g.Shown(g.T(n, "Empty")));

@@ -222,7 +222,7 @@ TEST(CloudClient, AnUploadAskedForJustBeforeASceneChangeStillFinishes) {
     auto* cloud = CloudSaveSystem::MyInstance();
     ASSERT_NE(cloud, nullptr);
     g.games.asked.clear();
-    g.games.meta = SavedGameMetadata{"Veilbrand_Save"};  // nothing in the cloud yet
+    g.games.meta = SavedGameMetadata{.name = "Veilbrand_Save"};  // nothing in the cloud yet
     g.store.SetInt("MyGold", 33);
     cloud->SaveToCloud();
     g.s().rt().LoadSceneFileNow(g.s().rt().scene().file);

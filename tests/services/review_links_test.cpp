@@ -134,7 +134,7 @@ TEST(Links, OnlyAClickOpensAndOnlyAnHttpsAddressFromTheSettings) {
         LogCapture log;
         ASSERT_TRUE(g.s().rt().scene().ui().ReleaseButton("PrivacyButton"));
         EXPECT_EQ(urls.opened.size(), c.opens ? 1u : 0u) << c.address;
-        if (!c.opens) EXPECT_TRUE(log.Contains("not an https address")) << c.address;
+        if (!c.opens) { EXPECT_TRUE(log.Contains("not an https address")) << c.address; }
         g.s().rt().services().urls = DefaultServices().urls;
     }
 }

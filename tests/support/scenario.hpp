@@ -19,13 +19,14 @@
 
 namespace vb::test {
 
+// The empty braces let a drawing be written as just its grid, or its grid and legend.
 struct MapDrawing {
-    std::string grid;
-    std::map<char, std::string> legend;
+    std::string grid{};
+    std::map<char, std::string> legend{};
     std::string system = "CameraRig AfterImagePool Controls";
     std::map<std::string, std::string> properties{{"ui", "hud"}};
     // Overrides of the hero's template values, "Component.field" -> JSON value text.
-    std::map<std::string, std::string> hero;
+    std::map<std::string, std::string> hero{};
 };
 
 // The interface layouts of the real menu scene (data/scenes/menu.tmj), in its order: a

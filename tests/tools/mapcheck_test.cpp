@@ -7,6 +7,7 @@
 #include <map>
 #include <nlohmann/json.hpp>
 #include <regex>
+#include <set>
 #include <sstream>
 #include <unistd.h>
 
@@ -105,6 +106,13 @@ std::string Lines(const MapReport& r) {
 TEST(MapCheck, EveryShippedSceneLoadsAndEveryMapCanBeFinished) {
     MapReport r = CheckAllScenes();
     EXPECT_TRUE(r.problems.empty()) << Lines(r);
+    // A map of the play order drawn ahead of the scene table is held to the same rules.
+    std::set<std::string> checked;
+    for (auto& f : r.checked) checked.insert(fs::path(f).filename().string());
+    for (auto& e : fs::directory_iterator(fs::path(VB_SOURCE_DIR) / "data/scenes")) {
+        std::string name = e.path().filename().string();
+        if (std::regex_match(name, std::regex("[1-3]-[0-9]+\\.tmj"))) EXPECT_TRUE(checked.count(name)) << name << " was not checked";
+    }
 }
 
 struct GapCase {

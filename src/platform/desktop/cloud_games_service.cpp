@@ -222,11 +222,11 @@ void CloudGamesService::Authenticate(std::function<void(SignInStatus)> done) {
 
 void CloudGamesService::Open(const std::string& name, std::function<void(SavedGameStatus, SavedGameMetadata)> done) {
     if (!signedIn_) {
-        loop_->Post([done = std::move(done), name] { done(SavedGameStatus::AuthenticationError, SavedGameMetadata{name}); });
+        loop_->Post([done = std::move(done), name] { done(SavedGameStatus::AuthenticationError, SavedGameMetadata{.name = name}); });
         return;
     }
     http_->Send(Make("GET", SavePath(name)), [this, name, done = std::move(done)](const HttpReply& r) {
-        SavedGameMetadata meta{name};
+        SavedGameMetadata meta{.name = name};
         if (r.ok && r.status == 404) {
             done(SavedGameStatus::Success, meta);
             return;
@@ -238,7 +238,7 @@ void CloudGamesService::Open(const std::string& name, std::function<void(SavedGa
                 cachedBody_ = body;
                 done(SavedGameStatus::Success, meta);
             } else {
-                done(SavedGameStatus::BadReply, SavedGameMetadata{name});
+                done(SavedGameStatus::BadReply, SavedGameMetadata{.name = name});
             }
             return;
         }
@@ -276,10 +276,10 @@ void CloudGamesService::Commit(const SavedGameMetadata& game, const SavedGameUpd
                  {"body", bytes}};
     std::string name = game.name;
     http_->Send(Make("PUT", SavePath(name), body.dump()), [this, name, bytes, done = std::move(done)](const HttpReply& r) {
-        SavedGameMetadata meta{name};
+        SavedGameMetadata meta{.name = name};
         if (r.Success() || (r.ok && r.status == 409)) {
             if (!ParseSavedGameReply(r.body, meta, nullptr) || meta.name != name) {
-                done(SavedGameStatus::BadReply, SavedGameMetadata{name});
+                done(SavedGameStatus::BadReply, SavedGameMetadata{.name = name});
                 return;
             }
             if (r.status == 409) {
