@@ -52,15 +52,39 @@ TEST(MapPlay, TheFirstStartOfAMapShowsTheFirstRunSceneOnce) {
     }
 }
 
+// Also a map opened from its file, which has no index to be loaded again by, and whose
+// loading screen must read it again from the file rather than give up on it.
 TEST(MapPlay, DeathBeforeAnyCheckpointStartsTheMapOver) {
-    FlowGame g(FlowMap(kField, {{'K', "CheckPoint"}}));
-    g.s().Steps(2);
-    g.tally().ChangeScoreCoins(5);
-    Scene* before = &g.s().rt().scene();
-    Kill();
-    g.s().Steps(2);
-    EXPECT_NE(&g.s().rt().scene(), before) << "the map is loaded again";
-    EXPECT_EQ(Manager::MyInstance()->scoreGold, 0);
+    struct Case {
+        const char* what;
+        bool loadingScreen;
+        bool draft;
+    } cases[] = {
+        {"a map", false, false},
+        {"a map with its loading screen", true, false},
+        {"a draft with its loading screen", true, true},
+    };
+    for (auto c : cases) {
+        SCOPED_TRACE(c.what);
+        MapDrawing m = FlowMap(kField, {{'K', "CheckPoint"}});
+        if (c.loadingScreen) {
+            m.system += " LoadingScreen";
+            m.properties["ui"] += ",loading";
+        }
+        FlowGame g(m);
+        std::string file = g.s().rt().scene().file;
+        if (c.draft) g.s().rt().LoadDraftFileNow(file);
+        g.s().Steps(120);  // past the opening fade
+        g.tally().ChangeScoreCoins(5);
+        Scene* before = &g.s().rt().scene();
+        Kill();
+        ASSERT_TRUE(g.s().StepUntil([&] { return &g.s().rt().scene() != before; }, 600)) << "the map is loaded again";
+        g.s().Steps(2);
+        EXPECT_EQ(g.s().rt().scene().file, file) << g.s().rt().lastLoadError;
+        EXPECT_EQ(g.s().rt().draft(), c.draft);
+        ASSERT_NE(Manager::MyInstance(), nullptr);
+        EXPECT_EQ(Manager::MyInstance()->scoreGold, 0);
+    }
 }
 
 TEST(MapPlay, DeathAfterACheckpointPlacesAFreshHeroThereAndKeepsTheTally) {
