@@ -167,8 +167,15 @@ void FirstRunScene::Start() {
     if (Widget* b = ActiveScene().ui().Find(continueButton_)) b->onClick = [this] { Continue(); };
 }
 
+void FirstRunScene::Update() {
+    auto& in = Rt().input();
+    if (in.GetKeyDown("return") || in.GetKeyDown("keypad enter") || in.GetKeyDown(kPauseControl)) Continue();
+}
+
 void FirstRunScene::Continue() {
-    if (Widget* b = ActiveScene().ui().Find(continueButton_)) b->usable = false;
+    Widget* b = ActiveScene().ui().Find(continueButton_);
+    if (b && !b->usable) return;  // once: the menu is on its way
+    if (b) b->usable = false;
     if (auto* loader = ActiveScene().Instance<SceneLoaderHost>()) loader->LoadScreenGame(menuScene);
     else Rt().LoadScene(menuScene);
 }

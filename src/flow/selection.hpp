@@ -104,6 +104,10 @@ public:
     VB_COMPONENT(FirstRunScene)
     void Inspect(Inspector&) override;
     void Start() override;
+    // The keyboard's Return and the pause key (Escape, the pad's Start) press Continue:
+    // the arrows, Space and the pad's A play the hero here, and a player without a
+    // mouse must not be kept on this scene.
+    void Update() override;
     void Continue();
     int menuScene = 0;
 

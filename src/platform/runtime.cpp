@@ -146,10 +146,21 @@ void Runtime::SwitchTo(const std::string& file, int index, bool draft) {
     if (onSceneLoaded) onSceneLoaded(*scene_);
 }
 
-std::shared_ptr<SceneLoadOperation> Runtime::LoadSceneAsync(int index) {
+std::shared_ptr<SceneLoadOperation> Runtime::LoadOf(int index) const {
     auto op = std::make_shared<SceneLoadOperation>();
     op->index = index;
     op->file = SceneFile(index);
+    // A scene opened from its file (a draft map, a test room) is not in the table: asked
+    // for again by its own index, as a map started over is, it is read again from its file.
+    if (op->file.empty() && scene_ && index == scene_->index()) {
+        op->file = scene_->file;
+        op->draft = draft();
+    }
+    return op;
+}
+
+std::shared_ptr<SceneLoadOperation> Runtime::LoadSceneAsync(int index) {
+    auto op = LoadOf(index);
     op->allowSceneActivation = false;
     // Building a scene takes milliseconds; the load reads as ready at once and waits
     // for its activation, as a streamed load would at 0.9.
@@ -159,9 +170,7 @@ std::shared_ptr<SceneLoadOperation> Runtime::LoadSceneAsync(int index) {
 }
 
 void Runtime::LoadScene(int index) {
-    auto op = std::make_shared<SceneLoadOperation>();
-    op->index = index;
-    op->file = SceneFile(index);
+    auto op = LoadOf(index);
     op->allowSceneActivation = true;
     pending_ = op;
 }

@@ -160,6 +160,7 @@ private:
     void NavigateMenus(UiTree& ui);
     void ActivatePending();
     bool FallBackToMenu(const SceneLoadOperation& failed, const DataError& why);
+    std::shared_ptr<SceneLoadOperation> LoadOf(int index) const;
     void PlaceNotice();
 };
 

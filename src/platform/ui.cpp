@@ -323,7 +323,7 @@ void UiTree::Draw(Renderer& r) {
     // Each widget of the top level, with all it holds, is a layer the backend may keep
     // as a picture: most of the interface stands still from frame to frame.
     for (auto& c : root_->children) {
-        if (!c->active || (c->touchControl && !showTouchControls) || c->alpha <= 0) continue;
+        if (!c->active || (c->touchControl && !TouchControlsUp()) || c->alpha <= 0) continue;
         r.BeginLayer(c.get());
         DrawWidget(r, *c, 1.f);
         r.EndLayer();
@@ -352,7 +352,7 @@ void UiTree::DrawLabel(Renderer& r, Widget& w, Vec2 mn, Vec2 mx, Color c) {
 }
 
 void UiTree::DrawWidget(Renderer& r, Widget& w, float alpha) {
-    if (!w.active || (w.touchControl && !showTouchControls)) return;
+    if (!w.active || (w.touchControl && !TouchControlsUp())) return;
     alpha *= Clamp01(w.alpha);
     if (alpha <= 0) return;
     auto faded = [alpha](Color c) { return c.WithAlpha(c.a * alpha); };
@@ -451,7 +451,7 @@ void UiTree::DrawFocus(Renderer& r) {
 // The topmost widget that catches the pointer: a button or pad, or a visible panel or
 // image, which shields whatever lies beneath it (a dialogue over the game controls).
 Widget* UiTree::HitWidget(Widget& w, Vec2 p) {
-    if (!w.active || (w.touchControl && !showTouchControls)) return nullptr;
+    if (!w.active || (w.touchControl && !TouchControlsUp())) return nullptr;
     for (auto it = w.children.rbegin(); it != w.children.rend(); ++it)
         if (Widget* h = HitWidget(**it, p)) return h;
     bool inside = p.x >= w.screenMin.x && p.x < w.screenMax.x && p.y >= w.screenMin.y && p.y < w.screenMax.y;

@@ -125,6 +125,11 @@ public:
     bool ClickButton(std::string_view name);  // press and release
 
     bool showTouchControls = true;
+    // Set by the game while a screen of its own stands over play (the pause's options,
+    // say): the on-screen controls, whatever the device, are neither drawn nor touched,
+    // and keep their own shown state for when the screen goes.
+    bool touchControlsAside = false;
+    bool TouchControlsUp() const { return showTouchControls && !touchControlsAside; }
 
     // Keyboard and gamepad focus. The focus moves between the buttons a pointer could
     // press right now (shown, usable, not covered by another widget), by direction;

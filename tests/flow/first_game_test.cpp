@@ -148,5 +148,26 @@ TEST(FirstRun, TheWelcomeLeavesThePracticeFieldInView) {
     fs::remove_all(dir);
 }
 
+// A player without a mouse goes on from the welcome too: Return, or the pause key
+// (Escape, the pad's Start), presses Continue; the hero's own keys do not.
+TEST(FirstRun, ReturnOrThePauseKeyPressesContinue) {
+    for (const char* key : {"return", kPauseControl}) {
+        SCOPED_TRACE(key);
+        fs::path dir = fs::temp_directory_path() / ("veilbrand-first-run-keys-" + std::to_string(::getpid()));
+        fs::remove_all(dir);
+        Game g(dir);
+        ASSERT_TRUE(g.InScene(kFirstRunScene, 5));
+        for (const char* played : {"right", "space", "pad a"}) {
+            g.rt->input().TapKey(played);
+            g.rt->Frame(kFrame);
+        }
+        g.Until([] { return false; }, 30);
+        EXPECT_EQ(g.rt->activeSceneIndex(), kFirstRunScene) << "the hero's keys stay on the practice field";
+        g.rt->input().TapKey(key);
+        EXPECT_TRUE(g.InScene(kIntroMovie)) << "on, as Continue goes";
+        fs::remove_all(dir);
+    }
+}
+
 }  // namespace
 }  // namespace vb

@@ -52,15 +52,39 @@ TEST(MapPlay, TheFirstStartOfAMapShowsTheFirstRunSceneOnce) {
     }
 }
 
+// Also a map opened from its file, which has no index to be loaded again by, and whose
+// loading screen must read it again from the file rather than give up on it.
 TEST(MapPlay, DeathBeforeAnyCheckpointStartsTheMapOver) {
-    FlowGame g(FlowMap(kField, {{'K', "CheckPoint"}}));
-    g.s().Steps(2);
-    g.tally().ChangeScoreCoins(5);
-    Scene* before = &g.s().rt().scene();
-    Kill();
-    g.s().Steps(2);
-    EXPECT_NE(&g.s().rt().scene(), before) << "the map is loaded again";
-    EXPECT_EQ(Manager::MyInstance()->scoreGold, 0);
+    struct Case {
+        const char* what;
+        bool loadingScreen;
+        bool draft;
+    } cases[] = {
+        {"a map", false, false},
+        {"a map with its loading screen", true, false},
+        {"a draft with its loading screen", true, true},
+    };
+    for (auto c : cases) {
+        SCOPED_TRACE(c.what);
+        MapDrawing m = FlowMap(kField, {{'K', "CheckPoint"}});
+        if (c.loadingScreen) {
+            m.system += " LoadingScreen";
+            m.properties["ui"] += ",loading";
+        }
+        FlowGame g(m);
+        std::string file = g.s().rt().scene().file;
+        if (c.draft) g.s().rt().LoadDraftFileNow(file);
+        g.s().Steps(120);  // past the opening fade
+        g.tally().ChangeScoreCoins(5);
+        Scene* before = &g.s().rt().scene();
+        Kill();
+        ASSERT_TRUE(g.s().StepUntil([&] { return &g.s().rt().scene() != before; }, 600)) << "the map is loaded again";
+        g.s().Steps(2);
+        EXPECT_EQ(g.s().rt().scene().file, file) << g.s().rt().lastLoadError;
+        EXPECT_EQ(g.s().rt().draft(), c.draft);
+        ASSERT_NE(Manager::MyInstance(), nullptr);
+        EXPECT_EQ(Manager::MyInstance()->scoreGold, 0);
+    }
 }
 
 TEST(MapPlay, DeathAfterACheckpointPlacesAFreshHeroThereAndKeepsTheTally) {
@@ -272,12 +296,20 @@ TEST(MapPlay, ThePauseKeyPausesStepsBackAndResumes) {
         {"and back to the pause window", [&] { PressPause(g); }, 0, "PauseWindow"},
         {"and resumes", [&] { PressPause(g); }, 1, nullptr},
     };
+    std::vector<std::pair<const char*, bool>> controls;
+    for (const char* name : {"PadMove", "Joystick", "ButtonJump", "ButtonDash", "ButtonAttack"})
+        controls.emplace_back(name, g.widget(name).active);
     for (auto& st : steps) {
         st.act();
         EXPECT_EQ(scale(), st.scale) << st.what;
         for (const char* panel : {"PauseWindow", "OptionsPanel", "CreditsPanel"})
             EXPECT_EQ(g.widget(panel).active, st.shown && std::string(panel) == st.shown) << st.what << ": " << panel;
         EXPECT_EQ(g.widget("ButtonPause").active, st.shown == nullptr) << st.what;
+        // The options and credits stand over the whole screen: the on-screen controls
+        // stand aside, and come back as they were (one move control, not both).
+        const bool over = st.shown && std::string(st.shown) != "PauseWindow";
+        EXPECT_EQ(g.s().rt().scene().ui().touchControlsAside, over) << st.what;
+        for (auto& [name, was] : controls) EXPECT_EQ(g.widget(name).active, was) << st.what << ": " << name;
     }
 }
 

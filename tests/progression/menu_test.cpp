@@ -279,10 +279,15 @@ TEST(MenuQuit, EscapeOnTheMainMenuAsksAndTheAnswerIsKept) {
 // ("Soon"), rather than a start button that does nothing.
 TEST(MenuStartButton, AMapNotBuiltYetSaysSo) {
     MenuPlay g(0, [](MemoryStore& s) { keys::Set(s, keys::lvlAt, 36); });
-    StartManager::MyInstance()->SetAct2();
+    int missing = 0;
+    for (int n = keys::kMapCount; n >= 1; --n)
+        if (g.rt().SceneFile(n).empty()) missing = n;
+    if (missing == 0) GTEST_SKIP() << "every map of the three acts is built";
+    const int act = keys::ActOfMap(missing);
+    auto* m = StartManager::MyInstance();
+    act == 1 ? m->SetAct1() : act == 2 ? m->SetAct2() : m->SetAct3();
     g.Frames(60);
-    ASSERT_TRUE(g.rt().SceneFile(20).empty()) << "pick another map that is not built";
-    ASSERT_TRUE(g.Click("Map20"));
+    ASSERT_TRUE(g.Click("Map" + std::to_string(missing)));
     EXPECT_EQ(g.Screen(), "premap");
     EXPECT_FALSE(g.W("StartLvl").usable);
     EXPECT_EQ(g.W("StartLvl").text, "Soon");

@@ -351,8 +351,9 @@ protected:
     }
 };
 
-TEST_P(RowFills, SeeThroughShapesCoverWhatTrianglesCover) {
-    const SDL_Color glass = ToSdl({0.9f, 0.8f, 0.3f, 0.3f});
+TEST_P(RowFills, ShapesCoverWhatTrianglesCover) {
+    // See-through shapes, and opaque ones where the game writes the screen itself.
+    const SDL_Color colours[] = {ToSdl({0.9f, 0.8f, 0.3f, 0.3f}), ToSdl({0.2f, 0.7f, 0.4f, 1})};
     const Vec2 slanted[] = {{20.3f, 30.8f}, {200.6f, 12.2f}, {290.1f, 150.5f}, {60.7f, 180.9f}};
     std::vector<Vec2> rounded;
     for (int i = 0; i < 40; ++i) {
@@ -361,30 +362,32 @@ TEST_P(RowFills, SeeThroughShapesCoverWhatTrianglesCover) {
     }
     struct Case {
         const char* label;
-        std::function<void(ShapeBatch&)> draw;
+        std::function<void(ShapeBatch&, SDL_Color)> draw;
         int edgePixels;
     };
     const Case cases[] = {
-        {"slanted quad", [&](ShapeBatch& b) { b.FillPolygon(slanted, 4, glass); }, 8},
-        {"rounded panel", [&](ShapeBatch& b) { b.FillPolygon(rounded.data(), static_cast<int>(rounded.size()), glass); }, 8},
-        {"large disc", [&](ShapeBatch& b) { b.FillCircle({150.5f, 90.2f}, 85, glass); }, 8},
-        {"disc over the edge", [&](ShapeBatch& b) { b.FillCircle({-10, 190}, 60, glass); }, 8},
-        {"thin stroke", [&](ShapeBatch& b) { b.Line({10, 10}, {300, 170}, 1.5f, glass); }, 8},
-        {"rectangle between pixels", [&](ShapeBatch& b) { b.FillRect({10.6f, 20.3f, 250.5f, 90.8f}, glass); }, 0},
+        {"slanted quad", [&](ShapeBatch& b, SDL_Color c) { b.FillPolygon(slanted, 4, c); }, 8},
+        {"rounded panel", [&](ShapeBatch& b, SDL_Color c) { b.FillPolygon(rounded.data(), static_cast<int>(rounded.size()), c); }, 8},
+        {"large disc", [&](ShapeBatch& b, SDL_Color c) { b.FillCircle({150.5f, 90.2f}, 85, c); }, 8},
+        {"small disc", [&](ShapeBatch& b, SDL_Color c) { b.FillCircle({40.3f, 50.6f}, 6.5f, c); }, 8},
+        {"disc over the edge", [&](ShapeBatch& b, SDL_Color c) { b.FillCircle({-10, 190}, 60, c); }, 8},
+        {"thin stroke", [&](ShapeBatch& b, SDL_Color c) { b.Line({10, 10}, {300, 170}, 1.5f, c); }, 8},
+        {"rectangle between pixels", [&](ShapeBatch& b, SDL_Color c) { b.FillRect({10.6f, 20.3f, 250.5f, 90.8f}, c); }, 0},
     };
-    for (const Case& c : cases) {
-        SCOPED_TRACE(c.label);
-        Pixels want = AsTriangles(c.draw);
-        ShapeBatch rows(sdl, ShapeTarget::SoftwareScreen);
-        if (GetParam()) rows.SetScreenPixels([this] { return surface; });
-        Pixels got = Frame([&] {
-            r->Flush();  // the clear, before drawing past the renderer
-            c.draw(rows);
-            rows.Flush();
-        });
-        EXPECT_LE(Differing(want, got, 2), c.edgePixels);
-        EXPECT_GT(Differing(want, Frame([] {}), 2), 200);  // something was drawn
-    }
+    for (SDL_Color colour : colours)
+        for (const Case& c : cases) {
+            SCOPED_TRACE(std::string(c.label) + (colour.a == 255 ? ", opaque" : ", see-through"));
+            Pixels want = AsTriangles([&](ShapeBatch& b) { c.draw(b, colour); });
+            ShapeBatch rows(sdl, ShapeTarget::SoftwareScreen);
+            if (GetParam()) rows.SetScreenPixels([this] { return surface; });
+            Pixels got = Frame([&] {
+                r->Flush();  // the clear, before drawing past the renderer
+                c.draw(rows, colour);
+                rows.Flush();
+            });
+            EXPECT_LE(Differing(want, got, 2), c.edgePixels);
+            EXPECT_GT(Differing(want, Frame([] {}), 2), 100);  // something was drawn
+        }
 }
 
 TEST_P(RowFills, ShapesBlendInTheOrderDrawn) {

@@ -89,9 +89,18 @@ void ShapeBatch::Strip(int first, int n) {
     }
 }
 
+bool ShapeBatch::ByRows(SDL_Color c) const {
+    if (target_ != ShapeTarget::SoftwareScreen) return false;
+    // See-through shapes always: the software renderer would blend each triangle
+    // through a scratch surface. Opaque ones where the game writes the screen's pixels
+    // itself, a plain fill of each row where SDL's triangles test every pixel of their
+    // bounds; elsewhere (a picture exported to a file) they stay SDL's triangles.
+    return c.a != 255 || (screenPixels_ && screenPixels_());
+}
+
 void ShapeBatch::FillPolygon(const Vec2* pts, int n, SDL_Color c) {
     if (n < 3 || c.a == 0) return;
-    if (target_ == ShapeTarget::SoftwareScreen && c.a != 255) return FillRows(pts, n, c);
+    if (ByRows(c)) return FillRows(pts, n, c);
     Begin(c, n);
     int first = static_cast<int>(verts_.size());
     for (int i = 0; i < n; ++i) Push(pts[i], c);
@@ -120,7 +129,7 @@ void ShapeBatch::FillCircle(Vec2 centre, float radius, SDL_Color c) {
     if (radius <= 0 || c.a == 0) return;
     int n = Segments(radius);
     const std::vector<Vec2>& rim = Rim(n);
-    if (target_ == ShapeTarget::SoftwareScreen && c.a != 255) {
+    if (ByRows(c)) {
         rim_.resize(n);
         for (int i = 0; i < n; ++i) rim_[i] = {centre.x + radius * rim[i].x, centre.y + radius * rim[i].y};
         return FillRows(rim_.data(), n, c);
@@ -176,16 +185,28 @@ void ShapeBatch::FillRows(const Vec2* pts, int n, SDL_Color c) {
         ymax = std::max(ymax, PixelOf(pts[i].y));
     }
     rects_.clear();
-    for (int y = std::max(ymin, 0), yEnd = std::min(ymax, H); y < yEnd; ++y) {
-        double yc = y + 0.5, xl = INFINITY, xr = -INFINITY;
-        for (int i = 0; i < n; ++i) {
-            double ax = PixelOf(pts[i].x), ay = PixelOf(pts[i].y);
-            double bx = PixelOf(pts[(i + 1) % n].x), by = PixelOf(pts[(i + 1) % n].y);
-            if ((ay < yc) == (by < yc)) continue;
-            double x = ax + (yc - ay) * (bx - ax) / (by - ay);
-            xl = std::min(xl, x);
-            xr = std::max(xr, x);
+    const int y0 = std::max(ymin, 0), yEnd = std::min(ymax, H);
+    if (y0 >= yEnd) return;
+    // Each edge crosses the centres of the rows from its upper corner's to the one
+    // above its lower corner's: walked edge by edge, every row meets only the edges
+    // that cross it (two, for a convex shape) rather than all of them.
+    spanL_.assign(static_cast<size_t>(yEnd - y0), INFINITY);
+    spanR_.assign(static_cast<size_t>(yEnd - y0), -INFINITY);
+    for (int i = 0; i < n; ++i) {
+        int ax = PixelOf(pts[i].x), ay = PixelOf(pts[i].y);
+        int bx = PixelOf(pts[(i + 1) % n].x), by = PixelOf(pts[(i + 1) % n].y);
+        if (ay == by) continue;
+        for (int y = std::max(std::min(ay, by), y0), last = std::min(std::max(ay, by), yEnd); y < last; ++y) {
+            double yc = y + 0.5;
+            double x = ax + (yc - ay) * static_cast<double>(bx - ax) / static_cast<double>(by - ay);
+            double& l = spanL_[static_cast<size_t>(y - y0)];
+            double& r = spanR_[static_cast<size_t>(y - y0)];
+            l = std::min(l, x);
+            r = std::max(r, x);
         }
+    }
+    for (int y = y0; y < yEnd; ++y) {
+        double xl = spanL_[static_cast<size_t>(y - y0)], xr = spanR_[static_cast<size_t>(y - y0)];
         if (!(xl < xr)) continue;
         int x0 = std::max(0, static_cast<int>(std::ceil(xl - 0.5)));
         int x1 = std::min(W, static_cast<int>(std::ceil(xr - 0.5)));
@@ -193,6 +214,13 @@ void ShapeBatch::FillRows(const Vec2* pts, int n, SDL_Color c) {
         SDL_Rect* last = rects_.empty() ? nullptr : &rects_.back();
         if (last && last->x == x0 && last->w == x1 - x0 && last->y + last->h == y) ++last->h;
         else rects_.push_back({x0, y, x1 - x0, 1});
+    }
+    if (rects_.empty()) return;
+    if (SDL_Surface* screen = screenPixels_ ? screenPixels_() : nullptr) {
+        // One flush for the whole shape rather than one for each of its rows.
+        SDL_RenderFlush(r_);
+        for (const SDL_Rect& r : rects_) BlendInto(screen, r, c);
+        return;
     }
     for (const SDL_Rect& r : rects_) CopyColour(r, c);
 }
@@ -214,14 +242,18 @@ SDL_Texture* ShapeBatch::ColourBlock(SDL_Color c) {
     return b.tex;
 }
 
+void ShapeBatch::BlendInto(SDL_Surface* s, const SDL_Rect& r, SDL_Color c) {
+    SDL_Rect screen{0, 0, s->w, s->h}, part;
+    if (!SDL_IntersectRect(&r, &screen, &part)) return;
+    auto* row = reinterpret_cast<Uint32*>(static_cast<Uint8*>(s->pixels) + static_cast<size_t>(part.y) * s->pitch) + part.x;
+    BlendColour(c.r, c.g, c.b, c.a, row, s->pitch, part.w, part.h);
+}
+
 void ShapeBatch::CopyColour(const SDL_Rect& r, SDL_Color c) {
     if (SDL_Surface* s = screenPixels_ ? screenPixels_() : nullptr) {
-        SDL_Rect screen{0, 0, s->w, s->h}, part;
-        if (!SDL_IntersectRect(&r, &screen, &part)) return;
         // What SDL has queued lands first.
         SDL_RenderFlush(r_);
-        auto* row = reinterpret_cast<Uint32*>(static_cast<Uint8*>(s->pixels) + static_cast<size_t>(part.y) * s->pitch) + part.x;
-        BlendColour(c.r, c.g, c.b, c.a, row, s->pitch, part.w, part.h);
+        BlendInto(s, r, c);
         return;
     }
     SDL_Texture* tex = ColourBlock(c);

@@ -83,6 +83,7 @@ private:
     std::map<int, std::vector<Vec2>> rims_;  // unit rim directions by segment count
     std::vector<Vec2> rim_;
     std::vector<SDL_Rect> rects_;
+    std::vector<double> spanL_, spanR_;  // a shape's left and right ends, row by row
     struct Block {
         SDL_Texture* tex = nullptr;
         uint64_t lastUsed = 0;
@@ -99,9 +100,14 @@ private:
     void Strip(int first, int n);
     const std::vector<Vec2>& Rim(int segments);
     int Segments(float radius) const;
+    // Whether a shape of this colour is filled row by row (FillRows) rather than as
+    // SDL's triangles.
+    bool ByRows(SDL_Color c) const;
     // The see-through path.
     void FillRows(const Vec2* pts, int n, SDL_Color c);
     void CopyColour(const SDL_Rect& r, SDL_Color c);
+    // Onto the screen's own pixels, which SDL's queue has already reached.
+    static void BlendInto(SDL_Surface* screen, const SDL_Rect& r, SDL_Color c);
     SDL_Texture* ColourBlock(SDL_Color c);
 };
 
