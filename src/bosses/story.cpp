@@ -134,6 +134,11 @@ void SkipButton::Start() {
     };
 }
 
+void SkipButton::Update() {
+    auto& in = Rt().input();
+    if (in.MenuKeyDown(MenuKey::Confirm) || in.GetKeyDown(kPauseControl)) Click_MainMenu(lvl);
+}
+
 void SkipButton::Click_MainMenu(int scene) {
     if (skipped || gameObject().pendingDestroy() || !MovieExit::Claim()) return;
     skipped = true;

@@ -73,6 +73,9 @@ public:
     VB_COMPONENT(SkipButton)
     void Inspect(Inspector&) override;
     void Start() override;
+    // Return (or the pad's A) and the pause key (Escape, the pad's Start) press the
+    // button: a player without a mouse must not be made to sit the movie out.
+    void Update() override;
     void Click_MainMenu(int lvl);
     Ref<GameObject> music, bacgroundMusic, finishButton;
     WidgetRef button{"ButtonSkip"};

@@ -252,7 +252,14 @@ void Pause::OnDestroy() {
     if (paused && Runtime::HasCurrent()) Clock().Release(TimeHold::Pause);
 }
 
+void Pause::ControlsAside() {
+    // The options, credits and licences stand over the whole screen: the on-screen game
+    // controls, shown again by the first click or touch, must not lie across them.
+    ActiveScene().ui().touchControlsAside = credits.Shown() || licenses.Shown() || options.Shown();
+}
+
 void Pause::Update() {
+    ControlsAside();
     auto& in = Rt().input();
     if (in.GetKeyDown(kPauseControl)) {
         Toggle();
@@ -306,12 +313,12 @@ void Pause::closePause() {
 void Pause::openOptions() {
     Show(pauseButton, false);
     Show(pasueWindow, false);
-    Show(padMove, false);
     Show(credits, false);
     Show(licenses, false);
     Show(options, true);
     Show(buttonBack, true);
     PlaySoundOf(clickButton);
+    ControlsAside();
 }
 
 void Pause::openCredits() {
@@ -321,6 +328,7 @@ void Pause::openCredits() {
     Show(credits, true);
     Show(buttonBack, true);
     PlaySoundOf(clickButton);
+    ControlsAside();
 }
 
 void Pause::openLicenses() {
@@ -330,6 +338,7 @@ void Pause::openLicenses() {
     Show(licenses, true);
     Show(buttonBack, true);
     PlaySoundOf(clickButton);
+    ControlsAside();
 }
 
 void Pause::backButton() {
@@ -339,8 +348,8 @@ void Pause::backButton() {
     Show(credits, false);
     Show(licenses, false);
     Show(pasueWindow, true);
-    Show(padMove, true);
     PlaySoundOf(backButtons);
+    ControlsAside();
 }
 
 void Pause::backButtonCredits() {

@@ -126,7 +126,7 @@ public:
     void RestartLvl();
 
     WidgetRef pauseButton{"ButtonPause"}, pasueWindow{"PauseWindow"}, options{"OptionsPanel"}, credits{"CreditsPanel"},
-        licenses{"LicensesPanel"}, buttonBack{"ButtonBack"}, padMove{"PadMove"}, mainMenu{"ButtonMainMenu"},
+        licenses{"LicensesPanel"}, buttonBack{"ButtonBack"}, mainMenu{"ButtonMainMenu"},
         resetMap{"ButtonRestart"};
     Ref<GameObject> clickButton, backButtons;
     // The scene the main-menu button leaves for.
@@ -136,6 +136,7 @@ public:
 private:
     Ref<GameObject> services_[4];
     void Leave();
+    void ControlsAside();
 };
 
 // The hit stop: the whole game slows to `ChangeTime` and climbs back to normal speed

@@ -323,7 +323,7 @@ void UiTree::Draw(Renderer& r) {
     // Each widget of the top level, with all it holds, is a layer the backend may keep
     // as a picture: most of the interface stands still from frame to frame.
     for (auto& c : root_->children) {
-        if (!c->active || (c->touchControl && !showTouchControls) || c->alpha <= 0) continue;
+        if (!c->active || (c->touchControl && !TouchControlsUp()) || c->alpha <= 0) continue;
         r.BeginLayer(c.get());
         DrawWidget(r, *c, 1.f);
         r.EndLayer();
@@ -352,7 +352,7 @@ void UiTree::DrawLabel(Renderer& r, Widget& w, Vec2 mn, Vec2 mx, Color c) {
 }
 
 void UiTree::DrawWidget(Renderer& r, Widget& w, float alpha) {
-    if (!w.active || (w.touchControl && !showTouchControls)) return;
+    if (!w.active || (w.touchControl && !TouchControlsUp())) return;
     alpha *= Clamp01(w.alpha);
     if (alpha <= 0) return;
     auto faded = [alpha](Color c) { return c.WithAlpha(c.a * alpha); };
@@ -451,7 +451,7 @@ void UiTree::DrawFocus(Renderer& r) {
 // The topmost widget that catches the pointer: a button or pad, or a visible panel or
 // image, which shields whatever lies beneath it (a dialogue over the game controls).
 Widget* UiTree::HitWidget(Widget& w, Vec2 p) {
-    if (!w.active || (w.touchControl && !showTouchControls)) return nullptr;
+    if (!w.active || (w.touchControl && !TouchControlsUp())) return nullptr;
     for (auto it = w.children.rbegin(); it != w.children.rend(); ++it)
         if (Widget* h = HitWidget(**it, p)) return h;
     bool inside = p.x >= w.screenMin.x && p.x < w.screenMax.x && p.y >= w.screenMin.y && p.y < w.screenMax.y;
@@ -554,6 +554,7 @@ void UiTree::PointerDown(long id, Vec2 screen) {
     if (pointers_.count(id)) PointerUp(id, screen);
     focusVisible_ = false;
     firstsShown_.clear();
+    wayBack_.clear();  // the pointer has taken the player elsewhere
     // Widgets may have moved or appeared since the last frame was drawn.
     Layout(w_, h_);
     Widget* target = HitTest(screen);
@@ -752,8 +753,36 @@ void UiTree::RefreshFocus() {
         if (!opened && std::find(firstsShown_.begin(), firstsShown_.end(), w->name) == firstsShown_.end()) opened = w;
     }
     firstsShown_ = std::move(firsts);
-    if (opened) SetFocus(opened);
-    else if (!focused()) SetFocus(FirstCandidate());
+    Widget* now = focused();
+    if (!now) {
+        // A dialogue that covered the focused button, or a screen that replaced it: the
+        // button is remembered, and the focus goes back to it once it is there again
+        // (the dialogue closed) rather than to a first choice uncovered with it.
+        if (!focusName_.empty()) RememberWayBack(focusName_);
+        Widget* back = WayBack();
+        SetFocus(back ? back : opened ? opened : FirstCandidate());
+    } else if (opened && opened != now) {
+        RememberWayBack(now->name);
+        SetFocus(opened);
+    }
+}
+
+void UiTree::RememberWayBack(const std::string& name) {
+    if (!wayBack_.empty() && wayBack_.back() == name) return;
+    wayBack_.push_back(name);
+    constexpr size_t kDeepest = 8;  // dialogues stack a few deep, not more
+    if (wayBack_.size() > kDeepest) wayBack_.erase(wayBack_.begin());
+}
+
+Widget* UiTree::WayBack() {
+    auto candidates = FocusCandidates();
+    for (size_t i = wayBack_.size(); i-- > 0;) {
+        auto it = std::find_if(candidates.begin(), candidates.end(), [&](Widget* w) { return w->name == wayBack_[i]; });
+        if (it == candidates.end()) continue;
+        wayBack_.resize(i);
+        return *it;
+    }
+    return nullptr;
 }
 
 // ---------------------------------------------------------------------------------

@@ -413,15 +413,19 @@ void CloudPanel::Start() {
     };
 }
 
-std::string CloudPanel::StatusLine() {
+std::string CloudPanel::StatusLine(bool setUpHint) {
     auto* cloud = CloudSaveSystem::MyInstance();
     auto* games = Rt().services().games;
     if (!cloud || !games) return "Cloud: not available";
     using S = CloudSaveSystem::SignIn;
+    static const std::string notSetUp = "Cloud: not set up - progress stays on this device";
+    // The settings are the ones `veilbrand save set` writes (see README).
+    static const std::string howTo = notSetUp + "\nTo sync, set cloudUrl, cloudAccount and cloudToken";
     switch (cloud->signIn) {
     case S::NotTried:
-    case S::SigningIn: return "Cloud: signing in...";
-    case S::NotSetUp: return "Cloud: not set up - progress stays on this device";
+    // The retry after a "not set up" keeps the hint up rather than flashing a sign-in.
+    case S::SigningIn: return setUpHint ? howTo : "Cloud: signing in...";
+    case S::NotSetUp: return setUpHint ? howTo : notSetUp;
     case S::Failed: return "Cloud: offline (" + cloud->signInProblem + ") - progress is kept here";
     case S::SignedIn: break;
     }
@@ -431,11 +435,15 @@ std::string CloudPanel::StatusLine() {
 }
 
 void CloudPanel::Update() {
-    if (auto* w = status.get()) w->text = StatusLine();
+    auto* cloud = CloudSaveSystem::MyInstance();
+    using S = CloudSaveSystem::SignIn;
+    if (cloud && (cloud->signIn == S::SignedIn || cloud->signIn == S::Failed)) setUpHint_ = false;
+    if (auto* w = status.get()) w->text = StatusLine(setUpHint_);
 }
 
 void CloudPanel::Clicked() {
     auto* cloud = CloudSaveSystem::MyInstance();
+    if (cloud && cloud->signIn == CloudSaveSystem::SignIn::NotSetUp) setUpHint_ = true;
     if (cloud && cloud->Authenticated()) {
         cloud->showUI();
         return;

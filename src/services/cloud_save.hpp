@@ -130,7 +130,8 @@ public:
 };
 
 // The menu's cloud corner: a status line, and a button that opens the saved-game
-// list when signed in, or signs in again when not.
+// list when signed in, or signs in again when not (and, when the cloud is not set up,
+// tells how to set it up).
 class CloudPanel : public Behaviour {
 public:
     VB_COMPONENT(CloudPanel)
@@ -139,7 +140,12 @@ public:
     void Update() override;
     void Clicked();
     WidgetRef button, status;
-    static std::string StatusLine();
+    // With `setUpHint`, a cloud that is not set up also says how to set it up: the
+    // player pressed the button and asked for more than the plain state.
+    static std::string StatusLine(bool setUpHint = false);
+
+private:
+    bool setUpHint_ = false;
 };
 
 void RegisterCloudComponents(ComponentRegistry& r);

@@ -58,6 +58,26 @@ TEST(IntroMovie, SkippingRemovesTheButtonAtOnceStopsTheMusicAndLeavesForTheMenu)
     EXPECT_EQ(m.rt->activeSceneIndex(), 0);
 }
 
+// A player without a mouse skips too: the keyboard's Return, the pause key (Escape, the
+// pad's Start) and the pad's A press the skip button, once.
+TEST(IntroMovie, ReturnThePauseKeyOrThePadsASkipsTheMovie) {
+    for (const char* key : {"return", kPauseControl, "pad a"}) {
+        SCOPED_TRACE(key);
+        Movie m;
+        m.Frames(30);
+        ASSERT_EQ(m.rt->activeSceneIndex(), kMovie) << "no key, no skip";
+        m.rt->input().TapKey(key);
+        m.Frames(1);
+        Widget* skip = m.rt->scene().ui().Find("ButtonSkip");
+        EXPECT_TRUE(!skip || !skip->active) << "the button went as if clicked";
+        m.rt->input().TapKey(key);
+        m.Frames(1);
+        EXPECT_EQ(m.events.events, (std::vector<RecordingAnalytics::Event>{{"Intro_Movie", "Skip", "Skip_intro"}}));
+        ASSERT_TRUE(m.Left()) << "long before the movie's end";
+        EXPECT_EQ(m.rt->activeSceneIndex(), 0);
+    }
+}
+
 TEST(IntroMovie, AtItsEndTheMovieLeavesForTheMenuOnItsOwn) {
     Movie m;
     auto* movie = m.rt->scene().FindObjectOfType<IntroMovie>();

@@ -296,12 +296,20 @@ TEST(MapPlay, ThePauseKeyPausesStepsBackAndResumes) {
         {"and back to the pause window", [&] { PressPause(g); }, 0, "PauseWindow"},
         {"and resumes", [&] { PressPause(g); }, 1, nullptr},
     };
+    std::vector<std::pair<const char*, bool>> controls;
+    for (const char* name : {"PadMove", "Joystick", "ButtonJump", "ButtonDash", "ButtonAttack"})
+        controls.emplace_back(name, g.widget(name).active);
     for (auto& st : steps) {
         st.act();
         EXPECT_EQ(scale(), st.scale) << st.what;
         for (const char* panel : {"PauseWindow", "OptionsPanel", "CreditsPanel"})
             EXPECT_EQ(g.widget(panel).active, st.shown && std::string(panel) == st.shown) << st.what << ": " << panel;
         EXPECT_EQ(g.widget("ButtonPause").active, st.shown == nullptr) << st.what;
+        // The options and credits stand over the whole screen: the on-screen controls
+        // stand aside, and come back as they were (one move control, not both).
+        const bool over = st.shown && std::string(st.shown) != "PauseWindow";
+        EXPECT_EQ(g.s().rt().scene().ui().touchControlsAside, over) << st.what;
+        for (auto& [name, was] : controls) EXPECT_EQ(g.widget(name).active, was) << st.what << ": " << name;
     }
 }
 

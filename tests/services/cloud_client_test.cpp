@@ -267,6 +267,15 @@ TEST(CloudClient, TheMenuCornerSaysWhereTheCloudStandsAndItsButtonActsOnIt) {
     ASSERT_TRUE(g.Click("CloudButton"));
     g.s().Steps(2);
     EXPECT_EQ(g.widget("CloudStatus").text, "Cloud: not set up - progress stays on this device");
+    // Pressed again while not set up: the corner tells how to set it up, at once and
+    // after the retry, with no "signing in..." in between.
+    const std::string howTo =
+        "Cloud: not set up - progress stays on this device\nTo sync, set cloudUrl, cloudAccount and cloudToken";
+    ASSERT_TRUE(g.Click("CloudButton"));
+    for (int step = 0; step < 3; ++step) {
+        g.s().Steps(1);
+        EXPECT_EQ(g.widget("CloudStatus").text, howTo) << "step " << step;
+    }
     g.s().rt().services().games = &g.games;
 }
 

@@ -149,12 +149,17 @@ TEST_F(UiDraw, HiddenAndInactiveWidgetsDrawNothingBelowThem) {
     label->text = "move";
     pad.Add(std::move(label));
 
-    ui.showTouchControls = false;
-    ui.Draw(r);
-    EXPECT_TRUE(r.shapes.empty());
-    EXPECT_TRUE(r.texts.empty());
+    for (bool* away : {&ui.showTouchControls, &ui.touchControlsAside}) {
+        const bool upValue = away == &ui.showTouchControls;
+        *away = !upValue;
+        r.Reset();
+        ui.Draw(r);
+        EXPECT_TRUE(r.shapes.empty());
+        EXPECT_TRUE(r.texts.empty());
+        *away = upValue;
+    }
 
-    ui.showTouchControls = true;
+    r.Reset();
     ui.Draw(r);
     EXPECT_FALSE(r.shapes.empty());
     EXPECT_EQ(r.texts.size(), 1u);

@@ -120,14 +120,20 @@ TEST_F(UiPointers, IconsAndCaptionsInsideAButtonBelongToIt) {
     EXPECT_EQ(log, (Log{"WithIcon:press", "WithIcon:release", "WithIcon:click"}));
 }
 
+// Put away for the device (a keyboard plays) or by the game (a screen stands over play).
 TEST_F(UiPointers, HiddenTouchControlsAreNotHit) {
-    ui.showTouchControls = false;
-    ui.PointerDown(1, {100, 600});
-    EXPECT_TRUE(axis.empty());
-    ui.PointerUp(1, {100, 600});
-    ui.showTouchControls = true;
-    ui.PointerDown(1, {100, 600});
-    EXPECT_EQ(axis, (std::vector<float>{-1}));
+    for (bool* away : {&ui.showTouchControls, &ui.touchControlsAside}) {
+        const bool upValue = away == &ui.showTouchControls;
+        axis.clear();
+        *away = !upValue;
+        ui.PointerDown(1, {100, 600});
+        EXPECT_TRUE(axis.empty());
+        ui.PointerUp(1, {100, 600});
+        *away = upValue;
+        ui.PointerDown(1, {100, 600});
+        EXPECT_EQ(axis, (std::vector<float>{-1}));
+        ui.PointerUp(1, {100, 600});
+    }
 }
 
 TEST_F(UiPointers, PadFollowsTheHalfUnderThePointer) {

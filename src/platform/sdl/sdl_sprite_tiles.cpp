@@ -16,7 +16,10 @@ constexpr int kT = SpriteTiles::kTile;
 // Pictures beyond this many pixels a side are not worth keeping even in part.
 constexpr float kMaxPicture = 1 << 15;
 // Drawn from tiles only when it covers at least this share of the screen; smaller
-// sprites cost less as shapes than as tile copies.
+// sprites cost less as shapes than as tile copies. It also keeps tiling apart from the
+// interface pictures (kLargestPictureShare in sdl_renderer.cpp, at most an eighth too):
+// a sprite tiled while it is drawn into such a picture gets its tile made as a texture,
+// which is later blended as pixels it does not have. Lower this only with that mended.
 constexpr int kMinShareOfScreen = 8;  // one eighth
 // Frames a tile or a picture stays kept without being drawn.
 constexpr uint64_t kStaleFrames = 300;
