@@ -554,6 +554,7 @@ void UiTree::PointerDown(long id, Vec2 screen) {
     if (pointers_.count(id)) PointerUp(id, screen);
     focusVisible_ = false;
     firstsShown_.clear();
+    wayBack_.clear();  // the pointer has taken the player elsewhere
     // Widgets may have moved or appeared since the last frame was drawn.
     Layout(w_, h_);
     Widget* target = HitTest(screen);
@@ -752,8 +753,36 @@ void UiTree::RefreshFocus() {
         if (!opened && std::find(firstsShown_.begin(), firstsShown_.end(), w->name) == firstsShown_.end()) opened = w;
     }
     firstsShown_ = std::move(firsts);
-    if (opened) SetFocus(opened);
-    else if (!focused()) SetFocus(FirstCandidate());
+    Widget* now = focused();
+    if (!now) {
+        // A dialogue that covered the focused button, or a screen that replaced it: the
+        // button is remembered, and the focus goes back to it once it is there again
+        // (the dialogue closed) rather than to a first choice uncovered with it.
+        if (!focusName_.empty()) RememberWayBack(focusName_);
+        Widget* back = WayBack();
+        SetFocus(back ? back : opened ? opened : FirstCandidate());
+    } else if (opened && opened != now) {
+        RememberWayBack(now->name);
+        SetFocus(opened);
+    }
+}
+
+void UiTree::RememberWayBack(const std::string& name) {
+    if (!wayBack_.empty() && wayBack_.back() == name) return;
+    wayBack_.push_back(name);
+    constexpr size_t kDeepest = 8;  // dialogues stack a few deep, not more
+    if (wayBack_.size() > kDeepest) wayBack_.erase(wayBack_.begin());
+}
+
+Widget* UiTree::WayBack() {
+    auto candidates = FocusCandidates();
+    for (size_t i = wayBack_.size(); i-- > 0;) {
+        auto it = std::find_if(candidates.begin(), candidates.end(), [&](Widget* w) { return w->name == wayBack_[i]; });
+        if (it == candidates.end()) continue;
+        wayBack_.resize(i);
+        return *it;
+    }
+    return nullptr;
 }
 
 // ---------------------------------------------------------------------------------

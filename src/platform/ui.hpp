@@ -146,8 +146,10 @@ public:
     void SetFocus(Widget* w);
     // The keyboard or a gamepad drives the interface: the focus is drawn.
     bool focusVisible() const { return focusVisible_; }
-    // Once per frame: a focus whose button went away (a screen changed) moves to the
-    // first button of what is shown now, so keyboard play never loses its place.
+    // Once per frame: a focus whose button went away (a dialogue opened, a screen
+    // changed) moves back to the button that had it before, when that is shown again
+    // (a dialogue closed), or else to the first button of what is shown now, so
+    // keyboard play never loses its place.
     void RefreshFocus();
     // The buttons the focus may take, in reading order (top to bottom, left to right).
     std::vector<Widget*> FocusCandidates();
@@ -170,6 +172,13 @@ private:
     bool focusVisible_ = false;
     // The first choices (focusFirst) on the screen last frame, to see one appear.
     std::vector<std::string> firstsShown_;
+    // The buttons that lost the focus to a dialogue or another screen, the latest last:
+    // where the focus goes back to when what took it goes away.
+    std::vector<std::string> wayBack_;
+    void RememberWayBack(const std::string& name);
+    // The latest remembered button the focus can take now (forgetting those after
+    // it), or null.
+    Widget* WayBack();
     bool Focusable(Widget& w);
     bool InTree(const Widget* w) const;
     Widget* FirstCandidate();

@@ -231,6 +231,43 @@ void AchievementNotice::Build() {
     ui.root().Add(std::move(banner));
 }
 
+namespace {
+// Any shown writing of the screen (a title, a label, a button's caption) under `b`.
+bool CoversText(const Widget& w, const Widget& b) {
+    if (&w == &b || !w.active || w.alpha <= 0) return false;
+    if (!w.text.empty() && w.screenMin.x < b.screenMax.x && b.screenMin.x < w.screenMax.x && w.screenMin.y < b.screenMax.y &&
+        b.screenMin.y < w.screenMax.y)
+        return true;
+    for (auto& c : w.children)
+        if (CoversText(*c, b)) return true;
+    return false;
+}
+}  // namespace
+
+void AchievementNotice::Place() {
+    auto& ui = ActiveScene().ui();
+    Widget* b = banner_.get();
+    if (!b) return;
+    const Vec2 screen = ui.root().screenMax;
+    const int w = screen.x > 0 ? static_cast<int>(screen.x) : 1280, h = screen.y > 0 ? static_cast<int>(screen.y) : 720;
+    // Screens keep their titles at the top: the banner tries the foot of the screen
+    // first, then below the top bar, then the very top, and takes the first spot that
+    // hides no writing of the screen under it (or the foot, when none is clear).
+    struct Spot {
+        float anchorY, offsetY;
+    } spots[] = {{1, -12}, {0, 96}, {0, 8}};
+    for (const Spot& s : spots) {
+        b->anchor = {0.5f, s.anchorY};
+        b->pivot = {0.5f, s.anchorY};
+        b->offset = {0, s.offsetY};
+        ui.Layout(w, h);
+        if (!CoversText(ui.root(), *b)) return;
+    }
+    b->anchor = b->pivot = {0.5f, spots[0].anchorY};
+    b->offset = {0, spots[0].offsetY};
+    ui.Layout(w, h);
+}
+
 void AchievementNotice::Start() {
     Build();
     // What was already reached before this scene is old news.
@@ -256,8 +293,10 @@ void AchievementNotice::Update() {
         banner_.SetActive(false);
         return;
     }
+    const bool fresh = !banner_.Shown() || !text_ || text_->text != queue.front();
     banner_.SetActive(true);
     text_.SetText(queue.front());
+    if (fresh) Place();
     shownFor += Clock().unscaledDeltaTime;
     if (shownFor >= showSeconds) {
         shownFor = 0;

@@ -175,6 +175,8 @@ private:
     std::array<int, kAchievementCount> seen_{};
     WidgetRef banner_{"AchievementNotice"}, text_{"AchievementNoticeText"};
     void Build();
+    // Puts the banner where it hides no title or text of the screen under it.
+    void Place();
 };
 
 // How many achievements have reached their target (claimed or not) and how many are

@@ -203,6 +203,37 @@ TEST(Achievements, TheReportCountsEarnedAndClaimed) {
     EXPECT_EQ(j["achievements"]["claimed"], 2);
 }
 
+// The first shown writing of the screen that lies under the banner, or "".
+std::string TextUnder(UiTree& ui, const Widget& banner) {
+    ui.Layout(1280, 720);  // as a frame drawn on the reference screen
+    std::vector<const Widget*> stack{&ui.root()};
+    while (!stack.empty()) {
+        const Widget* w = stack.back();
+        stack.pop_back();
+        if (w == &banner || !w->active || w->alpha <= 0) continue;
+        for (auto& c : w->children) stack.push_back(c.get());
+        if (!w->text.empty() && w->screenMin.x < banner.screenMax.x && banner.screenMin.x < w->screenMax.x &&
+            w->screenMin.y < banner.screenMax.y && banner.screenMin.y < w->screenMax.y)
+            return w->name;
+    }
+    return "";
+}
+
+// On the pre-map panel, whose title is the map's name, a new achievement's banner
+// leaves the title and the panel's writing in view.
+TEST(AchievementNoticeInTheMenu, HidesNoTitleOfTheScreenUnderIt) {
+    test::MenuGame g([](MemoryStore& s) { s.SetInt("killSlimes", 9); });
+    g.Steps(1);
+    StartManager::MyInstance()->SetAct1();
+    g.Steps(1);
+    ASSERT_TRUE(g.Click("Map1"));
+    g.Seconds(1);
+    g.store.SetInt("killSlimes", 10);
+    g.Steps(1);
+    ASSERT_TRUE(g.Shown("AchievementNotice"));
+    EXPECT_EQ(TextUnder(g.rt->scene().ui(), g.W("AchievementNotice")), "");
+}
+
 // In a map: the tenth slime announces the achievement, once; what was reached before
 // the map, or claimed, is not news.
 TEST(AchievementNoticeInAMap, AnnouncesWhatJustReachedItsTarget) {
@@ -221,6 +252,7 @@ TEST(AchievementNoticeInAMap, AnnouncesWhatJustReachedItsTarget) {
     ASSERT_TRUE(g.widget("AchievementNotice").activeInHierarchy());
     EXPECT_EQ(g.widget("AchievementNoticeText").text, "Slime Squasher I");
     EXPECT_EQ(g.s().audio().PlayCount("achievement"), 1);
+    EXPECT_EQ(TextUnder(g.s().rt().scene().ui(), g.widget("AchievementNotice")), "") << "it hides no writing of the map's screen";
     g.s().Steps(200);
     EXPECT_FALSE(g.widget("AchievementNotice").activeInHierarchy()) << "it goes after a few seconds";
     g.store.SetInt("killSlimes", 11);

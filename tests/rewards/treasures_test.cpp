@@ -140,5 +140,39 @@ TEST(Treasures, TheBackKeyLeavesAWindowAsItsOwnWayOutDoes) {
     }
 }
 
+// A keyboard or gamepad player who opens a chest and takes its prize is left where he
+// was: the focus goes back to the chest, not to the list's first map.
+TEST(Treasures, TheFocusComesBackToTheChestOnceThePrizeIsTaken) {
+    for (int n : {1, 3}) {
+        SCOPED_TRACE("chest " + std::to_string(n));
+        Chests g;
+        g.ShowActOf(LvlManager::kChestAt[n - 1]);
+        g.Seconds(1);
+        auto& ui = g.rt->scene().ui();
+        auto key = [&](const char* k) {
+            g.rt->input().TapKey(k);
+            g.Steps(1);
+        };
+        key("down");  // the keyboard takes the interface
+        const std::string chest = "Chest" + std::to_string(n);
+        ui.SetFocus(ui.Find(chest));
+        ASSERT_TRUE(ui.focused() && ui.focused()->name == chest);
+        key("return");
+        ASSERT_TRUE(g.Shown(g.T(n, "Window")));
+        ASSERT_TRUE(ui.focused());
+        EXPECT_EQ(ui.focused()->name, g.T(n, "Claim"));
+        key("return");
+        ASSERT_TRUE(ui.focused());
+        const bool item = ui.Find(g.T(n, "Item")) && g.Shown(g.T(n, "Item"));
+        const std::string collect = item ? g.T(n, "CollectItem") : g.T(n, "CollectGold");
+        EXPECT_EQ(ui.focused()->name, collect);
+        key("return");
+        EXPECT_EQ(g.store.GetInt("closedChestTreasure_" + std::to_string(n)), 1) << "the prize was taken";
+
+        ASSERT_TRUE(ui.focused());
+        EXPECT_EQ(ui.focused()->name, chest);
+    }
+}
+
 }  // namespace
 }  // namespace vb
