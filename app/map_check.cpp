@@ -16,6 +16,7 @@
 #include "app/game_setup.hpp"
 #include "enemies/entity.hpp"
 #include "flow/level_end.hpp"
+#include "flow/map_play.hpp"
 #include "level/breakables.hpp"
 #include "level/checkpoints.hpp"
 #include "level/collectibles.hpp"
@@ -783,6 +784,16 @@ void CheckMap(Scene& scene, const std::string& path, const std::string& label, b
     bool haveExit = ExitOf(scene, path, exit);
     if (!haveExit) problem(0, 0, "no exit zone (an object named \"ExitZone\")");
     if (!scene.FindObjectOfType<SceneLoaderHost>()) problem(0, 0, "no loading screen (the LoadingScreen template)");
+    // A way of the pause menu to a screen the map's layouts lack leaves the player
+    // looking at nothing but the paused map.
+    if (scene.FindObjectOfType<Pause>(true)) {
+        const std::pair<const char*, const char*> ways[] = {
+            {"ButtonOptions", "OptionsPanel"}, {"ButtonCredits", "CreditsPanel"}, {"OptionsLicenses", "LicensesPanel"}};
+        for (auto [button, screen] : ways)
+            if (scene.ui().Find(button) && !scene.ui().Find(screen))
+                problem(0, 0, std::string("the pause menu's ") + button + " opens " + screen +
+                                  ", which none of the map's layouts (its \"ui\" property) has");
+    }
     for (const char* t : {"CameraRig", "Controls", "MapSystems"}) {
         if (!withSystems || !TemplateLibrary::Get().Exists(t)) continue;
         bool found = false;
