@@ -29,6 +29,7 @@
 #include "platform/runtime.hpp"
 #include "platform/store.hpp"
 #include "player/player_controller.hpp"
+#include "progression/options.hpp"
 #include "player/respawn_hooks.hpp"
 #include "player/touch_controls.hpp"
 #include "progression/keys.hpp"
@@ -793,6 +794,8 @@ void CheckMap(Scene& scene, const std::string& path, const std::string& label, b
             if (scene.ui().Find(button) && !scene.ui().Find(screen))
                 problem(0, 0, std::string("the pause menu's ") + button + " opens " + screen +
                                   ", which none of the map's layouts (its \"ui\" property) has");
+        if (scene.ui().Find("OptionsPanel") && !scene.FindObjectOfType<Options>(true))
+            problem(0, 0, "the pause menu's options screen has no Options object behind it: its switches would do nothing");
     }
     for (const char* t : {"CameraRig", "Controls", "MapSystems"}) {
         if (!withSystems || !TemplateLibrary::Get().Exists(t)) continue;

@@ -10,6 +10,7 @@
 #include <set>
 #include <sstream>
 #include <unistd.h>
+#include <vector>
 
 #include "app/map_check.hpp"
 
@@ -277,28 +278,38 @@ TEST(MapCheck, AnEndScreenLeadsOnlyToAMapTheGameHas) {
 }
 
 TEST(MapCheck, APauseMenuWayToAMissingScreenIsNamed) {
-    // Map 1-2 as shipped, without the options layout its pause menu opens (and without
-    // the options' own object, which would not load without it), as the boss maps were.
-    std::ifstream in(std::string(VB_SOURCE_DIR) + "/data/scenes/1-2.tmj");
-    json m = json::parse(in);
-    for (auto& p : m["properties"])
-        if (p["name"] == "ui") p["value"] = "hud,combat_hud,flow_hud,loading";
-    for (auto& layer : m["layers"])
-        if (layer["type"] == "objectgroup") {
-            json kept = json::array();
-            for (auto& o : layer["objects"])
-                if (o.value("type", "") != "Options" && o.value("template", "") != "templates/Options.tj") kept.push_back(o);
-            layer["objects"] = kept;
-        }
-    fs::path dir = fs::temp_directory_path() / ("veilbrand-mapcheck-pause-" + std::to_string(::getpid()));
-    fs::create_directories(dir);
-    fs::copy_file(fs::path(VB_SOURCE_DIR) / "data/scenes/tiles.tsj", dir / "tiles.tsj", fs::copy_options::overwrite_existing);
-    fs::path p = dir / "1-2.tmj";
-    std::ofstream(p) << m.dump();
-    std::string all = Lines(CheckScene(p.string(), "1-2", true, true, 2));
-    EXPECT_NE(all.find("the pause menu's ButtonOptions opens OptionsPanel"), std::string::npos) << all;
-    EXPECT_NE(all.find("the pause menu's ButtonCredits opens CreditsPanel"), std::string::npos) << all;
-    fs::remove_all(dir);
+    // Map 1-2 as shipped, without the options' own object, as the boss maps were: once
+    // without the options layout its pause menu opens too, once with it.
+    struct Case {
+        const char* ui;
+        std::vector<const char*> named;
+    } cases[] = {
+        {"hud,combat_hud,flow_hud,loading",
+         {"the pause menu's ButtonOptions opens OptionsPanel", "the pause menu's ButtonCredits opens CreditsPanel"}},
+        {"hud,combat_hud,flow_hud,options,loading", {"options screen has no Options object behind it"}},
+    };
+    for (auto& c : cases) {
+        SCOPED_TRACE(c.ui);
+        std::ifstream in(std::string(VB_SOURCE_DIR) + "/data/scenes/1-2.tmj");
+        json m = json::parse(in);
+        for (auto& p : m["properties"])
+            if (p["name"] == "ui") p["value"] = c.ui;
+        for (auto& layer : m["layers"])
+            if (layer["type"] == "objectgroup") {
+                json kept = json::array();
+                for (auto& o : layer["objects"])
+                    if (o.value("type", "") != "Options" && o.value("template", "") != "templates/Options.tj") kept.push_back(o);
+                layer["objects"] = kept;
+            }
+        fs::path dir = fs::temp_directory_path() / ("veilbrand-mapcheck-pause-" + std::to_string(::getpid()));
+        fs::create_directories(dir);
+        fs::copy_file(fs::path(VB_SOURCE_DIR) / "data/scenes/tiles.tsj", dir / "tiles.tsj", fs::copy_options::overwrite_existing);
+        fs::path p = dir / "1-2.tmj";
+        std::ofstream(p) << m.dump();
+        std::string all = Lines(CheckScene(p.string(), "1-2", true, true, 2));
+        for (const char* what : c.named) EXPECT_NE(all.find(what), std::string::npos) << all;
+        fs::remove_all(dir);
+    }
 }
 
 // The stats count what a map holds by kind and group, and time the quickest way: a
