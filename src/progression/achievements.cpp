@@ -117,8 +117,8 @@ void AchievementManager::Update() {
 // --- one achievement --------------------------------------------------------------------
 
 Achievement::Achievement(int index) : index_(index) {
-    achiveCountMax = spec().target;
-    goldAchiev = spec().gold;
+    achiveCountMax = row().target;
+    goldAchiev = row().gold;
 }
 
 void Achievement::Inspect(Inspector& in) {
@@ -135,26 +135,26 @@ void Achievement::Inspect(Inspector& in) {
     in.Field("goldAchiev", goldAchiev, 0, 1000000);
 }
 
-bool Achievement::claimed() const { return keys::Get(Rt().store(), *spec().claimed) == 1; }
+bool Achievement::claimed() const { return keys::Get(Rt().store(), *row().claimed) == 1; }
 
 int Achievement::Counter() const {
-    if (auto* p = AchievManagerPorgress::MyInstance()) return p->CountOf(*spec().counter);
-    return keys::Get(Rt().store(), *spec().counter);
+    if (auto* p = AchievManagerPorgress::MyInstance()) return p->CountOf(*row().counter);
+    return keys::Get(Rt().store(), *row().counter);
 }
 
 void Achievement::Start() {
     lockButton.SetUsable(false);
     claimButton.SetActive(false);
     complete.SetActive(false);
-    title.SetText(spec().title);
-    description.SetText(spec().description);
+    title.SetText(row().title);
+    description.SetText(row().description);
     BindClick(claimButton, this, [](Achievement& a) { a.claimButtonFinish(); });
-    if (!spec().live) achiveCount = Counter();
+    if (!row().live) achiveCount = Counter();
     Update();
 }
 
 void Achievement::Update() {
-    if (spec().live) achiveCount = Counter();
+    if (row().live) achiveCount = Counter();
     if (claimed()) {
         achiveCount = achiveCountMax;
         claimButton.SetActive(false);
@@ -184,7 +184,7 @@ void Achievement::claimButtonFinish() {
     auto& store = Rt().store();
     store.Transaction([&] {
         AddToWallet(goldAchiev);
-        keys::Set(store, *spec().claimed, 1);
+        keys::Set(store, *row().claimed, 1);
     });
 }
 
@@ -278,7 +278,7 @@ void AchievementNotice::Start() {
 void AchievementNotice::Update() {
     auto& store = Rt().store();
     for (int i = 0; i < kAchievementCount; ++i) {
-        const AchievementSpec& a = kAchievements[static_cast<size_t>(i)];
+        const AchievementRow& a = kAchievements[static_cast<size_t>(i)];
         int now = keys::Get(store, *a.counter);
         int& before = seen_[static_cast<size_t>(i)];
         if (now != before) {

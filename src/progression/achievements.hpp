@@ -27,7 +27,7 @@
 
 namespace vb {
 
-struct AchievementSpec {
+struct AchievementRow {
     const char* className;
     const keys::IntKey* counter;
     const keys::IntKey* claimed;
@@ -44,47 +44,47 @@ inline constexpr int kAchievementsPerPage = 8;
 // In page order: eight to a page. The boss, item and end-of-game targets carry no
 // number in their claimed keys; they are one defeat (five for the repeats), one item,
 // and every item a player can obtain besides the ones he starts with.
-inline constexpr std::array<AchievementSpec, kAchievementCount> kAchievements{{
-    AchievementSpec{"AchievSlimes", &keys::killSlimes, &keys::ClaimedAchievSlime10, 10, 100, false, "Slime Squasher I", "Defeat 10 slimes"},
-    AchievementSpec{"AchievSlimes2", &keys::killSlimes, &keys::ClaimedAchievSlime50, 50, 300, false, "Slime Squasher II", "Defeat 50 slimes"},
-    AchievementSpec{"AchievSlimes3", &keys::killSlimes, &keys::ClaimedAchievSlime100, 100, 600, false, "Slime Squasher III", "Defeat 100 slimes"},
-    AchievementSpec{"AchievBats", &keys::killBats, &keys::ClaimedAchievBats10, 10, 100, false, "Bat Swatter I", "Defeat 10 bats"},
-    AchievementSpec{"AchievBats2", &keys::killBats, &keys::ClaimedAchievBats50, 50, 300, false, "Bat Swatter II", "Defeat 50 bats"},
-    AchievementSpec{"AchievBats3", &keys::killBats, &keys::ClaimedAchievBats100, 100, 600, false, "Bat Swatter III", "Defeat 100 bats"},
-    AchievementSpec{"AchievFrogs", &keys::killFrogs, &keys::ClaimedAchievFrogs10, 10, 100, false, "Frog Catcher I", "Defeat 10 frogs"},
-    AchievementSpec{"AchievFrogs2", &keys::killFrogs, &keys::ClaimedAchievFrogs50, 50, 300, false, "Frog Catcher II", "Defeat 50 frogs"},
-    AchievementSpec{"AchievFrogs3", &keys::killFrogs, &keys::ClaimedAchievFrogs100, 100, 600, false, "Frog Catcher III", "Defeat 100 frogs"},
-    AchievementSpec{"AchievDiePlayer", &keys::diePlayerMonster, &keys::ClaimedAchievDiePlayerMonster5, 5, 50, false, "Bruised", "Fall to enemies 5 times"},
-    AchievementSpec{"AchievDiePlayer2", &keys::diePlayerMonster, &keys::ClaimedAchievDiePlayerMonster25, 25, 150, false, "Battered", "Fall to enemies 25 times"},
-    AchievementSpec{"AchievDiePlayer3", &keys::diePlayerMonster, &keys::ClaimedAchievDiePlayerMonster50, 50, 300, false, "Unbroken", "Fall to enemies 50 times"},
-    AchievementSpec{"AchievDiePlayerTrap", &keys::diePlayerTrap, &keys::ClaimedAchievDiePlayerTrap5, 5, 50, false, "Careless", "Fall to traps 5 times"},
-    AchievementSpec{"AchievDiePlayerTrap2", &keys::diePlayerTrap, &keys::ClaimedAchievDiePlayerTrap25, 25, 150, false, "Reckless", "Fall to traps 25 times"},
-    AchievementSpec{"AchievDiePlayerTrap3", &keys::diePlayerTrap, &keys::ClaimedAchievDiePlayerTrap50, 50, 300, false, "Trap Tester", "Fall to traps 50 times"},
-    AchievementSpec{"AchievKillFirstBoss", &keys::killFirstBoss, &keys::ClaimedAchievKillFirstBoss, 1, 500, false, "First Crown", "Defeat the boss of act 1"},
-    AchievementSpec{"AchievKillFirstBoss2", &keys::killFirstBoss, &keys::ClaimedAchievKillFirstBoss5, 5, 1500, false, "First Crown, Again", "Defeat the boss of act 1 five times"},
-    AchievementSpec{"AchievKilllSecondBoss", &keys::killSecondBoss, &keys::ClaimedAchievKillSecondBoss, 1, 800, false, "Second Crown", "Defeat the boss of act 2"},
-    AchievementSpec{"AchievKilllSecondBoss2", &keys::killSecondBoss, &keys::ClaimedAchievKillSecondBoss5, 5, 2000, false, "Second Crown, Again", "Defeat the boss of act 2 five times"},
-    AchievementSpec{"AchievKilllThirdBoss", &keys::killThirdBoss, &keys::ClaimedAchievKillThirdBoss, 1, 1000, false, "Third Crown", "Defeat the boss of act 3"},
-    AchievementSpec{"AchievKilllThirdBoss2", &keys::killThirdBoss, &keys::ClaimedAchievKillThirdBoss5, 5, 2500, false, "Third Crown, Again", "Defeat the boss of act 3 five times"},
-    AchievementSpec{"AchievCollectGoldChest", &keys::collectGoldChest, &keys::ClaimedAchievcollectGoldChest10, 10, 150, false, "Chest Opener I", "Open 10 chests"},
-    AchievementSpec{"AchievCollectGoldChest2", &keys::collectGoldChest, &keys::ClaimedAchievcollectGoldChest20, 20, 300, false, "Chest Opener II", "Open 20 chests"},
-    AchievementSpec{"AchievCollectGoldChest3", &keys::collectGoldChest, &keys::ClaimedAchievcollectGoldChest30, 30, 500, false, "Chest Opener III", "Open 30 chests"},
-    AchievementSpec{"AchievCollectGold", &keys::collectGoldLvl, &keys::ClaimedAchievcollectGoldLvl1000, 1000, 100, false, "Gold Gatherer I", "Bring 1000 gold out of won maps"},
-    AchievementSpec{"AchievCollectGold2", &keys::collectGoldLvl, &keys::ClaimedAchievcollectGoldLvl2500, 2500, 250, false, "Gold Gatherer II", "Bring 2500 gold out of won maps"},
-    AchievementSpec{"AchievCollectGold3", &keys::collectGoldLvl, &keys::ClaimedAchievcollectGoldLvl5000, 5000, 500, false, "Gold Gatherer III", "Bring 5000 gold out of won maps"},
-    AchievementSpec{"AchievCollectSecrets", &keys::collectSecrets, &keys::ClaimedAchievcollectSecrets10, 10, 200, false, "Seeker I", "Find 10 secret places"},
-    AchievementSpec{"AchievCollectSecrets2", &keys::collectSecrets, &keys::ClaimedAchievcollectSecrets20, 20, 400, false, "Seeker II", "Find 20 secret places"},
-    AchievementSpec{"AchievCollectSecrets3", &keys::collectSecrets, &keys::ClaimedAchievcollectSecrets30, 30, 600, false, "Seeker III", "Find 30 secret places"},
-    AchievementSpec{"AchievCollectSpins", &keys::collectSpins, &keys::ClaimedAchievcollectSpins3, 3, 100, true, "Lucky I", "Spin a fortune wheel 3 times"},
-    AchievementSpec{"AchievCollectSpins2", &keys::collectSpins, &keys::ClaimedAchievcollectSpins6, 6, 200, true, "Lucky II", "Spin a fortune wheel 6 times"},
-    AchievementSpec{"AchievCollectSpins3", &keys::collectSpins, &keys::ClaimedAchievcollectSpins12, 12, 400, true, "Lucky III", "Spin a fortune wheel 12 times"},
-    AchievementSpec{"AchievCollectFirstWeapon", &keys::collectAllWeapon, &keys::ClaimedAchievcollectFirstWeapon, 1, 100, true, "Armed", "Obtain a new weapon"},
-    AchievementSpec{"AchievCollectAllWeapon", &keys::collectAllWeapon, &keys::ClaimedAchievcollectAllWeapon, 6, 1000, true, "Weapon Master", "Obtain every weapon"},
-    AchievementSpec{"AchievCollectFirstArmor", &keys::collectAllArmor, &keys::ClaimedAchievcollectFirstArmor, 1, 100, true, "Clad", "Obtain a new armor"},
-    AchievementSpec{"AchievCollectAllArmor", &keys::collectAllArmor, &keys::ClaimedAchievcollectAllArmor, 7, 1000, true, "Armor Master", "Obtain every armor"},
-    AchievementSpec{"AchievCollectFirstRune", &keys::collectAllRunes, &keys::ClaimedAchievcollectFirstRune, 1, 100, true, "Inscribed", "Obtain a rune"},
-    AchievementSpec{"AchievCollectAllRunes", &keys::collectAllRunes, &keys::ClaimedAchievcollectAllRunes, 12, 1000, true, "Rune Master", "Obtain every rune"},
-    AchievementSpec{"AchievCollectEndGame", &keys::collectEndGame, &keys::ClaimedAchievcollectEndGame, 1, 3000, false, "The Veil Lifted", "Finish the game"},
+inline constexpr std::array<AchievementRow, kAchievementCount> kAchievements{{
+    AchievementRow{"AchievSlimes", &keys::killSlimes, &keys::ClaimedAchievSlime10, 10, 100, false, "Slime Squasher I", "Defeat 10 slimes"},
+    AchievementRow{"AchievSlimes2", &keys::killSlimes, &keys::ClaimedAchievSlime50, 50, 300, false, "Slime Squasher II", "Defeat 50 slimes"},
+    AchievementRow{"AchievSlimes3", &keys::killSlimes, &keys::ClaimedAchievSlime100, 100, 600, false, "Slime Squasher III", "Defeat 100 slimes"},
+    AchievementRow{"AchievBats", &keys::killBats, &keys::ClaimedAchievBats10, 10, 100, false, "Bat Swatter I", "Defeat 10 bats"},
+    AchievementRow{"AchievBats2", &keys::killBats, &keys::ClaimedAchievBats50, 50, 300, false, "Bat Swatter II", "Defeat 50 bats"},
+    AchievementRow{"AchievBats3", &keys::killBats, &keys::ClaimedAchievBats100, 100, 600, false, "Bat Swatter III", "Defeat 100 bats"},
+    AchievementRow{"AchievFrogs", &keys::killFrogs, &keys::ClaimedAchievFrogs10, 10, 100, false, "Frog Catcher I", "Defeat 10 frogs"},
+    AchievementRow{"AchievFrogs2", &keys::killFrogs, &keys::ClaimedAchievFrogs50, 50, 300, false, "Frog Catcher II", "Defeat 50 frogs"},
+    AchievementRow{"AchievFrogs3", &keys::killFrogs, &keys::ClaimedAchievFrogs100, 100, 600, false, "Frog Catcher III", "Defeat 100 frogs"},
+    AchievementRow{"AchievDiePlayer", &keys::diePlayerMonster, &keys::ClaimedAchievDiePlayerMonster5, 5, 50, false, "Bruised", "Fall to enemies 5 times"},
+    AchievementRow{"AchievDiePlayer2", &keys::diePlayerMonster, &keys::ClaimedAchievDiePlayerMonster25, 25, 150, false, "Battered", "Fall to enemies 25 times"},
+    AchievementRow{"AchievDiePlayer3", &keys::diePlayerMonster, &keys::ClaimedAchievDiePlayerMonster50, 50, 300, false, "Unbroken", "Fall to enemies 50 times"},
+    AchievementRow{"AchievDiePlayerTrap", &keys::diePlayerTrap, &keys::ClaimedAchievDiePlayerTrap5, 5, 50, false, "Careless", "Fall to traps 5 times"},
+    AchievementRow{"AchievDiePlayerTrap2", &keys::diePlayerTrap, &keys::ClaimedAchievDiePlayerTrap25, 25, 150, false, "Reckless", "Fall to traps 25 times"},
+    AchievementRow{"AchievDiePlayerTrap3", &keys::diePlayerTrap, &keys::ClaimedAchievDiePlayerTrap50, 50, 300, false, "Trap Tester", "Fall to traps 50 times"},
+    AchievementRow{"AchievKillFirstBoss", &keys::killFirstBoss, &keys::ClaimedAchievKillFirstBoss, 1, 500, false, "First Crown", "Defeat the boss of act 1"},
+    AchievementRow{"AchievKillFirstBoss2", &keys::killFirstBoss, &keys::ClaimedAchievKillFirstBoss5, 5, 1500, false, "First Crown, Again", "Defeat the boss of act 1 five times"},
+    AchievementRow{"AchievKilllSecondBoss", &keys::killSecondBoss, &keys::ClaimedAchievKillSecondBoss, 1, 800, false, "Second Crown", "Defeat the boss of act 2"},
+    AchievementRow{"AchievKilllSecondBoss2", &keys::killSecondBoss, &keys::ClaimedAchievKillSecondBoss5, 5, 2000, false, "Second Crown, Again", "Defeat the boss of act 2 five times"},
+    AchievementRow{"AchievKilllThirdBoss", &keys::killThirdBoss, &keys::ClaimedAchievKillThirdBoss, 1, 1000, false, "Third Crown", "Defeat the boss of act 3"},
+    AchievementRow{"AchievKilllThirdBoss2", &keys::killThirdBoss, &keys::ClaimedAchievKillThirdBoss5, 5, 2500, false, "Third Crown, Again", "Defeat the boss of act 3 five times"},
+    AchievementRow{"AchievCollectGoldChest", &keys::collectGoldChest, &keys::ClaimedAchievcollectGoldChest10, 10, 150, false, "Chest Opener I", "Open 10 chests"},
+    AchievementRow{"AchievCollectGoldChest2", &keys::collectGoldChest, &keys::ClaimedAchievcollectGoldChest20, 20, 300, false, "Chest Opener II", "Open 20 chests"},
+    AchievementRow{"AchievCollectGoldChest3", &keys::collectGoldChest, &keys::ClaimedAchievcollectGoldChest30, 30, 500, false, "Chest Opener III", "Open 30 chests"},
+    AchievementRow{"AchievCollectGold", &keys::collectGoldLvl, &keys::ClaimedAchievcollectGoldLvl1000, 1000, 100, false, "Gold Gatherer I", "Bring 1000 gold out of won maps"},
+    AchievementRow{"AchievCollectGold2", &keys::collectGoldLvl, &keys::ClaimedAchievcollectGoldLvl2500, 2500, 250, false, "Gold Gatherer II", "Bring 2500 gold out of won maps"},
+    AchievementRow{"AchievCollectGold3", &keys::collectGoldLvl, &keys::ClaimedAchievcollectGoldLvl5000, 5000, 500, false, "Gold Gatherer III", "Bring 5000 gold out of won maps"},
+    AchievementRow{"AchievCollectSecrets", &keys::collectSecrets, &keys::ClaimedAchievcollectSecrets10, 10, 200, false, "Seeker I", "Find 10 secret places"},
+    AchievementRow{"AchievCollectSecrets2", &keys::collectSecrets, &keys::ClaimedAchievcollectSecrets20, 20, 400, false, "Seeker II", "Find 20 secret places"},
+    AchievementRow{"AchievCollectSecrets3", &keys::collectSecrets, &keys::ClaimedAchievcollectSecrets30, 30, 600, false, "Seeker III", "Find 30 secret places"},
+    AchievementRow{"AchievCollectSpins", &keys::collectSpins, &keys::ClaimedAchievcollectSpins3, 3, 100, true, "Lucky I", "Spin a fortune wheel 3 times"},
+    AchievementRow{"AchievCollectSpins2", &keys::collectSpins, &keys::ClaimedAchievcollectSpins6, 6, 200, true, "Lucky II", "Spin a fortune wheel 6 times"},
+    AchievementRow{"AchievCollectSpins3", &keys::collectSpins, &keys::ClaimedAchievcollectSpins12, 12, 400, true, "Lucky III", "Spin a fortune wheel 12 times"},
+    AchievementRow{"AchievCollectFirstWeapon", &keys::collectAllWeapon, &keys::ClaimedAchievcollectFirstWeapon, 1, 100, true, "Armed", "Obtain a new weapon"},
+    AchievementRow{"AchievCollectAllWeapon", &keys::collectAllWeapon, &keys::ClaimedAchievcollectAllWeapon, 6, 1000, true, "Weapon Master", "Obtain every weapon"},
+    AchievementRow{"AchievCollectFirstArmor", &keys::collectAllArmor, &keys::ClaimedAchievcollectFirstArmor, 1, 100, true, "Clad", "Obtain a new armor"},
+    AchievementRow{"AchievCollectAllArmor", &keys::collectAllArmor, &keys::ClaimedAchievcollectAllArmor, 7, 1000, true, "Armor Master", "Obtain every armor"},
+    AchievementRow{"AchievCollectFirstRune", &keys::collectAllRunes, &keys::ClaimedAchievcollectFirstRune, 1, 100, true, "Inscribed", "Obtain a rune"},
+    AchievementRow{"AchievCollectAllRunes", &keys::collectAllRunes, &keys::ClaimedAchievcollectAllRunes, 12, 1000, true, "Rune Master", "Obtain every rune"},
+    AchievementRow{"AchievCollectEndGame", &keys::collectEndGame, &keys::ClaimedAchievcollectEndGame, 1, 3000, false, "The Veil Lifted", "Finish the game"},
 }};
 // The row of a class name, or -1.
 int AchievementIndex(const std::string& className);
@@ -131,7 +131,7 @@ public:
     // Bound to the claim button.
     void claimButtonFinish();
 
-    const AchievementSpec& spec() const { return kAchievements[static_cast<size_t>(index_)]; }
+    const AchievementRow& row() const { return kAchievements[static_cast<size_t>(index_)]; }
     bool claimed() const;
     // Locked, claimable or complete, as shown.
     enum class State { Locked, Claimable, Complete };

@@ -6,7 +6,7 @@
 
 namespace vb {
 
-const std::array<TreasureSpec, kTreasureCount> kTreasures{{
+const std::array<TreasureRow, kTreasureCount> kTreasures{{
     {"Treasure_1", 300, [] { return keys::ItemBuyWeapon(1); }, &keys::GiftBroneSword, &keys::collectAllWeapon, &keys::redIconWeapon},
     {"Treasure_2", 300, [] { return keys::ItemBuyRuneTrue(2); }, &keys::GiftRune, &keys::collectAllRunes, &keys::redIconRune},
     {"Treasure_3", 400, nullptr, nullptr, nullptr, nullptr},
@@ -54,12 +54,12 @@ void Treasure::Start() {
     BindClick(okEmpty, this, [](Treasure& t) { t.OkEmptyTreasure(); });
 }
 
-bool Treasure::goldPrize() const { return !spec().giftKey || itemIsBuy == 1; }
+bool Treasure::goldPrize() const { return !row().giftKey || itemIsBuy == 1; }
 
 void Treasure::openTreasure() {
     auto& store = Rt().store();
     // "itemBuyWeapon[1]" holds 1 once weapon 1 is bought; "itemBuyRuneTrue[2]" is 1 once rune 2 is owned.
-    if (spec().owned) itemIsBuy = keys::Get(store, spec().owned()) == 1 ? 1 : 0;
+    if (row().owned) itemIsBuy = keys::Get(store, row().owned()) == 1 ? 1 : 0;
     checkIsOpenTreasure = keys::Get(store, keys::ClosedChestTreasure(number_));
     PlayHeldSound(buttonSound);
     if (checkIsOpenTreasure == 1) {
@@ -91,14 +91,14 @@ void Treasure::Collect() {
     PlayHeldSound(gold ? winGoldSound : winItemSound);
     store.Transaction([&] {
         if (gold) {
-            AddToWallet(spec().gold);
+            AddToWallet(row().gold);
         } else {
-            keys::Set(store, *spec().giftKey, 1);
-            keys::Set(store, *spec().counter, keys::Get(store, *spec().counter) + 1);
+            keys::Set(store, *row().giftKey, 1);
+            keys::Set(store, *row().counter, keys::Get(store, *row().counter) + 1);
         }
         closedChest = 1;
         keys::Set(store, keys::ClosedChestTreasure(number_), 1);
-        if (spec().redDot) keys::Set(store, *spec().redDot, 1);
+        if (row().redDot) keys::Set(store, *row().redDot, 1);
     });
     treasureToOpen.SetActive(false);
     giftWindowTreasure.SetActive(false);

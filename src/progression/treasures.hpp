@@ -18,7 +18,7 @@ namespace vb {
 
 inline constexpr int kTreasureCount = 5;
 
-struct TreasureSpec {
+struct TreasureRow {
     const char* className;
     int gold;
     // The item prize, when the chest has one: "owned" is read on opening; the gift key
@@ -29,7 +29,7 @@ struct TreasureSpec {
     const keys::IntKey* redDot;
 };
 
-extern const std::array<TreasureSpec, kTreasureCount> kTreasures;
+extern const std::array<TreasureRow, kTreasureCount> kTreasures;
 
 class Treasure : public Behaviour {
 public:
@@ -47,7 +47,7 @@ public:
     void Collect();
     void OkEmptyTreasure();
 
-    const TreasureSpec& spec() const { return kTreasures[static_cast<size_t>(number_ - 1)]; }
+    const TreasureRow& row() const { return kTreasures[static_cast<size_t>(number_ - 1)]; }
     int number() const { return number_; }
     // The prize is gold (always for chests 3 to 5; for 1 and 2 when the item is owned).
     bool goldPrize() const;

@@ -77,7 +77,7 @@ TEST(Achievements, ProgressFromTheCounters) {
         EXPECT_FLOAT_EQ(g.W(cls + "Bar").fillAmount, c.fill);
         EXPECT_EQ(a.state(), c.state);
         EXPECT_EQ(g.W(cls + "Gold").text, "+" + std::to_string(a.goldAchiev));
-        EXPECT_EQ(g.W(cls + "Title").text, a.spec().title);
+        EXPECT_EQ(g.W(cls + "Title").text, a.row().title);
     }
 }
 
