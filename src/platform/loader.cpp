@@ -385,24 +385,29 @@ public:
         if (auto* j = Take(n))
             if (!ParseColor(*j, c)) Fail(n, "must be a colour");
     }
+    // A list is written either as one text with commas, as Tiled's string fields allow,
+    // or as a JSON array of texts.
+    std::vector<std::string> NameList(const char* n, const json& j, const char* complaint) {
+        std::vector<std::string> names;
+        if (j.is_string()) {
+            std::stringstream ss(j.get<std::string>());
+            std::string part;
+            while (std::getline(ss, part, ','))
+                if (!part.empty()) names.push_back(part);
+        } else if (j.is_array()) {
+            for (auto& e : j) {
+                if (!e.is_string()) Fail(n, complaint);
+                names.push_back(e.get<std::string>());
+            }
+        } else {
+            Fail(n, complaint);
+        }
+        return names;
+    }
     void Mask(const char* n, LayerMask& m) override {
         if (auto* j = Take(n)) {
-            std::vector<std::string> names;
-            if (j->is_string()) {
-                std::stringstream ss(j->get<std::string>());
-                std::string part;
-                while (std::getline(ss, part, ','))
-                    if (!part.empty()) names.push_back(part);
-            } else if (j->is_array()) {
-                for (auto& e : *j) {
-                    if (!e.is_string()) Fail(n, "must list layer names");
-                    names.push_back(e.get<std::string>());
-                }
-            } else {
-                Fail(n, "must list layer names");
-            }
             m = 0;
-            for (auto& name : names) {
+            for (auto& name : NameList(n, *j, "must list layer names")) {
                 int i = LayerTable::Get().Index(name);
                 if (i < 0) Fail(n, "names no layer \"" + name + "\"");
                 m |= 1u << i;
@@ -418,20 +423,7 @@ public:
     void ObjectList(const char* n, std::vector<Ref<GameObject>>& refs) override {
         auto* j = Take(n);
         if (!j) return;
-        std::vector<std::string> paths;
-        if (j->is_string()) {
-            std::stringstream ss(j->get<std::string>());
-            std::string part;
-            while (std::getline(ss, part, ','))
-                if (!part.empty()) paths.push_back(part);
-        } else if (j->is_array()) {
-            for (auto& e : *j) {
-                if (!e.is_string()) Fail(n, "must list object paths");
-                paths.push_back(e.get<std::string>());
-            }
-        } else {
-            Fail(n, "must list object paths");
-        }
+        std::vector<std::string> paths = NameList(n, *j, "must list object paths");
         refs.assign(paths.size(), nullptr);
         for (size_t i = 0; i < paths.size(); ++i) {
             if (paths[i].empty()) Fail(n, "lists an empty path");
