@@ -583,9 +583,14 @@ SearchResult Search(const HeroReach& reach, const Grid& grid, const Extras& extr
 }
 
 // The quickest route the search model finds: best first by time taken plus the time
-// still needed at walking speed. The dash outruns the walk, so this is not a proof of
-// the very shortest route, but routes it finds are close to it and it reads the rise
-// in length from map to map.
+// still needed at walking speed, that remainder weighed half as much again. The dash
+// outruns the walk, so this is not a proof of the very shortest route, but routes it
+// finds are close to it and it reads the rise in length from map to map. Unweighed, a
+// long map whose way dips far below the exit and climbs back (down a shaft, up a
+// chimney) has every state of the dip searched first and the search gives up before
+// the exit; weighed, it keeps heading on and finds routes within a few per cent of the
+// unweighed ones where both finish.
+constexpr float kAheadWeight = 1.5f;
 struct RouteResult {
     bool reached = false, gaveUp = false;
     float seconds = 0, metres = 0;
@@ -612,7 +617,7 @@ RouteResult QuickestRoute(const HeroReach& reach, const Grid& grid, const Extras
     std::priority_queue<Item> open;
     long order = 0, states = 0;
     auto push = [&](const Body& b, int moves, float metres) {
-        float h = std::hypot(b.x - ex, b.y - ey) / speed;
+        float h = kAheadWeight * std::hypot(b.x - ex, b.y - ey) / speed;
         open.push({moves * moveTime + h, order++, moves, metres, b});
     };
     seen.insert(Key(b0, reach.dashCoolDown, extras));

@@ -369,6 +369,18 @@ TEST(MapCheckStats, CountsByKindAndTimesTheRoute) {
     EXPECT_NE(broken.Text().find("missing: cannot be read"), std::string::npos) << broken.Text();
 }
 
+// Every map of the play order, as the maintainer reads them down the list, has its
+// quickest route: a long map whose way dips below the exit and climbs back to it is
+// timed like the others, not left without one.
+TEST(MapCheckStats, EveryMapOfThePlayOrderHasItsQuickestRoute) {
+    std::vector<MapStats> all = StatsOfAllMaps();
+    ASSERT_FALSE(all.empty());
+    for (auto& st : all) {
+        EXPECT_TRUE(st.problem.empty()) << st.Text();
+        EXPECT_TRUE(st.routeFound) << st.Text();
+    }
+}
+
 TEST(MapCheck, ABrokenObjectStopsTheSceneWithItsMessage) {
     fs::path p = fs::temp_directory_path() / ("veilbrand-mapcheck-broken-" + std::to_string(::getpid()) + ".tmj");
     std::ofstream(p) << R"({"type": "map", "width": 2, "height": 2, "tilewidth": 32, "tileheight": 32, "infinite": false,
