@@ -14,6 +14,13 @@
 namespace vb {
 
 namespace {
+inline void Fill(uint32_t* d, int n, uint32_t v) {
+    // The C library's fill of wide characters is the fastest store of one 32-bit value
+    // the machine has.
+    if constexpr (sizeof(wchar_t) == sizeof(uint32_t)) wmemset(reinterpret_cast<wchar_t*>(d), static_cast<wchar_t>(v), n);
+    else std::fill_n(d, n, v);
+}
+
 inline uint32_t Over(uint32_t s, uint32_t d) {
     uint32_t a = s >> 24;
     if (a == 255) return s;
@@ -107,13 +114,7 @@ const bool kHasAvx2 = __builtin_cpu_supports("avx2");
 void BlendPremultipliedColour(uint32_t src, uint32_t* d, int n) {
     uint32_t a = src >> 24;
     if (a == 0 || n <= 0) return;
-    if (a == 255) {
-        // The C library's fill of wide characters is the fastest store of one 32-bit
-        // value the machine has.
-        if constexpr (sizeof(wchar_t) == sizeof(uint32_t)) wmemset(reinterpret_cast<wchar_t*>(d), static_cast<wchar_t>(src), n);
-        else std::fill_n(d, n, src);
-        return;
-    }
+    if (a == 255) return Fill(d, n, src);
     int x = 0;
 #if defined(VB_BLEND_AVX2)
     if (kHasAvx2 && n >= 8) x = BlendColourAvx2(src, d, n);
@@ -175,8 +176,12 @@ void RunPicture::Draw(int sx, int sy, int w, int h, uint32_t* dst, int dstPitch)
         int x = 0;  // of the picture, at the run's start
         for (; run != last && x + static_cast<int>(run->length) <= sx; ++run) x += run->length;
         for (; run != last && x < sx + w; x += run->length, ++run) {
+            // Clear runs are most of a layer's sky; they cost no call.
+            uint32_t a = run->colour >> 24;
+            if (a == 0) continue;
             int from = std::max(x, sx), to = std::min(x + static_cast<int>(run->length), sx + w);
-            BlendPremultipliedColour(run->colour, d + (from - sx), to - from);
+            if (a == 255) Fill(d + (from - sx), to - from, run->colour);
+            else BlendPremultipliedColour(run->colour, d + (from - sx), to - from);
         }
     }
 }
