@@ -79,6 +79,7 @@ const MapRoutes kMaps[] = {
     {8, "1-8", 72, 8, 3, 78},
     {9, "1-9", 80, 14, 1, 90},
     {10, "1-10", 90, 10, 1, 105},
+    {11, "1-11", 150, 18, 1, 170},
 };
 
 // A map by its place in the play order and its name.
