@@ -132,6 +132,10 @@ public:
 
     // The animator behind this behaviour, if it is one (no cast per behaviour).
     virtual Animator* AsAnimator() { return nullptr; }
+    // Whether the draw walks it: sprites, world text and tile art answer yes. The
+    // lists of callers are made again at every spawn and removal, and a cast per
+    // behaviour took most of that.
+    virtual bool Drawable() const { return false; }
 
 private:
     inline static unsigned long callersVersion_ = 0;
