@@ -140,6 +140,9 @@ public:
 // dusk wood), "cave" (under the wood), "ruins" (past it), "act2", "act3".
 struct TilePalette {
     Color ground, edge, decor;
+    // Back walls of laid stone show their joints in this colour (none when clear): blocks
+    // two tiles long, each course set half a block over the one below.
+    Color mortar{0, 0, 0, 0};
 };
 TilePalette PaletteFor(const std::string& name);
 const std::vector<std::string>& PaletteNames();
