@@ -185,7 +185,10 @@ const std::vector<std::string>& PaletteNames() {
 TilePalette PaletteFor(const std::string& name) {
     // Earth and root under the wood; pale stone with a mossy lip on the ridge.
     if (name == "cave") return {{0.08f, 0.07f, 0.05f, 1}, {0.42f, 0.36f, 0.20f, 1}, {0.20f, 0.17f, 0.12f, 1}};
-    if (name == "ruins") return {{0.09f, 0.09f, 0.11f, 1}, {0.46f, 0.47f, 0.52f, 1}, {0.21f, 0.21f, 0.26f, 1}};
+    // The halls of the ruins are roofless and their walls worn: the moonlit ridge shows
+    // through the masonry.
+    if (name == "ruins")
+        return {{0.09f, 0.09f, 0.11f, 1}, {0.46f, 0.47f, 0.52f, 1}, {0.25f, 0.25f, 0.31f, 0.62f}, {0.08f, 0.08f, 0.11f, 0.55f}};
     if (name == "act2") return {{0.10f, 0.09f, 0.12f, 1}, {0.36f, 0.30f, 0.45f, 1}, {0.22f, 0.20f, 0.28f, 1}};
     if (name == "act3") return {{0.12f, 0.06f, 0.06f, 1}, {0.55f, 0.20f, 0.12f, 1}, {0.26f, 0.12f, 0.10f, 1}};
     return {{0.07f, 0.09f, 0.08f, 1}, {0.30f, 0.45f, 0.28f, 1}, {0.18f, 0.24f, 0.20f, 1}};
@@ -203,6 +206,41 @@ bool InView(const Sprite& sp, const Affine2& m, Vec2 centre, Vec2 half) {
         mx = {std::max(mx.x, c.x), std::max(mx.y, c.y)};
     }
     return mx.x >= centre.x - half.x && mn.x <= centre.x + half.x && mx.y >= centre.y - half.y && mn.y <= centre.y + half.y;
+}
+
+// A back wall of laid stone: blocks two tiles long, each course set half a block over
+// the one below, so the pattern is fixed to the map, not to the screen. Here and there a
+// block has fallen out and what lies behind the wall shows through the gap.
+bool FallenBlock(int block, int row) {
+    uint32_t h = static_cast<uint32_t>(block) * 73856093u ^ static_cast<uint32_t>(row) * 19349663u;
+    h ^= h >> 13;
+    h *= 0x5bd1e995u;
+    h ^= h >> 15;
+    return h % 9 == 0;
+}
+
+// Fills the wall tiles [c0, c1) of one row block by block, with the bed joint along the
+// top of each block and a head joint at its left end. Rows and blocks meet edge to edge:
+// the wall is see-through, and a pixel covered twice would show as a seam.
+void DrawMasonry(Renderer& r, const Camera& cam, const TileMapRenderer& t, int W, int H, int row, int c0, int c1,
+                 const TilePalette& pal) {
+    auto edgeX = [&](int col) { return std::round(cam.WorldToScreen({t.topLeft.x + col * t.tileSize, 0}, W, H).x); };
+    float top = std::round(cam.WorldToScreen({0, t.topLeft.y - row * t.tileSize}, W, H).y);
+    float bottom = std::round(cam.WorldToScreen({0, t.topLeft.y - (row + 1) * t.tileSize}, W, H).y);
+    float w = std::max(1.f, std::round((bottom - top) * 0.07f));
+    int col = c0;
+    while (col < c1) {
+        // The block holding `col` runs from its first tile to the next block's.
+        int first = col - (col + row) % 2, next = first + 2;
+        int end = std::min(next, c1);
+        if (!FallenBlock((first + row % 2) / 2, row)) {
+            float x0 = edgeX(col), x1 = edgeX(end);
+            r.FillRect({x0, top}, {x1, bottom}, pal.decor);
+            r.FillRect({x0, top}, {x1, top + w}, pal.mortar);
+            if (first == col) r.FillRect({x0, top + w}, {x0 + w, bottom}, pal.mortar);
+        }
+        col = end;
+    }
 }
 
 void DrawTiles(Renderer& r, const TileMapRenderer& t, const Camera& cam, int W, int H) {
@@ -227,6 +265,10 @@ void DrawTiles(Renderer& r, const TileMapRenderer& t, const Camera& cam, int W, 
             }
             int start = col;
             while (col <= c1 && tileAt(col, row)) ++col;
+            if (!t.solid && pal.mortar.a > 0) {
+                DrawMasonry(r, cam, t, W, H, row, start, col, pal);
+                continue;
+            }
             Vec2 wmin{t.topLeft.x + start * t.tileSize, t.topLeft.y - (row + 1) * t.tileSize};
             Vec2 wmax{t.topLeft.x + col * t.tileSize, wmin.y + t.tileSize};
             Vec2 a = cam.WorldToScreen({wmin.x, wmax.y}, W, H), b = cam.WorldToScreen({wmax.x, wmin.y}, W, H);

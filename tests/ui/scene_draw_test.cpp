@@ -5,6 +5,8 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cmath>
+#include <map>
 
 #include "platform/render.hpp"
 #include "tests/player/combat_fixture.hpp"
@@ -88,6 +90,108 @@ TEST(SceneDraw, FollowsTheObjectsTheirRenderersAndTheSpriteLibrary) {
     EXPECT_EQ(Drawn(scene, kMarkerAgain), 1);
     sr->sprite = "test_draw_marker";
     EXPECT_EQ(Drawn(scene, kMarker), 1);
+}
+
+// A back wall of tiles in front of the camera, drawn in a palette, as rectangles of its
+// fill colour on a screen of 1280 x 720.
+struct WallDraw {
+    std::vector<uitest::DrawnShape> fills;
+    int mortar = 0;
+};
+
+WallDraw DrawWall(Scene& scene, const TilePalette& pal) {
+    uitest::FakeRenderer r;
+    DrawScene(scene, r);
+    WallDraw out;
+    for (auto& sh : r.shapes) {
+        if (sh.kind != "rect") continue;
+        if (sh.color == pal.decor) out.fills.push_back(sh);
+        else if (pal.mortar.a > 0 && sh.color == pal.mortar) ++out.mortar;
+    }
+    return out;
+}
+
+// Each tile whose middle is on screen, and whether a fill covers it (where none does,
+// the backdrop shows through the wall).
+std::map<std::pair<int, int>, bool> Coverage(const WallDraw& d, const Camera& cam, Vec2 topLeft, int cols, int rows) {
+    std::map<std::pair<int, int>, bool> out;
+    for (int row = 0; row < rows; ++row)
+        for (int col = 0; col < cols; ++col) {
+            Vec2 p = cam.WorldToScreen({topLeft.x + col + 0.5f, topLeft.y - row - 0.5f}, 1280, 720);
+            if (p.x < 0 || p.y < 0 || p.x > 1280 || p.y > 720) continue;
+            out[{col, row}] = std::any_of(d.fills.begin(), d.fills.end(), [&](const uitest::DrawnShape& f) {
+                return p.x >= f.points[0].x && p.x < f.points[2].x && p.y >= f.points[0].y && p.y < f.points[2].y;
+            });
+        }
+    return out;
+}
+
+// Each palette's back walls: the ruins' are laid stone worn through in places, so the
+// backdrop shows; their pixels are each covered once (a see-through fill laid twice shows
+// as a seam) and their gaps stay where they are on the map as the camera moves. The
+// other palettes' walls are whole.
+TEST(SceneDraw, BackWallsOfEachPaletteAndTheRuinsWornThrough) {
+    struct Case {
+        const char* palette;
+        bool worn;
+    };
+    const Case cases[] = {{"act1", false}, {"cave", false}, {"ruins", true}, {"act2", false}, {"act3", false}};
+    for (const Case& c : cases) {
+        MemoryStore store;
+        Scenario s(CombatMap(), 1, &store);
+        s.Steps(2);
+        Scene& scene = s.rt().scene();
+        Camera* cam = Camera::main();
+        ASSERT_TRUE(cam);
+        constexpr int kCols = 60, kRows = 24;
+        Vec2 at = cam->gameObject().position().xy();
+        GameObject& o = scene.CreateObject("Wall");
+        auto& t = o.AddComponent<TileMapRenderer>();
+        t.width = kCols;
+        t.height = kRows;
+        t.topLeft = {std::floor(at.x) - kCols / 2, std::floor(at.y) + kRows / 2};
+        t.tiles.assign(kCols * kRows, 2);
+        t.solid = false;
+        t.palette = c.palette;
+        t.sortingOrder = -10;
+        scene.Awaken(o);
+        const TilePalette pal = PaletteFor(c.palette);
+
+        WallDraw d = DrawWall(scene, pal);
+        ASSERT_FALSE(d.fills.empty()) << c.palette;
+        auto seen = Coverage(d, *cam, t.topLeft, kCols, kRows);
+        size_t gaps = std::count_if(seen.begin(), seen.end(), [](auto& kv) { return !kv.second; });
+        if (!c.worn) {
+            EXPECT_EQ(gaps, 0u) << c.palette << ": tiles left open";
+            EXPECT_EQ(d.mortar, 0) << c.palette;
+            continue;
+        }
+        EXPECT_LT(pal.decor.a, 1.f) << "the backdrop shows through the ruins' walls";
+        EXPECT_GT(d.mortar, 100) << "joints between the blocks";
+        // Of the some 340 tiles on screen, a few gaps, not a wall in rags.
+        EXPECT_GE(gaps, 8u);
+        EXPECT_LE(gaps, 80u);
+        for (size_t i = 0; i < d.fills.size(); ++i)
+            for (size_t j = i + 1; j < d.fills.size(); ++j) {
+                const auto &a = d.fills[i].points, &b = d.fills[j].points;
+                float w = std::min(a[2].x, b[2].x) - std::max(a[0].x, b[0].x);
+                float h = std::min(a[2].y, b[2].y) - std::max(a[0].y, b[0].y);
+                ASSERT_FALSE(w > 0 && h > 0) << "two fills overlap at " << a[0].x << "," << a[0].y << " and " << b[0].x << ","
+                                             << b[0].y;
+            }
+        // Move the camera by an odd part of a tile: the tiles seen both times are open or
+        // covered alike.
+        const Vec3 shift{3.37f, -1.61f, 0};
+        cam->gameObject().SetPosition(cam->gameObject().position() + shift);
+        auto moved = Coverage(DrawWall(scene, pal), *cam, t.topLeft, kCols, kRows);
+        int compared = 0;
+        for (auto& [tile, covered] : seen)
+            if (auto it = moved.find(tile); it != moved.end()) {
+                ++compared;
+                EXPECT_EQ(it->second, covered) << "tile " << tile.first << "," << tile.second;
+            }
+        EXPECT_GT(compared, 100);
+    }
 }
 
 }  // namespace
