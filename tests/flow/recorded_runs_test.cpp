@@ -79,6 +79,7 @@ const MapRoutes kMaps[] = {
     {8, "1-8", 72, 8, 3, 78},
     {9, "1-9", 80, 14, 1, 90},
     {10, "1-10", 90, 10, 1, 105},
+    {12, "1-12", 85, 11, 1, 95},
 };
 
 // A map by its place in the play order and its name.
