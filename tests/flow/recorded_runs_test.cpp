@@ -80,6 +80,7 @@ const MapRoutes kMaps[] = {
     {9, "1-9", 80, 14, 1, 90},
     {10, "1-10", 90, 10, 1, 105},
     {11, "1-11", 90, 12, 1, 115},
+    {12, "1-12", 85, 11, 1, 95},
 };
 
 // A map by its place in the play order and its name.
