@@ -23,6 +23,7 @@ constexpr float kMaxPicture = 1 << 15;
 constexpr int kMinShareOfScreen = 8;  // one eighth
 // Frames a tile or a picture stays kept without being drawn.
 constexpr uint64_t kStaleFrames = 300;
+constexpr uint64_t kStaleLookEvery = 30;
 // Kept tiles stay under this many screens' worth; beyond it the least recently drawn go.
 constexpr int kScreensKept = 6;
 constexpr size_t kSpareTextures = 64;
@@ -255,6 +256,7 @@ void SpriteTiles::Settle() {
         size_t first = pieces_.size();
         pieces_.push_back(q.visible);
         for (const SDL_Rect& c : covers_) {
+            if (!Overlap(q.visible, c)) continue;
             split_.clear();
             for (size_t k = first; k < pieces_.size(); ++k) {
                 if (Overlap(pieces_[k], c)) Cut(pieces_[k], c, split_);
@@ -429,7 +431,9 @@ void SpriteTiles::EndFrame() {
 }
 
 void SpriteTiles::Evict() {
-    for (auto it = pictures_.begin(); it != pictures_.end();) {
+    // Staleness is counted in hundreds of frames: a look every few dozen is enough, and
+    // walking every tile kept each frame cost more than copying some of them.
+    for (auto it = frame_ % kStaleLookEvery ? pictures_.end() : pictures_.begin(); it != pictures_.end();) {
         Picture& p = it->second;
         for (auto t = p.tiles.begin(); t != p.tiles.end();) {
             if (frame_ - t->second.lastUsed > kStaleFrames) {
