@@ -131,6 +131,8 @@ void DrawFrameSoftware(benchmark::State& state, bool walking) {
             r.Present();
         }
         state.counters["tiles"] = static_cast<double>(r.cachedTiles());
+        // Pixels of the backdrop and the ground left out under what covers them.
+        state.counters["hiddenPixels"] = static_cast<double>(r.hiddenPixels());
     }
     SDL_DestroyRenderer(sdl);
     SDL_FreeSurface(surface);

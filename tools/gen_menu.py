@@ -303,7 +303,7 @@ def pre_map(cat):
             ]),
             button(f"Boost{k + 1}Video", 310, 220, 230, 80, "Watch a video", BTN, 24),
         ]))
-    card.append(button("BackBoost", 820, 130, 140, 56, "Close", RED, 24, active=False))
+    card.append(button("BackBoost", 634, 134, 140, 56, "Close", RED, 24, active=False))
     return shade("EquMenu", [panel("EquMenuCard", 150, 95, 980, 580, CARD, card)])
 
 

@@ -247,6 +247,8 @@ float Animator::normalizedTime() const { return current_ ? time_ / current_->len
 
 const std::string* Animator::FrameSprite() const {
     if (!current_ || current_->frames.empty()) return nullptr;
+    // A clip of one frame shows it whatever the time.
+    if (current_->frames.size() == 1) return &current_->frames.front().sprite;
     float t = time_;
     if (current_->loop) t = std::fmod(t, current_->length);
     const AnimFrame* f = &current_->frames.front();
@@ -390,6 +392,20 @@ void Animator::Choose(int here, const Transition*& chosen, bool& hold) const {
 
 void Animator::Advance(float dt) {
     if (!controller_ || !current_) return;
+    // Most animators, most frames, play on in a state they stay in, with no events in
+    // its clip and nobody hearing it: the clock moves and the frame is shown, as the
+    // whole step below would do.
+    {
+        int here = StateIndex(current_);
+        const AnimState* s = current_;
+        if (here >= 0 && !timed_[static_cast<size_t>(here)] && settledAt_ == writes_ && settledIn_ == s && !enteredPending_ &&
+            s->events.empty() && (Unheard() & kSkipStateUpdate)) {
+            float to = time_ + dt * s->speed;
+            time_ = s->loop ? to : std::min(to, s->length);
+            ShowFrame();
+            return;
+        }
+    }
     Ref<Animator> self(this);
     // Transitions from any state are tried first, then those of the current state, each
     // group in order; the first that holds wins. One from any state whose target is the
@@ -433,8 +449,11 @@ void Animator::Advance(float dt) {
     time_ = s->loop ? to : std::min(to, s->length);
     if (!(Unheard() & kSkipStateUpdate))
         EachHandler(*this, self, kSkipStateUpdate, [&](Behaviour& b) { b.OnStateUpdate(*this, *s); });
-    // The sprite of the frame being shown.
     if (!self) return;
+    ShowFrame();
+}
+
+void Animator::ShowFrame() {
     const auto& list = gameObject().behaviours();
     if (list.size() != spriteScanned_) {
         sprite_ = gameObject().GetComponent<SpriteRenderer>();

@@ -182,6 +182,8 @@ private:
     void FireEvents(float from, float to);
     void Dispatch(std::string_view fn);
     const std::string* FrameSprite() const;
+    // Puts the frame being shown on the object's sprite.
+    void ShowFrame();
 };
 
 }  // namespace vb

@@ -183,6 +183,7 @@ float GameObject::worldAngle() const {
 
 Behaviour& GameObject::AddComponent(std::unique_ptr<Behaviour> b) {
     b->object_ = this;
+    b->skip_ |= b->KnownSkips();
     behaviours_.push_back(std::move(b));
     ++unstarted_;
     Behaviour::CallersChanged();

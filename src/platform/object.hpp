@@ -17,7 +17,9 @@
 #include <memory>
 #include <string>
 #include <string_view>
+#include <type_traits>
 #include <typeindex>
+#include <typeinfo>
 #include <vector>
 
 #include "platform/math.hpp"
@@ -132,6 +134,36 @@ public:
 
     // The animator behind this behaviour, if it is one (no cast per behaviour).
     virtual Animator* AsAnimator() { return nullptr; }
+    // The marks of the work above that the behaviour's own type shows it lacks: the
+    // callbacks that neither it nor a base between it and Behaviour overrides (see
+    // VB_COMPONENT). Set when the behaviour is added, so the loop, the contact delivery
+    // and the animators pass it over from the start rather than after one call of each
+    // callback, which for a contact that lasts or a behaviour that is off never comes.
+    virtual unsigned KnownSkips() const { return 0; }
+    template <class Update, class Fixed, class Late, class TEnter, class TStay, class TExit, class CEnter, class CStay,
+              class CExit, class Event, class SEnter, class SUpdate, class SExit>
+    static constexpr unsigned SkipsOfMembers() {
+        using B = Behaviour;
+        unsigned s = 0;
+        s |= std::is_same_v<Update, void (B::*)()> ? kSkipUpdate : 0u;
+        s |= std::is_same_v<Fixed, void (B::*)()> ? kSkipFixed : 0u;
+        s |= std::is_same_v<Late, void (B::*)()> ? kSkipLate : 0u;
+        s |= std::is_same_v<TEnter, void (B::*)(Collider2D&)> ? kSkipTriggerEnter : 0u;
+        s |= std::is_same_v<TStay, void (B::*)(Collider2D&)> ? kSkipTriggerStay : 0u;
+        s |= std::is_same_v<TExit, void (B::*)(Collider2D&)> ? kSkipTriggerExit : 0u;
+        s |= std::is_same_v<CEnter, void (B::*)(Collider2D&)> ? kSkipCollisionEnter : 0u;
+        s |= std::is_same_v<CStay, void (B::*)(Collider2D&)> ? kSkipCollisionStay : 0u;
+        s |= std::is_same_v<CExit, void (B::*)(Collider2D&)> ? kSkipCollisionExit : 0u;
+        s |= std::is_same_v<Event, bool (B::*)(std::string_view)> ? kSkipAnimationEvent : 0u;
+        s |= std::is_same_v<SEnter, void (B::*)(Animator&, const AnimState&)> ? kSkipStateEnter : 0u;
+        s |= std::is_same_v<SUpdate, void (B::*)(Animator&, const AnimState&)> ? kSkipStateUpdate : 0u;
+        s |= std::is_same_v<SExit, void (B::*)(Animator&, const AnimState&)> ? kSkipStateExit : 0u;
+        return s;
+    }
+    // Whether the draw walks it: sprites, world text and tile art answer yes. The
+    // lists of callers are made again at every spawn and removal, and a cast per
+    // behaviour took most of that.
+    virtual bool Drawable() const { return false; }
 
 private:
     inline static unsigned long callersVersion_ = 0;
@@ -310,9 +342,21 @@ T* GameObject::GetComponentInParent() const {
     return nullptr;
 }
 
-// Declares the level-data name of a component type.
+// Declares the level-data name of a component type, and which of the loop's callbacks
+// the type leaves as Behaviour has them: a member pointer names the class that declares
+// the member, so one that is Behaviour's own is not overridden. A type derived from a
+// component without a declaration of its own claims nothing.
 #define VB_COMPONENT(Name) \
     const char* TypeName() const override { return #Name; } \
-    static constexpr const char* kTypeName = #Name;
+    static constexpr const char* kTypeName = #Name; \
+    unsigned KnownSkips() const override { \
+        if (typeid(*this) != typeid(Name)) return 0u; \
+        return ::vb::Behaviour::SkipsOfMembers< \
+            decltype(&Name::Update), decltype(&Name::FixedUpdate), decltype(&Name::LateUpdate), \
+            decltype(&Name::OnTriggerEnter), decltype(&Name::OnTriggerStay), decltype(&Name::OnTriggerExit), \
+            decltype(&Name::OnCollisionEnter), decltype(&Name::OnCollisionStay), decltype(&Name::OnCollisionExit), \
+            decltype(&Name::OnAnimationEvent), decltype(&Name::OnStateEnter), decltype(&Name::OnStateUpdate), \
+            decltype(&Name::OnStateExit)>(); \
+    }
 
 }  // namespace vb

@@ -247,6 +247,8 @@ public:
 
 private:
     bool abandoned_ = false;
+    void Overlap(Vec2 centre, float radius, LayerMask mask, std::vector<Collider2D*>& found) const;
+    bool OverlapByIndex(Vec2 centre, float radius, LayerMask mask, std::vector<Collider2D*>& found) const;
     std::unique_ptr<b2World> world_;
     std::unique_ptr<class ContactListener> listener_;
     std::unique_ptr<class ContactFilter> filter_;

@@ -89,6 +89,7 @@ public:
 class SpriteRenderer : public Behaviour {
 public:
     VB_COMPONENT(SpriteRenderer)
+    bool Drawable() const override { return true; }
     void Inspect(Inspector&) override;
     std::string sprite;
     Color color = Color::White();
@@ -113,6 +114,7 @@ private:
 class TextMesh : public Behaviour {
 public:
     VB_COMPONENT(TextMesh)
+    bool Drawable() const override { return true; }
     void Inspect(Inspector&) override;
     std::string text;
     Color color = Color::White();
@@ -124,6 +126,7 @@ public:
 class TileMapRenderer : public Behaviour {
 public:
     VB_COMPONENT(TileMapRenderer)
+    bool Drawable() const override { return true; }
     int width = 0, height = 0;
     float tileSize = 1.f;
     Vec2 topLeft;

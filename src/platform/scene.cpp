@@ -225,8 +225,7 @@ void Scene::RefreshCallers() {
             if (!(skip & Behaviour::kSkipUpdate)) callers_.update.push_back(b.get());
             if (!(skip & Behaviour::kSkipLate)) callers_.late.push_back(b.get());
             if (Animator* a = b->AsAnimator()) animators_.push_back(a);
-            if (dynamic_cast<SpriteRenderer*>(b.get()) || dynamic_cast<TextMesh*>(b.get()) || dynamic_cast<TileMapRenderer*>(b.get()))
-                callers_.drawables.push_back(b.get());
+            if (b->Drawable()) callers_.drawables.push_back(b.get());
             if (b->WatchesVisibility()) {
                 if (!rendererFound) {
                     renderer = o.GetComponent<SpriteRenderer>();

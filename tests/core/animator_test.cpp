@@ -302,6 +302,40 @@ TEST_F(AnimatorTest, ComponentsAddedLaterAreServedFromTheirFirstFrame) {
     EXPECT_EQ(sprite.sprite, "walk-b");
 }
 
+TEST_F(AnimatorTest, AnAnimatorNobodyHearsShowsEachFrameInTurn) {
+    // Clips of three frames with nothing on the object to hear them; steps of 0.02 s.
+    const char* clips = R"({"parameters": [{"name": "go", "type": "bool"}],
+      "states": [{"name": "spin", "length": 0.3, "frames": [{"t": 0, "sprite": "a"}, {"t": 0.1, "sprite": "b"}, {"t": 0.2, "sprite": "c"}]},
+                 {"name": "once", "length": 0.3, "loop": false,
+                  "frames": [{"t": 0, "sprite": "x"}, {"t": 0.1, "sprite": "y"}, {"t": 0.2, "sprite": "z"}]}],
+      "transitions": [{"from": "spin", "to": "once", "when": [{"param": "go"}]}]})";
+    GameObject& o = scene().CreateObject("wheel");
+    auto& sprite = o.AddComponent<SpriteRenderer>();
+    auto& a = o.AddComponent<Animator>();
+    a.SetController(ParseAnimatorController(clips, "wheel.json"));
+    scene().Awaken(o);
+    struct Beat {
+        int steps;
+        const char* state;
+        const char* sprite;
+    };
+    // Round the loop and past its wrap; then into the clip that plays once, and held
+    // on its last frame.
+    std::vector<Beat> beats = {{1, "spin", "a"}, {5, "spin", "b"}, {5, "spin", "c"}, {5, "spin", "a"}, {6, "spin", "b"}};
+    for (auto& b : beats) {
+        Step(b.steps);
+        EXPECT_EQ(a.currentStateName(), b.state);
+        EXPECT_EQ(sprite.sprite, b.sprite) << "at " << a.stateTime();
+    }
+    a.SetBool("go", true);
+    for (auto& b : std::vector<Beat>{{1, "once", "x"}, {6, "once", "y"}, {6, "once", "z"}, {20, "once", "z"}}) {
+        Step(b.steps);
+        EXPECT_EQ(a.currentStateName(), b.state);
+        EXPECT_EQ(sprite.sprite, b.sprite) << "at " << a.stateTime();
+    }
+    EXPECT_FLOAT_EQ(a.stateTime(), 0.3f);
+}
+
 struct EventCase {
     const char* what;
     bool loop;

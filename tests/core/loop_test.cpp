@@ -44,6 +44,36 @@ struct Idle : Behaviour {
     VB_COMPONENT(Idle)
 };
 
+// Types derived from those: the loop knows from a type which work it lacks, so work a
+// derived type adds, with or without a component name of its own, and work it inherits
+// are both called.
+struct FixedAddsUpdate : OnlyFixed {
+    void Update() override { TheJournal().Add(gameObject().name + ":Update"); }
+};
+struct FixedAddsLate : OnlyFixed {
+    VB_COMPONENT(FixedAddsLate)
+    void LateUpdate() override { TheJournal().Add(gameObject().name + ":Late"); }
+};
+struct IdleHearsStays : Idle {
+    void OnTriggerStay(Collider2D& other) override { TheJournal().Add(gameObject().name + ":Stay " + other.gameObject().name); }
+};
+
+TEST_F(CoreLoop, WorkADerivedTypeAddsOrInheritsIsCalled) {
+    GameObject& u = scene().CreateObject("u");
+    u.AddComponent<FixedAddsUpdate>();
+    GameObject& l = scene().CreateObject("l");
+    l.AddComponent<FixedAddsLate>();
+    GameObject& s = MakeBox("s", {.size = {0.5f, 0.5f}, .body = false, .trigger = true});
+    s.AddComponent<IdleHearsStays>();
+    MakeBox("visitor", {.size = {0.5f, 0.5f}});
+    scene().Awaken(u);
+    scene().Awaken(l);
+    Step();
+    TheJournal().Clear();
+    Step();
+    EXPECT_THAT(lines(), ::testing::UnorderedElementsAre("u:Fixed", "l:Fixed", "s:Stay visitor", "u:Update", "l:Late"));
+}
+
 TEST_F(CoreLoop, TheObjectsCalledFollowEveryChange) {
     auto make = [&](const std::string& name, bool fixed, bool late) -> GameObject& {
         GameObject& o = scene().CreateObject(name);

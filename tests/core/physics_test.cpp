@@ -436,54 +436,70 @@ struct TreeNearest : b2RayCastCallback {
     }
 };
 
-TEST_F(PhysicsTest, RaycastsAnswerAsBox2DsWholeTreeWould) {
-    // Merged ground, fixed boxes of several layers and bodies of every shape that fall,
-    // bounce and slide while colliders change layer, go and come.
-    const int W = 40, H = 12;
-    std::vector<uint8_t> solid(W * H, 0);
-    for (int c = 0; c < W; ++c) solid[(H - 1) * W + c] = 1;
-    for (int c = 10; c < 16; ++c) solid[7 * W + c] = 1;
-    for (int r = 3; r < H; ++r) solid[r * W + 30] = 1;
-    GameObject& ground = scene().CreateObject("ground");
-    ground.layer = LayerTable::Get().Index("Ground");
-    ground.AddComponent<ChainCollider2D>().chains = MergeTilesIntoChains(solid, W, H, {0, static_cast<float>(H)}, 1.f);
-    scene().Awaken(ground);
-    const char* layers[] = {"Default", "Ground", "Enemy", "Pickup", "Player", "Trigger"};
-    std::mt19937 rng(7);
-    auto uniform = [&](float a, float b) { return std::uniform_real_distribution<float>(a, b)(rng); };
-    std::vector<GameObject*> things;
-    for (int i = 0; i < 40; ++i) {
-        bool body = i % 3 != 0;
-        things.push_back(&MakeBox("thing" + std::to_string(i),
-                                  {.position = {uniform(1, 39), uniform(2, 11)}, .size = {uniform(0.2f, 1.5f), uniform(0.2f, 1.5f)},
-                                   .body = body, .trigger = i % 5 == 0, .layer = layers[i % 6], .gravityScale = body ? 1.f : 0.f,
-                                   .circle = i % 4 == 1}));
-        if (body) things.back()->GetComponent<Rigidbody2D>()->SetVelocity({uniform(-4, 4), uniform(-2, 6)});
+// Merged ground, fixed boxes of several layers and bodies of every shape that fall,
+// bounce and slide while colliders change layer, go and come; some objects carry two
+// colliders.
+class BusyWorld : public PhysicsTest {
+protected:
+    void SetUp() override {
+        const int W = 40, H = 12;
+        std::vector<uint8_t> solid(W * H, 0);
+        for (int c = 0; c < W; ++c) solid[(H - 1) * W + c] = 1;
+        for (int c = 10; c < 16; ++c) solid[7 * W + c] = 1;
+        for (int r = 3; r < H; ++r) solid[r * W + 30] = 1;
+        GameObject& ground = scene().CreateObject("ground");
+        ground.layer = LayerTable::Get().Index("Ground");
+        ground.AddComponent<ChainCollider2D>().chains = MergeTilesIntoChains(solid, W, H, {0, static_cast<float>(H)}, 1.f);
+        scene().Awaken(ground);
+        for (int i = 0; i < 40; ++i) {
+            bool body = i % 3 != 0;
+            things.push_back(&MakeBox("thing" + std::to_string(i),
+                                      {.position = {uniform(1, 39), uniform(2, 11)}, .size = {uniform(0.2f, 1.5f), uniform(0.2f, 1.5f)},
+                                       .body = body, .trigger = i % 5 == 0, .layer = kLayers[i % 6], .gravityScale = body ? 1.f : 0.f,
+                                       .circle = i % 4 == 1}));
+            if (i % 7 == 3) things.back()->AddComponent<CircleCollider2D>().radius = 0.4f;
+            if (body) things.back()->GetComponent<Rigidbody2D>()->SetVelocity({uniform(-4, 4), uniform(-2, 6)});
+        }
     }
-    auto& phys = scene().physics();
-    int hits = 0;
-    for (int step = 0; step < 40; ++step) {
+    // One step, and one change to one thing.
+    void StepAndChange(int step) {
         Step();
         GameObject* t = things[static_cast<size_t>(step) % things.size()];
         switch (step % 4) {
-            case 0: t->layer = LayerTable::Get().Index(layers[(step / 4) % 6]); break;
+            case 0: t->layer = LayerTable::Get().Index(kLayers[(step / 4) % 6]); break;
             case 1: t->SetActive(!t->activeSelf()); break;
             case 2: t->Turn180(); break;
             case 3:  // now and then beyond the ground, where nothing fixed was before
                 things.push_back(&MakeBox("new" + std::to_string(step),
                                           {.position = {uniform(1, 39) + (step % 8 == 7 ? 50.f : 0.f), uniform(2, 11)},
-                                           .body = step % 8 != 7, .layer = layers[step % 6]}));
+                                           .body = step % 8 != 7, .layer = kLayers[step % 6]}));
                 break;
         }
+    }
+    LayerMask RandomMask() {
+        LayerMask mask = 0;
+        for (int l = 0; l < 6; ++l)
+            if (rng() % 2) mask |= 1u << LayerTable::Get().Index(kLayers[l]);
+        return mask;
+    }
+    float uniform(float a, float b) { return std::uniform_real_distribution<float>(a, b)(rng); }
+    static constexpr const char* kLayers[] = {"Default", "Ground", "Enemy", "Pickup", "Player", "Trigger"};
+    std::mt19937 rng{7};
+    std::vector<GameObject*> things;
+};
+
+TEST_F(BusyWorld, RaycastsAnswerAsBox2DsWholeTreeWould) {
+    auto& phys = scene().physics();
+    int hits = 0;
+    for (int step = 0; step < 40; ++step) {
+        StepAndChange(step);
         for (int r = 0; r < 60; ++r) {
             Vec2 from{uniform(0, 90), uniform(0, 12)};
             float angle = uniform(0, 2 * kPi), reach = uniform(0.1f, 12);
             // Every fourth ray along an axis, as most of the game's are.
             const Vec2 axes[] = {{1, 0}, {-1, 0}, {0, 1}, {0, -1}, {-0.f, -1}};
             Vec2 dir = r % 4 == 0 ? axes[static_cast<size_t>(r / 4) % 5] : Vec2{std::cos(angle), std::sin(angle)};
-            LayerMask mask = 0;
-            for (int l = 0; l < 6; ++l)
-                if (rng() % 2) mask |= 1u << LayerTable::Get().Index(layers[l]);
+            LayerMask mask = RandomMask();
             TreeNearest want;
             want.mask = mask;
             Vec2 to = from + dir.Normalized() * reach;  // the end the query computes
@@ -500,6 +516,65 @@ TEST_F(PhysicsTest, RaycastsAnswerAsBox2DsWholeTreeWould) {
         }
     }
     EXPECT_GT(hits, 300);  // the rays met things often enough to mean something
+}
+
+// Box2D's own box query over its whole tree, each reported fixture tested whole (every
+// edge of an outline whose box meets the circle's), filtered as the game's queries
+// filter, in the order the tree reports them.
+struct TreeOverlaps : b2QueryCallback {
+    LayerMask mask = 0;
+    b2CircleShape circle;
+    b2Transform xf;
+    b2AABB box;
+    std::vector<Collider2D*> found;
+    bool ReportFixture(b2Fixture* f) override {
+        auto* c = reinterpret_cast<Collider2D*>(f->GetUserData().pointer);
+        if (!c || !c->isActiveAndEnabled() || !(mask & (1u << c->gameObject().layer))) return true;
+        const b2Shape* shape = f->GetShape();
+        const b2Transform& bxf = f->GetBody()->GetTransform();
+        for (int i = 0; i < shape->GetChildCount(); ++i) {
+            b2AABB child;
+            shape->ComputeAABB(&child, bxf, i);
+            if (shape->GetChildCount() > 1 && !b2TestOverlap(child, box)) continue;
+            if (b2TestOverlap(&circle, 0, shape, i, xf, bxf)) {
+                if (std::find(found.begin(), found.end(), c) == found.end()) found.push_back(c);
+                break;
+            }
+        }
+        return true;
+    }
+};
+
+TEST_F(BusyWorld, OverlapsAnswerAsBox2DsWholeTreeWould) {
+    auto& phys = scene().physics();
+    int hits = 0, shared = 0;
+    for (int step = 0; step < 40; ++step) {
+        StepAndChange(step);
+        for (int q = 0; q < 60; ++q) {
+            Vec2 centre{uniform(0, 90), uniform(0, 12)};
+            float radius = q % 3 ? uniform(0.05f, 0.6f) : uniform(0.6f, 4);
+            LayerMask mask = RandomMask();
+            TreeOverlaps want;
+            want.mask = mask;
+            want.circle.m_radius = radius;
+            want.xf.Set(b2Vec2(centre.x, centre.y), 0);
+            want.box.lowerBound = b2Vec2(centre.x - radius, centre.y - radius);
+            want.box.upperBound = b2Vec2(centre.x + radius, centre.y + radius);
+            phys.world().QueryAABB(&want, want.box);
+            // By creation, and one object's colliders in the order the tree gave them.
+            std::stable_sort(want.found.begin(), want.found.end(),
+                             [](Collider2D* a, Collider2D* b) { return a->gameObject().id() < b->gameObject().id(); });
+            auto got = phys.OverlapCircleAll(centre, radius, mask);
+            ASSERT_EQ(got, want.found) << "step " << step << " query " << q;
+            EXPECT_EQ(phys.OverlapCircle(centre, radius, mask), want.found.empty() ? nullptr : want.found.front());
+            hits += !got.empty();
+            for (size_t i = 1; i < got.size(); ++i) shared += &got[i]->gameObject() == &got[i - 1]->gameObject();
+        }
+    }
+    // The circles met things, and now and then two colliders of one object, often
+    // enough to mean something.
+    EXPECT_GT(hits, 300);
+    EXPECT_GT(shared, 5);
 }
 
 // --- merged tile ground -------------------------------------------------------------

@@ -88,7 +88,8 @@ TEST(BlendPremultipliedColour, MatchesThePictureBlendForEveryLengthAndAlpha) {
     for (uint32_t a : {0u, 1u, 127u, 128u, 254u, 255u})
         for (int n : {1, 3, 4, 7, 8, 9, 15, 16, 17, 40}) {
             uint32_t c = Premultiplied(a, rng() % 256, rng() % 256, rng() % 256);
-            Pixels screen = Screen(n, 1, rng), expected = screen, src(n, c);
+            // A row longer than the run: the pixels past its end stay as they were.
+            Pixels screen = Screen(n + 9, 1, rng), expected = screen, src(n, c);
             BlendPremultiplied(src.data(), n * 4, expected.data(), n * 4, n, 1);
             BlendPremultipliedColour(c, screen.data(), n);
             EXPECT_EQ(screen, expected) << "alpha " << a << ", " << n << " pixels";

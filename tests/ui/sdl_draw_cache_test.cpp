@@ -292,6 +292,87 @@ TEST_P(DrawCache, AClearUnderALayerCoveringTheScreenLeavesNothingBehind) {
     EXPECT_EQ(Differing(after, want), 0);
 }
 
+TEST_P(DrawCache, WhatLaterOpaqueDrawingHidesIsLeftOutUnseen) {
+    // The backdrop's layers and the ground over them, as the scene draws them: copies of
+    // tiles covered by opaque tiles or fills drawn after them may be left out, but the
+    // screen shows what drawing every shape in order shows.
+    Sprite wideSky = Sky();
+    wideSky.shapes.insert(wideSky.shapes.begin(), Box({-10, -6}, {10, 6}, {0.3f, 0.3f, 0.5f, 1}));
+    const Sprite& sky = Registered("cache_test_sky", wideSky);
+    const Sprite& hills = Registered("cache_test_layer", Hills());
+    using DrawSprite = std::function<void(const Sprite&, Vec2)>;
+    const Color ground{0.15f, 0.2f, 0.1f, 1}, lip{0.4f, 0.6f, 0.3f, 1}, veil{0.9f, 0.9f, 1, 0.4f};
+    struct Case {
+        const char* label;
+        std::function<void(const DrawSprite&)> draw;
+    };
+    const Case cases[] = {
+        {"ground over two layers, rows of it over one another",
+         [&](const DrawSprite& sprite) {
+             sprite(sky, {160, 100});
+             sprite(hills, {40, 110});
+             sprite(hills, {280, 110});
+             r->FillRect({30, 150}, {290, 170}, ground);
+             r->FillRect({30, 170}, {290, 200}, ground);
+             r->FillRect({30, 150}, {290, 154}, lip);  // over the ground, in its own colour
+             r->FillRect({100, 40}, {220, 190}, veil);  // see-through, over it all
+         }},
+        {"ground between pixels and over the screen's edges",
+         [&](const DrawSprite& sprite) {
+             sprite(sky, {160, 100});
+             sprite(hills, {160, 110});
+             r->FillRect({30.6f, 150.3f}, {290.2f, 260}, ground);
+             r->FillRect({-5.5f, 120.7f}, {100.4f, 180.2f}, lip);
+         }},
+        {"fills heaped over one another, their edges a pixel or two apart",
+         [&](const DrawSprite& sprite) {
+             sprite(sky, {160, 100});
+             sprite(hills, {160, 110});
+             unsigned seed = 7;
+             auto next = [&](int n) {
+                 seed = seed * 1103515245u + 12345u;
+                 return static_cast<float>((seed >> 16) % static_cast<unsigned>(n));
+             };
+             for (int i = 0; i < 60; ++i) {
+                 Vec2 mn{next(kW) - 20, next(kH) - 20};
+                 Color c{next(8) / 8, next(8) / 8, next(8) / 8, 1};
+                 r->FillRect(mn, mn + Vec2{2 + next(60), 1 + next(40)}, c);
+             }
+         }},
+        {"fills side by side, of other heights",
+         [&](const DrawSprite& sprite) {
+             sprite(sky, {160, 100});
+             r->FillRect({40, 130}, {100, 140}, ground);
+             r->FillRect({100, 130}, {160, 170}, lip);
+             r->FillRect({200, 100}, {260, 110}, ground);
+             r->FillRect({200, 111}, {260, 130}, lip);  // a row apart
+         }},
+        {"a layer over the ground shows it where it is open",
+         [&](const DrawSprite& sprite) {
+             sprite(sky, {160, 100});
+             r->FillRect({0, 40}, {kW, 120}, ground);
+             sprite(hills, {160, 100});
+             r->FillRect({20, 20}, {60, 60}, lip);
+         }},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.label);
+        r = std::make_unique<SdlRenderer>(sdl, GetParam() ? surface : nullptr);
+        Pixels want = Frame([&] { c.draw([&](const Sprite& s, Vec2 at) { r->Renderer::DrawSprite(s, Place(at), Color::White(), false); }); });
+        Pixels got;
+        for (int i = 0; i < 3; ++i) {
+            // Whatever was on the screen before: nothing left out may show through.
+            SDL_FillRect(surface, nullptr, SDL_MapRGB(surface->format, 255, 0, 255));
+            got = Frame([&] { c.draw([&](const Sprite& s, Vec2 at) { r->DrawSprite(s, Place(at), Color::White(), false); }); });
+        }
+        ASSERT_GT(r->cachedTiles(), 0u);
+        // The rims of see-through shapes may take a pixel more or less.
+        EXPECT_LE(Differing(want, got), 16);
+        // The sky under the ground was left out where the game draws the screen itself.
+        if (GetParam()) EXPECT_GT(r->hiddenPixels(), 0);
+    }
+}
+
 TEST_P(DrawCache, TilesNoLongerDrawnAreLetGo) {
     const Sprite& s = Registered("cache_test_layer", Sky());
     Settled(s, Place({160, 100}));

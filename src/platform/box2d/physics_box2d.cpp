@@ -473,59 +473,173 @@ void PhysicsWorld::DeliverEndsOf(const Collider2D* gone) {
 }
 
 namespace {
-class OverlapCollector : public b2QueryCallback {
+// The circle's neighbours, found as Box2D's own AABB query finds them: the broad phase's
+// proxies whose boxes meet the circle's box, in the tree's order. Box2D hands a query
+// only the fixture of each proxy, so a merged ground outline (one fixture, hundreds of
+// edges, a proxy each) was searched edge by edge again for every one of its proxies
+// that came up. Here each proxy keeps its edge: the outline is tested only at the
+// edges that came up, once, where its first proxy came. An edge whose own box meets
+// the circle's box has a proxy that comes up, so the colliders found, and their order,
+// are those of the search of every edge.
+class OverlapQuery {
 public:
-    b2CircleShape circle;
-    b2Transform xf;
-    LayerMask mask;
-    bool firstOnly = false;
-    b2AABB box;
-    std::vector<Collider2D*> found;
-    bool ReportFixture(b2Fixture* f) override {
-        Collider2D* c = ColliderOf(f);
-        if (!c || !c->isActiveAndEnabled()) return true;
-        if (!(mask & (1u << c->gameObject().layer))) return true;
-        const b2Shape* shape = f->GetShape();
-        const b2Transform& bxf = f->GetBody()->GetTransform();
-        for (int i = 0; i < shape->GetChildCount(); ++i) {
-            // A merged ground outline has hundreds of edges: test only those near the circle.
-            if (shape->GetChildCount() > 1) {
-                b2AABB child;
-                shape->ComputeAABB(&child, bxf, i);
-                if (!b2TestOverlap(child, box)) continue;
-            }
-            if (b2TestOverlap(&circle, 0, shape, i, xf, bxf)) {
-                if (std::find(found.begin(), found.end(), c) == found.end()) found.push_back(c);
-                return !firstOnly;
-            }
-        }
+    OverlapQuery(const b2BroadPhase& broadPhase, Vec2 centre, float radius, LayerMask mask)
+        : broadPhase_(broadPhase), mask_(mask) {
+        circle_.m_radius = std::max(radius, 0.0001f);
+        xf_.Set(B(centre), 0);
+        box_.lowerBound = B(centre - Vec2{radius, radius});
+        box_.upperBound = B(centre + Vec2{radius, radius});
+    }
+    // Called by the broad phase for each proxy whose box meets the query's.
+    bool QueryCallback(int32 proxyId) {
+        auto* proxy = static_cast<const b2FixtureProxy*>(broadPhase_.GetUserData(proxyId));
+        reports_.push_back({proxy->fixture, proxy->childIndex});
         return true;
     }
+    void Run(std::vector<Collider2D*>& found) {
+        reports_.clear();
+        broadPhase_.Query(this, box_);
+        for (size_t i = 0; i < reports_.size(); ++i) {
+            b2Fixture* f = reports_[i].fixture;
+            if (!f) continue;  // a later proxy of a fixture already tested
+            Collider2D* c = ColliderOf(f);
+            bool hit = false;
+            if (c && c->isActiveAndEnabled() && (mask_ & (1u << c->gameObject().layer))) {
+                const b2Shape* shape = f->GetShape();
+                const b2Transform& bxf = f->GetBody()->GetTransform();
+                bool many = shape->GetChildCount() > 1;
+                for (size_t j = i; j < reports_.size() && !hit; ++j) {
+                    if (reports_[j].fixture != f) continue;
+                    int32 child = reports_[j].child;
+                    // Test only the edges of an outline whose own box meets the circle's.
+                    if (many) {
+                        b2AABB childBox;
+                        shape->ComputeAABB(&childBox, bxf, child);
+                        if (!b2TestOverlap(childBox, box_)) continue;
+                    }
+                    hit = b2TestOverlap(&circle_, 0, shape, child, xf_, bxf);
+                }
+            }
+            for (size_t j = i + 1; j < reports_.size(); ++j)
+                if (reports_[j].fixture == f) reports_[j].fixture = nullptr;
+            if (hit && std::find(found.begin(), found.end(), c) == found.end()) found.push_back(c);
+        }
+    }
+
+private:
+    struct Report {
+        b2Fixture* fixture;
+        int32 child;
+    };
+    const b2BroadPhase& broadPhase_;
+    LayerMask mask_;
+    b2CircleShape circle_;
+    b2Transform xf_;
+    b2AABB box_;
+    // Kept from query to query: a step of many probes allocates nothing.
+    static inline std::vector<Report> reports_;
 };
 
 }  // namespace
 
-std::vector<Collider2D*> PhysicsWorld::OverlapCircleAll(Vec2 centre, float radius, LayerMask mask) const {
-    OverlapCollector q;
-    q.circle.m_radius = std::max(radius, 0.0001f);
-    q.xf.Set(B(centre), 0);
-    q.mask = mask;
+namespace {
+// A fixture's broad-phase proxies, which Box2D keeps to itself: reached through a
+// pointer to the member, as a derived class may name it.
+struct ProxiesOf : b2Fixture {
+    static constexpr b2FixtureProxy* b2Fixture::*kProxies = &ProxiesOf::m_proxies;
+    static constexpr int32 b2Fixture::*kCount = &ProxiesOf::m_proxyCount;
+};
+}  // namespace
+
+// The same answer as OverlapQuery's, found through the query index: only the cells of
+// the ground near the circle and the fixtures on bodies of the mask's layers, rather
+// than Box2D's one tree, where the long edges of merged ground widen every node near
+// them. A proxy counts where Box2D's query would report it: where its own box in the
+// broad phase meets the circle's. Returns false, having found nothing, when two of the
+// colliders found belong to one object: their order is the tree's, which only the
+// tree's own query gives.
+bool PhysicsWorld::OverlapByIndex(Vec2 centre, float radius, LayerMask mask, std::vector<Collider2D*>& found) const {
+    const b2BroadPhase& broadPhase = world_->GetContactManager().m_broadPhase;
+    b2CircleShape circle;
+    circle.m_radius = std::max(radius, 0.0001f);
+    b2Transform xf;
+    xf.Set(B(centre), 0);
     b2AABB box;
     box.lowerBound = B(centre - Vec2{radius, radius});
     box.upperBound = B(centre + Vec2{radius, radius});
-    q.box = box;
-    world_->QueryAABB(&q, box);
+    auto seen = [&](Collider2D* c) { return std::find(found.begin(), found.end(), c) != found.end(); };
+    // One child of a fixture, as OverlapQuery tests each reported one.
+    auto test = [&](b2Fixture* f, int32 child) {
+        if (child >= f->*ProxiesOf::kCount) return;  // not in the broad phase (a body switched off)
+        if (!b2TestOverlap(broadPhase.GetFatAABB((f->*ProxiesOf::kProxies)[child].proxyId), box)) return;
+        Collider2D* c = ColliderOf(f);
+        if (!c || !c->isActiveAndEnabled() || !(mask & (1u << c->gameObject().layer)) || seen(c)) return;
+        const b2Shape* shape = f->GetShape();
+        const b2Transform& bxf = f->GetBody()->GetTransform();
+        if (shape->GetChildCount() > 1) {
+            b2AABB childBox;
+            shape->ComputeAABB(&childBox, bxf, child);
+            if (!b2TestOverlap(childBox, box)) return;
+        }
+        if (b2TestOverlap(&circle, 0, shape, child, xf, bxf)) found.push_back(c);
+    };
+    for (LayerMask left = mask; left; left &= left - 1) {
+        QueryIndex::Layer& l = index_->layer(__builtin_ctz(left));
+        if (l.fixed) {
+            QueryIndex::Grid& g = *l.fixed;
+            if (g.stale) g.Build();
+            // The grid's boxes carry the broad phase's margin: a proxy whose box meets the
+            // circle's sits in one of the cells the circle's box covers.
+            b2Vec2 r(b2_aabbExtension, b2_aabbExtension);
+            int cx0 = std::max(g.x0, QueryIndex::Grid::CellOf(box.lowerBound.x - r.x));
+            int cx1 = std::min(g.x0 + g.w - 1, QueryIndex::Grid::CellOf(box.upperBound.x + r.x));
+            int cy0 = std::max(g.y0, QueryIndex::Grid::CellOf(box.lowerBound.y - r.y));
+            int cy1 = std::min(g.y0 + g.h - 1, QueryIndex::Grid::CellOf(box.upperBound.y + r.y));
+            for (int cy = cy0; cy <= cy1; ++cy)
+                for (int cx = cx0; cx <= cx1; ++cx) {
+                    size_t cell = static_cast<size_t>((cy - g.y0) * g.w + (cx - g.x0));
+                    for (uint32_t k = g.start[cell], end = g.start[cell + 1]; k < end; ++k) test(g.entries[k].fixture, g.entries[k].index);
+                }
+            for (const QueryIndex::Child& c : g.wide) test(c.fixture, c.index);
+        }
+        for (b2Fixture* f : l.onBodies)
+            for (int32 i = 0, n = f->GetShape()->GetChildCount(); i < n; ++i) test(f, i);
+    }
+    for (size_t i = 0; i < found.size(); ++i)
+        for (size_t j = i + 1; j < found.size(); ++j)
+            if (&found[i]->gameObject() == &found[j]->gameObject()) {
+                found.clear();
+                return false;
+            }
+    return true;
+}
+
+void PhysicsWorld::Overlap(Vec2 centre, float radius, LayerMask mask, std::vector<Collider2D*>& found) const {
+    found.clear();
+    if (!OverlapByIndex(centre, radius, mask, found))
+        OverlapQuery(world_->GetContactManager().m_broadPhase, centre, radius, mask).Run(found);
+}
+
+std::vector<Collider2D*> PhysicsWorld::OverlapCircleAll(Vec2 centre, float radius, LayerMask mask) const {
+    std::vector<Collider2D*> found;
+    Overlap(centre, radius, mask, found);
     // Query order follows the broad phase; sort by creation so results are the same
     // from run to run.
-    std::stable_sort(q.found.begin(), q.found.end(), [](Collider2D* a, Collider2D* b) {
+    std::stable_sort(found.begin(), found.end(), [](Collider2D* a, Collider2D* b) {
         return a->gameObject().id() < b->gameObject().id();
     });
-    return q.found;
+    return found;
 }
 
 Collider2D* PhysicsWorld::OverlapCircle(Vec2 centre, float radius, LayerMask mask) const {
-    auto all = OverlapCircleAll(centre, radius, mask);
-    return all.empty() ? nullptr : all.front();
+    // The first of OverlapCircleAll's answer: the earliest made, and of one object's
+    // colliders the first found.
+    static std::vector<Collider2D*> found;
+    Overlap(centre, radius, mask, found);
+    Collider2D* first = nullptr;
+    for (Collider2D* c : found)
+        if (!first || c->gameObject().id() < first->gameObject().id()) first = c;
+    return first;
 }
 
 namespace {

@@ -14,6 +14,13 @@
 namespace vb {
 
 namespace {
+inline void Fill(uint32_t* d, int n, uint32_t v) {
+    // The C library's fill of wide characters is the fastest store of one 32-bit value
+    // the machine has.
+    if constexpr (sizeof(wchar_t) == sizeof(uint32_t)) wmemset(reinterpret_cast<wchar_t*>(d), static_cast<wchar_t>(v), n);
+    else std::fill_n(d, n, v);
+}
+
 inline uint32_t Over(uint32_t s, uint32_t d) {
     uint32_t a = s >> 24;
     if (a == 255) return s;
@@ -81,23 +88,34 @@ namespace {
 #define VB_BLEND_AVX2 1
 // Eight pixels at a time where the processor has the wider registers; the same sums as
 // the four-pixel form, to the last bit.
-__attribute__((target("avx2"))) int BlendColourAvx2(uint32_t src, uint32_t* d, int n) {
+// The last few pixels of a run go through the same sums under a mask, which costs
+// less than the four-pixel and one-pixel forms for the few: runs of the interface's
+// pictures are a few dozen pixels long, and there are thousands a frame.
+__attribute__((target("avx2"), always_inline)) inline __m256i BlendEight(__m256i dv, __m256i s16, __m256i k16) {
     const __m256i zero = _mm256_setzero_si256();
     const __m256i half = _mm256_set1_epi16(128);
-    const __m256i s16 = _mm256_unpacklo_epi8(_mm256_set1_epi32(static_cast<int>(src)), zero);
+    // Unpacking and packing work within each half of the register, so the pixels come
+    // back in their places.
+    __m256i lo = _mm256_add_epi16(_mm256_mullo_epi16(_mm256_unpacklo_epi8(dv, zero), k16), half);
+    __m256i hi = _mm256_add_epi16(_mm256_mullo_epi16(_mm256_unpackhi_epi8(dv, zero), k16), half);
+    lo = _mm256_add_epi16(_mm256_srli_epi16(_mm256_add_epi16(lo, _mm256_srli_epi16(lo, 8)), 8), s16);
+    hi = _mm256_add_epi16(_mm256_srli_epi16(_mm256_add_epi16(hi, _mm256_srli_epi16(hi, 8)), 8), s16);
+    return _mm256_packus_epi16(lo, hi);
+}
+
+__attribute__((target("avx2"))) void BlendColourAvx2(uint32_t src, uint32_t* d, int n) {
+    const __m256i s16 = _mm256_unpacklo_epi8(_mm256_set1_epi32(static_cast<int>(src)), _mm256_setzero_si256());
     const __m256i k16 = _mm256_set1_epi16(static_cast<short>(255 - (src >> 24)));
     int x = 0;
     for (; x + 8 <= n; x += 8) {
         __m256i dv = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(d + x));
-        // Unpacking and packing work within each half of the register, so the pixels
-        // come back in their places.
-        __m256i lo = _mm256_add_epi16(_mm256_mullo_epi16(_mm256_unpacklo_epi8(dv, zero), k16), half);
-        __m256i hi = _mm256_add_epi16(_mm256_mullo_epi16(_mm256_unpackhi_epi8(dv, zero), k16), half);
-        lo = _mm256_add_epi16(_mm256_srli_epi16(_mm256_add_epi16(lo, _mm256_srli_epi16(lo, 8)), 8), s16);
-        hi = _mm256_add_epi16(_mm256_srli_epi16(_mm256_add_epi16(hi, _mm256_srli_epi16(hi, 8)), 8), s16);
-        _mm256_storeu_si256(reinterpret_cast<__m256i*>(d + x), _mm256_packus_epi16(lo, hi));
+        _mm256_storeu_si256(reinterpret_cast<__m256i*>(d + x), BlendEight(dv, s16, k16));
     }
-    return x;
+    if (x < n) {
+        const __m256i mask = _mm256_cmpgt_epi32(_mm256_set1_epi32(n - x), _mm256_setr_epi32(0, 1, 2, 3, 4, 5, 6, 7));
+        __m256i dv = _mm256_maskload_epi32(reinterpret_cast<const int*>(d + x), mask);
+        _mm256_maskstore_epi32(reinterpret_cast<int*>(d + x), mask, BlendEight(dv, s16, k16));
+    }
 }
 const bool kHasAvx2 = __builtin_cpu_supports("avx2");
 #endif
@@ -107,16 +125,10 @@ const bool kHasAvx2 = __builtin_cpu_supports("avx2");
 void BlendPremultipliedColour(uint32_t src, uint32_t* d, int n) {
     uint32_t a = src >> 24;
     if (a == 0 || n <= 0) return;
-    if (a == 255) {
-        // The C library's fill of wide characters is the fastest store of one 32-bit
-        // value the machine has.
-        if constexpr (sizeof(wchar_t) == sizeof(uint32_t)) wmemset(reinterpret_cast<wchar_t*>(d), static_cast<wchar_t>(src), n);
-        else std::fill_n(d, n, src);
-        return;
-    }
+    if (a == 255) return Fill(d, n, src);
     int x = 0;
 #if defined(VB_BLEND_AVX2)
-    if (kHasAvx2 && n >= 8) x = BlendColourAvx2(src, d, n);
+    if (kHasAvx2) return BlendColourAvx2(src, d, n);
 #endif
 #if defined(__SSE2__)
     const __m128i zero = _mm_setzero_si128();
@@ -175,8 +187,12 @@ void RunPicture::Draw(int sx, int sy, int w, int h, uint32_t* dst, int dstPitch)
         int x = 0;  // of the picture, at the run's start
         for (; run != last && x + static_cast<int>(run->length) <= sx; ++run) x += run->length;
         for (; run != last && x < sx + w; x += run->length, ++run) {
+            // Clear runs are most of a layer's sky; they cost no call.
+            uint32_t a = run->colour >> 24;
+            if (a == 0) continue;
             int from = std::max(x, sx), to = std::min(x + static_cast<int>(run->length), sx + w);
-            BlendPremultipliedColour(run->colour, d + (from - sx), to - from);
+            if (a == 255) Fill(d + (from - sx), to - from, run->colour);
+            else BlendPremultipliedColour(run->colour, d + (from - sx), to - from);
         }
     }
 }

@@ -91,9 +91,15 @@ int SdlRenderer::height() const {
 
 void SdlRenderer::Clear(Color c) {
     batch_.Discard();
+    tiles_.Discard();
     // Held back: when the first thing drawn after it is a layer whose opaque tiles
     // cover the screen (the sky), the software renderer would write every pixel twice.
     pendingClear_ = ToSdl(c);
+}
+
+void SdlRenderer::Settle() {
+    tiles_.Settle();
+    ClearIfPending();
 }
 
 void SdlRenderer::ClearIfPending() {
@@ -104,6 +110,7 @@ void SdlRenderer::ClearIfPending() {
 }
 
 void SdlRenderer::Flush() {
+    tiles_.Settle();
     ClearIfPending();
     batch_.Flush();
 }
@@ -111,36 +118,46 @@ void SdlRenderer::Flush() {
 void SdlRenderer::FillPolygon(const Vec2* pts, int n, Color c) {
     if (inLayer_) return recording_.FillPolygon(pts, n, c);
     if (c.a <= 0) return;
-    ClearIfPending();
+    Settle();
     batch_.FillPolygon(pts, n, ToSdl(c));
 }
 
 void SdlRenderer::FillCircle(Vec2 centre, float radius, Color c) {
     if (inLayer_) return recording_.FillCircle(centre, radius, c);
     if (c.a <= 0) return;
-    ClearIfPending();
+    Settle();
     batch_.FillCircle(centre, radius, ToSdl(c));
 }
 
 void SdlRenderer::Line(Vec2 a, Vec2 b, float width, Color c) {
     if (inLayer_) return recording_.Line(a, b, width, c);
     if (c.a <= 0) return;
-    ClearIfPending();
+    Settle();
     batch_.Line(a, b, width, ToSdl(c));
 }
 
 void SdlRenderer::FillRect(Vec2 mn, Vec2 mx, Color c) {
     if (inLayer_) return recording_.FillRect(mn, mx, c);
     if (c.a <= 0 || mx.x <= mn.x || mx.y <= mn.y) return;
-    ClearIfPending();
-    batch_.FillRect(SDL_FRect{mn.x, mn.y, mx.x - mn.x, mx.y - mn.y}, ToSdl(c));
+    SDL_Color s = ToSdl(c);
+    if (s.a == 255 && tiles_.queued()) {
+        // The pixels SDL's own fill takes: corner and size cut toward zero, at least one.
+        auto px = [](float v) { return static_cast<int>(std::clamp(v, -1e6f, 1e6f)); };
+        SDL_Rect r{px(mn.x), px(mn.y), std::max(px(mx.x - mn.x), 1), std::max(px(mx.y - mn.y), 1)};
+        if (tiles_.QueueFill(r, (Uint32{s.r} << 16) | (Uint32{s.g} << 8) | s.b)) return;
+    }
+    Settle();
+    batch_.FillRect(SDL_FRect{mn.x, mn.y, mx.x - mn.x, mx.y - mn.y}, s);
 }
 
 void SdlRenderer::DrawSprite(const Sprite& s, const Affine2& toScreen, Color tint, bool flat) {
     if (inLayer_) return recording_.DrawSprite(s, toScreen, tint, flat);
+    // The copies may wait behind others (SpriteTiles::Settle); only what is not theirs
+    // to order goes in first.
     auto beforeCopies = [&](bool coversScreen) {
         if (coversScreen) pendingClear_.reset();
-        Flush();
+        ClearIfPending();
+        batch_.Flush();
     };
     if (!tiles_.Draw(s, toScreen, tint, flat, beforeCopies)) Renderer::DrawSprite(s, toScreen, tint, flat);
 }
@@ -361,8 +378,7 @@ SDL_Surface* SdlRenderer::ScreenPixels() {
 
 void SdlRenderer::ShowPicture(Layer& l) {
     if (l.rect.w <= 0 || l.rect.h <= 0) return;
-    ClearIfPending();
-    batch_.Flush();
+    Flush();
     int W = width(), H = height();
     SDL_Rect screen{0, 0, W, H}, visible;
     if (!SDL_IntersectRect(&l.rect, &screen, &visible)) return;

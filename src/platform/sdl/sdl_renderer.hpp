@@ -58,6 +58,9 @@ public:
     // Cached text textures and sprite tiles, for the benchmarks and tests of the caches.
     size_t cachedTexts() const { return texts_.size(); }
     size_t cachedTiles() const { return tiles_.tiles(); }
+    // Pixels of the last frame's tile copies and fills left out under opaque ones drawn
+    // over them.
+    long hiddenPixels() const { return tiles_.hiddenPixels(); }
     // Layers shown from their pictures in the last frame, and pictures made so far.
     int layersFromPictures() const { return shownFromPictures_; }
     long picturesMade() const { return picturesMade_; }
@@ -118,6 +121,9 @@ private:
     TTF_Font* Font(int px);
     const TextEntry* TextLine(std::string_view line, int px);
     void Evict();
+    // Before anything is drawn on the screen but the tiles' copies: the copies waiting
+    // for what may cover them go in, and a clear held back.
+    void Settle();
     void ClearIfPending();
 };
 

@@ -23,6 +23,7 @@ constexpr float kMaxPicture = 1 << 15;
 constexpr int kMinShareOfScreen = 8;  // one eighth
 // Frames a tile or a picture stays kept without being drawn.
 constexpr uint64_t kStaleFrames = 300;
+constexpr uint64_t kStaleLookEvery = 30;
 // Kept tiles stay under this many screens' worth; beyond it the least recently drawn go.
 constexpr int kScreensKept = 6;
 constexpr size_t kSpareTextures = 64;
@@ -169,9 +170,8 @@ bool SpriteTiles::Draw(const Sprite& s, const Affine2& m, Color tint, bool flat,
             t.lastUsed = frame_;
             covers = covers && t.opaque;
         }
+    if (!direct || direct != queuedOn_) Settle();
     beforeCopies(covers);
-    // What SDL has queued lands before the tiles go in.
-    if (direct) SDL_RenderFlush(screen_);
     SDL_Rect screen{0, 0, W, H};
     for (int row = r0; row <= r1; ++row)
         for (int col = c0; col <= c1; ++col) {
@@ -182,23 +182,122 @@ bool SpriteTiles::Draw(const Sprite& s, const Affine2& m, Color tint, bool flat,
                 SDL_RenderCopy(screen_, t.tex, nullptr, &dst);
                 continue;
             }
-            SDL_Rect vis;
-            if (!SDL_IntersectRect(&dst, &screen, &vis)) continue;
-            if (!t.runs.empty()) {
-                auto* at = reinterpret_cast<Uint32*>(static_cast<Uint8*>(direct->pixels) + static_cast<size_t>(vis.y) * direct->pitch) + vis.x;
-                t.runs.Draw(vis.x - dst.x, vis.y - dst.y, vis.w, vis.h, at, direct->pitch);
-                continue;
-            }
-            const Uint32* src = t.pixels.data() + (vis.y - dst.y) * kT + (vis.x - dst.x);
-            auto* out = reinterpret_cast<Uint32*>(static_cast<Uint8*>(direct->pixels) + static_cast<size_t>(vis.y) * direct->pitch) + vis.x;
-            if (t.opaque) {
-                for (int y = 0; y < vis.h; ++y)
-                    std::copy_n(src + y * kT, vis.w, reinterpret_cast<Uint32*>(reinterpret_cast<Uint8*>(out) + static_cast<size_t>(y) * direct->pitch));
-            } else {
-                BlendPremultiplied(src, kT * 4, out, direct->pitch, vis.w, vis.h);
-            }
+            Queued q{&t, dst, {}, {}, 0};
+            if (!SDL_IntersectRect(&dst, &screen, &q.visible)) continue;
+            SDL_Rect band{dst.x, dst.y + t.opaqueFrom, kT, kT - t.opaqueFrom};
+            if (!SDL_IntersectRect(&band, &q.visible, &q.cover)) q.cover = {};
+            queue_.push_back(q);
         }
+    if (direct) queuedOn_ = direct;
     return true;
+}
+
+bool SpriteTiles::QueueFill(const SDL_Rect& r, Uint32 rgb) {
+    if (queue_.empty()) return false;
+    SDL_Rect screen{0, 0, queuedOn_->w, queuedOn_->h};
+    Queued q{nullptr, r, {}, {}, 0xff000000u | rgb};
+    if (SDL_IntersectRect(&r, &screen, &q.visible)) {
+        q.cover = q.visible;
+        queue_.push_back(q);
+    }
+    return true;
+}
+
+namespace {
+
+bool Overlap(const SDL_Rect& a, const SDL_Rect& b) {
+    return a.x < b.x + b.w && b.x < a.x + a.w && a.y < b.y + b.h && b.y < a.y + a.h;
+}
+
+// `r` without `o` (which overlaps it), in up to four pieces.
+void Cut(const SDL_Rect& r, const SDL_Rect& o, std::vector<SDL_Rect>& out) {
+    int top = std::max(r.y, o.y), bottom = std::min(r.y + r.h, o.y + o.h);
+    if (top > r.y) out.push_back({r.x, r.y, r.w, top - r.y});
+    if (bottom < r.y + r.h) out.push_back({r.x, bottom, r.w, r.y + r.h - bottom});
+    if (o.x > r.x) out.push_back({r.x, top, o.x - r.x, bottom - top});
+    if (o.x + o.w < r.x + r.w) out.push_back({o.x + o.w, top, r.x + r.w - (o.x + o.w), bottom - top});
+}
+
+// Adds `c` to what covers, joined to the last cover where the two make one rectangle
+// (neighbouring tiles of a row, rows of ground one above the other).
+void AddCover(std::vector<SDL_Rect>& covers, const SDL_Rect& c) {
+    if (c.w <= 0 || c.h <= 0) return;
+    if (!covers.empty()) {
+        SDL_Rect& l = covers.back();
+        if (l.y == c.y && l.h == c.h && c.x <= l.x + l.w && l.x <= c.x + c.w) {
+            int x0 = std::min(l.x, c.x), x1 = std::max(l.x + l.w, c.x + c.w);
+            l.x = x0;
+            l.w = x1 - x0;
+            return;
+        }
+        if (l.x == c.x && l.w == c.w && c.y <= l.y + l.h && l.y <= c.y + c.h) {
+            int y0 = std::min(l.y, c.y), y1 = std::max(l.y + l.h, c.y + c.h);
+            l.y = y0;
+            l.h = y1 - y0;
+            return;
+        }
+    }
+    covers.push_back(c);
+}
+
+}  // namespace
+
+void SpriteTiles::Settle() {
+    if (queue_.empty()) return;
+    // What SDL has queued lands before the copies go in.
+    SDL_RenderFlush(screen_);
+    // From the last drawn to the first: each keeps the pieces of it nothing after it
+    // covers, then covers what it paints opaque for those before it.
+    covers_.clear();
+    pieces_.clear();
+    std::vector<std::pair<size_t, size_t>> ranges(queue_.size());
+    for (size_t i = queue_.size(); i-- > 0;) {
+        const Queued& q = queue_[i];
+        size_t first = pieces_.size();
+        pieces_.push_back(q.visible);
+        for (const SDL_Rect& c : covers_) {
+            if (!Overlap(q.visible, c)) continue;
+            split_.clear();
+            for (size_t k = first; k < pieces_.size(); ++k) {
+                if (Overlap(pieces_[k], c)) Cut(pieces_[k], c, split_);
+                else split_.push_back(pieces_[k]);
+            }
+            pieces_.resize(first);
+            pieces_.insert(pieces_.end(), split_.begin(), split_.end());
+            if (pieces_.size() == first) break;
+        }
+        long shown = 0;
+        for (size_t k = first; k < pieces_.size(); ++k) shown += static_cast<long>(pieces_[k].w) * pieces_[k].h;
+        hidden_ += static_cast<long>(q.visible.w) * q.visible.h - shown;
+        ranges[i] = {first, pieces_.size()};
+        AddCover(covers_, q.cover);
+    }
+    for (size_t i = 0; i < queue_.size(); ++i)
+        for (size_t k = ranges[i].first; k < ranges[i].second; ++k) DrawPiece(queue_[i], pieces_[k]);
+    queue_.clear();
+}
+
+void SpriteTiles::DrawPiece(const Queued& q, const SDL_Rect& piece) {
+    SDL_Surface* s = queuedOn_;
+    auto* out = reinterpret_cast<Uint32*>(static_cast<Uint8*>(s->pixels) + static_cast<size_t>(piece.y) * s->pitch) + piece.x;
+    if (!q.tile) {
+        for (int y = 0; y < piece.h; ++y)
+            BlendPremultipliedColour(q.fill, reinterpret_cast<Uint32*>(reinterpret_cast<Uint8*>(out) + static_cast<size_t>(y) * s->pitch), piece.w);
+        return;
+    }
+    const Tile& t = *q.tile;
+    int sx = piece.x - q.dst.x, sy = piece.y - q.dst.y;
+    if (!t.runs.empty()) {
+        t.runs.Draw(sx, sy, piece.w, piece.h, out, s->pitch);
+        return;
+    }
+    const Uint32* src = t.pixels.data() + sy * kT + sx;
+    if (t.opaque) {
+        for (int y = 0; y < piece.h; ++y)
+            std::copy_n(src + y * kT, piece.w, reinterpret_cast<Uint32*>(reinterpret_cast<Uint8*>(out) + static_cast<size_t>(y) * s->pitch));
+    } else {
+        BlendPremultiplied(src, kT * 4, out, s->pitch, piece.w, piece.h);
+    }
 }
 
 void SpriteTiles::MakeTile(Tile& t, const Sprite& s, const Picture& p, int col, int row, Color tint, bool flat, bool asPixels) {
@@ -228,6 +327,7 @@ void SpriteTiles::MakeTile(Tile& t, const Sprite& s, const Picture& p, int col, 
     // blending over a clear surface leaves it. That is how the game blends tiles in;
     // SDL blends straight colour, so for a texture it is divided out again.
     bool empty = true, opaque = true;
+    int opaqueFrom = 0;
     for (int y = 0; y < kT; ++y) {
         Uint32* row = RowOf(paint_, y);
         const Uint32* covered = blended ? RowOf(mask_, y) : nullptr;
@@ -239,6 +339,7 @@ void SpriteTiles::MakeTile(Tile& t, const Sprite& s, const Picture& p, int col, 
                 continue;
             }
             opaque = false;
+            opaqueFrom = y + 1;
             if (a == 0) {
                 row[x] = 0;
                 continue;
@@ -251,6 +352,7 @@ void SpriteTiles::MakeTile(Tile& t, const Sprite& s, const Picture& p, int col, 
     }
     if (empty) return;
     t.opaque = opaque;
+    t.opaqueFrom = opaqueFrom;
     if (asPixels) {
         ++tileCount_;
         if (t.runs.Encode(static_cast<const Uint32*>(paint_->pixels), paint_->pitch, kT, kT, kMaxRuns)) return;
@@ -309,6 +411,7 @@ void SpriteTiles::Release(Tile& t) {
         std::vector<Uint32>().swap(t.pixels);
         --tileCount_;
         t.opaque = false;
+        t.opaqueFrom = kT;
         return;
     }
     if (!t.tex) return;
@@ -320,12 +423,17 @@ void SpriteTiles::Release(Tile& t) {
 }
 
 void SpriteTiles::EndFrame() {
+    Settle();
+    hiddenShown_ = hidden_;
+    hidden_ = 0;
     ++frame_;
     Evict();
 }
 
 void SpriteTiles::Evict() {
-    for (auto it = pictures_.begin(); it != pictures_.end();) {
+    // Staleness is counted in hundreds of frames: a look every few dozen is enough, and
+    // walking every tile kept each frame cost more than copying some of them.
+    for (auto it = frame_ % kStaleLookEvery ? pictures_.end() : pictures_.begin(); it != pictures_.end();) {
         Picture& p = it->second;
         for (auto t = p.tiles.begin(); t != p.tiles.end();) {
             if (frame_ - t->second.lastUsed > kStaleFrames) {

@@ -6,6 +6,12 @@
 // sprites of the library placed without rotation at a scale held since the last frame,
 // so a zoom or a spin falls back to drawing shape by shape. Only the software renderer
 // keeps tiles.
+//
+// Where the game writes the screen's pixels itself, copies wait in a queue, with the
+// opaque fills drawn after them (the ground), until anything else is drawn: then each
+// goes in but for what a later one of them hides under opaque pixels. The backdrop's
+// layers and the ground stack up four deep at the foot of the screen, and only the top
+// one shows.
 #include <cstdint>
 #include <functional>
 #include <map>
@@ -39,10 +45,21 @@ public:
     // whether the copies to come cover the whole screen with opaque pixels.
     bool Draw(const Sprite& s, const Affine2& toScreen, Color tint, bool flat,
               const std::function<void(bool coversScreen)>& beforeCopies);
+    // An opaque fill of screen pixels `r` in `rgb` joins the queue when copies wait in
+    // it; false leaves it to the caller, with nothing queued.
+    bool QueueFill(const SDL_Rect& r, Uint32 rgb);
+    // Draws what waits in the queue. Whoever draws on the screen otherwise, or reads
+    // it, calls this first.
+    void Settle();
+    // Forgets the queue, for a clear that paints over it anyway.
+    void Discard() { queue_.clear(); }
+    bool queued() const { return !queue_.empty(); }
     // Once a frame: pictures and tiles not drawn for a while are let go.
     void EndFrame();
 
     size_t tiles() const { return tileCount_; }
+    // Pixels of copies and fills left out in the last frame, under what covered them.
+    long hiddenPixels() const { return hiddenShown_; }
 
 private:
     struct Tile {
@@ -53,6 +70,8 @@ private:
         RunPicture runs;
         std::vector<Uint32> pixels;
         bool opaque = false;
+        // From this row down every pixel is opaque (kTile: no such row).
+        int opaqueFrom = kTile;
         uint64_t lastUsed = 0;
         bool kept() const { return !runs.empty() || !pixels.empty(); }
         bool empty() const { return !tex && !kept(); }
@@ -72,8 +91,20 @@ private:
         bool operator<(const Key& o) const;
     };
 
+    // A tile's copy, or a fill of one colour where `tile` is null, waiting to go onto
+    // `queuedOn_`; `cover` is what it paints opaque.
+    struct Queued {
+        const Tile* tile;
+        SDL_Rect dst, visible, cover;
+        Uint32 fill;
+    };
     SDL_Renderer* screen_;
     std::function<SDL_Surface*()> screenPixels_;
+    std::vector<Queued> queue_;
+    SDL_Surface* queuedOn_ = nullptr;
+    std::vector<SDL_Rect> covers_, pieces_, split_;
+    long hidden_ = 0, hiddenShown_ = 0;
+    void DrawPiece(const Queued& q, const SDL_Rect& piece);
     std::map<Key, Picture> pictures_;
     size_t tileCount_ = 0;
     uint64_t frame_ = 1;
