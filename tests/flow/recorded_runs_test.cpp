@@ -81,6 +81,7 @@ const MapRoutes kMaps[] = {
     {10, "1-10", 90, 10, 1, 105},
     {11, "1-11", 90, 12, 1, 115},
     {12, "1-12", 85, 11, 1, 95},
+    {13, "1-13", 135, 24, 1, 150},
 };
 
 // A map by its place in the play order and its name.
