@@ -593,10 +593,12 @@ SearchResult Search(const HeroReach& reach, const Grid& grid, const Extras& extr
 constexpr float kAheadWeight = 1.5f;
 struct RouteResult {
     bool reached = false, gaveUp = false;
+    long states = 0;
     float seconds = 0, metres = 0;
 };
 
-RouteResult QuickestRoute(const HeroReach& reach, const Grid& grid, const Extras& extras, Vec2 start, const Rect& exit) {
+RouteResult QuickestRoute(const HeroReach& reach, const Grid& grid, const Extras& extras, Vec2 start, const Rect& exit,
+                          long stateLimit) {
     Model model(reach, grid, extras);
     RouteResult res;
     Body b0;
@@ -625,8 +627,9 @@ RouteResult QuickestRoute(const HeroReach& reach, const Grid& grid, const Extras
     while (!open.empty()) {
         Item cur = open.top();
         open.pop();
-        if (++states > kStateLimit) {
+        if (++states > stateLimit) {
             res.gaveUp = true;
+            res.states = states - 1;
             return res;
         }
         for (int dir = -1; dir <= 1; ++dir)
@@ -935,6 +938,9 @@ std::string MapStats::Text() const {
         o.setf(std::ios::fixed);
         o.precision(1);
         o << routeSeconds << " s over " << routeMetres << " m";
+    } else if (routeGaveUpAfter > 0) {
+        // Not a verdict on the map: mapcheck's own search says whether it can be finished.
+        o << "not found (the search gave up after " << routeGaveUpAfter << " states)";
     } else {
         o << "not found";
     }
@@ -945,7 +951,7 @@ std::string MapStats::Text() const {
     return o.str();
 }
 
-MapStats StatsOfScene(const std::string& path, const std::string& label) {
+MapStats StatsOfScene(const std::string& path, const std::string& label, long stateLimit) {
     MapStats st;
     st.map = label;
     MemoryStore store;
@@ -969,8 +975,10 @@ MapStats StatsOfScene(const std::string& path, const std::string& label) {
     if (grid.w > 0 && pc && ExitOf(scene, path, exit)) {
         MapReport ignored;
         Extras extras = ReadExtras(scene, label, ignored);
-        RouteResult r = QuickestRoute(ReadReach(*pc, scene), grid, extras, pc->gameObject().position().xy(), exit);
+        RouteResult r = QuickestRoute(ReadReach(*pc, scene), grid, extras, pc->gameObject().position().xy(), exit,
+                                      stateLimit > 0 ? stateLimit : kStateLimit);
         st.routeFound = r.reached;
+        if (r.gaveUp) st.routeGaveUpAfter = r.states;
         st.routeSeconds = r.seconds;
         st.routeMetres = r.metres;
     }

@@ -52,13 +52,15 @@ struct MapStats {
     std::map<std::string, int> enemies, traps, platforms, breakables;
     int chests = 0, secrets = 0, checkpoints = 0, hearts = 0, quivers = 0, coins = 0, hints = 0;
     bool routeFound = false;
+    long routeGaveUpAfter = 0;  // states searched when the search stopped at its limit, or 0
     float routeSeconds = 0, routeMetres = 0;  // the quickest route found from the start to the exit
     int EnemyCount() const;
     // One block of lines: the map's size and route, then one line a group.
     std::string Text() const;
 };
 
-MapStats StatsOfScene(const std::string& path, const std::string& label);
+// stateLimit bounds the quickest-route search (the checker's own limit unless given).
+MapStats StatsOfScene(const std::string& path, const std::string& label, long stateLimit = 0);
 // The maps of the scene table, and the map files built ahead of it, in play order.
 std::vector<MapStats> StatsOfAllMaps();
 

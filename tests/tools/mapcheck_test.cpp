@@ -112,7 +112,9 @@ TEST(MapCheck, EveryShippedSceneLoadsAndEveryMapCanBeFinished) {
     for (auto& f : r.checked) checked.insert(fs::path(f).filename().string());
     for (auto& e : fs::directory_iterator(fs::path(VB_SOURCE_DIR) / "data/scenes")) {
         std::string name = e.path().filename().string();
-        if (std::regex_match(name, std::regex("[1-3]-[0-9]+\\.tmj"))) EXPECT_TRUE(checked.count(name)) << name << " was not checked";
+        if (std::regex_match(name, std::regex("[1-3]-[0-9]+\\.tmj"))) {
+            EXPECT_TRUE(checked.count(name)) << name << " was not checked";
+        }
     }
 }
 
@@ -362,7 +364,13 @@ TEST(MapCheckStats, CountsByKindAndTimesTheRoute) {
 
     MapStats none = StatsOfScene(Fixture("stats-gap", Gap(26)), "gap");
     EXPECT_FALSE(none.routeFound) << none.Text();
-    EXPECT_NE(none.Text().find("route not found"), std::string::npos) << none.Text();
+    EXPECT_NE(none.Text().find("route not found\n"), std::string::npos) << none.Text();
+
+    // A search stopped by its limit says so: the map is not thereby unfinishable.
+    MapStats stopped = StatsOfScene(Fixture("stats-long", lg), "long", 50);
+    EXPECT_FALSE(stopped.routeFound) << stopped.Text();
+    EXPECT_NE(stopped.Text().find("route not found (the search gave up after 50 states)"), std::string::npos)
+        << stopped.Text();
 
     MapStats broken = StatsOfScene("/nonexistent/map.tmj", "missing");
     EXPECT_FALSE(broken.problem.empty());
