@@ -188,7 +188,12 @@ void touchDmg::OnTriggerStay(Collider2D& other) {
     GameObject& hero = other.gameObject();
     if (hero.tag != "Player") return;
     if (EnemyLife* e = owner_.get(); e && e->dying()) return;
-    PlayerStat* stat = hero.GetComponent<PlayerStat>();
+    PlayerStat* stat = touchedHero_.get() == &hero ? touchedStat_.get() : nullptr;
+    if (!stat) {
+        stat = hero.GetComponent<PlayerStat>();
+        touchedHero_ = &hero;
+        touchedStat_ = stat;
+    }
     if (!stat) stat = PlayerStat::MyInstance();
     if (!stat || stat->damagebreak) return;
     stat->DecreaseHealthTouchDmg(attackDetails.touchDmg);

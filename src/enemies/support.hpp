@@ -12,6 +12,7 @@
 namespace vb {
 
 class EnemyLife;
+class PlayerStat;
 
 // The bar is a small world-space object under the enemy rather than a screen widget:
 // it costs no widget per enemy, is culled with the rest of the world, needs no
@@ -111,6 +112,11 @@ protected:
 
 private:
     Ref<EnemyLife> owner_;
+    // The stat of the hero last touched: a touch lasts many steps, and a search of his
+    // many behaviours at each took most of a step's contacts. An object only gains
+    // behaviours, so the first stat found on him stays the first while he lives.
+    Ref<GameObject> touchedHero_;
+    Ref<PlayerStat> touchedStat_;
 };
 
 class TouchDmgBat : public touchDmg {

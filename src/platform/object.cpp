@@ -52,6 +52,14 @@ Affine2 LocalMatrix(const Transform& t) {
 }
 }  // namespace
 
+BehaviourEnabled& BehaviourEnabled::operator=(bool on) {
+    if (on != value_) {
+        value_ = on;
+        Behaviour::LiveChanged();
+    }
+    return *this;
+}
+
 bool Behaviour::isActiveAndEnabled() const { return enabled && object_ && object_->activeInHierarchy(); }
 
 SequenceId Behaviour::StartSequence(Sequence seq) { return gameObject().scene().StartSequence(*this, std::move(seq)); }
@@ -75,7 +83,9 @@ GameObject::GameObject(Scene& scene, std::string n)
 GameObject::~GameObject() = default;
 
 void GameObject::RefreshInHierarchy() {
-    inHierarchy_ = active_ && (!parent_ || parent_->inHierarchy_);
+    bool now = active_ && (!parent_ || parent_->inHierarchy_);
+    if (now != inHierarchy_) Behaviour::LiveChanged();
+    inHierarchy_ = now;
     for (auto* c : children_) c->RefreshInHierarchy();
 }
 

@@ -55,6 +55,21 @@ struct Transform {
 using LifeToken = std::shared_ptr<char>;
 using WeakLife = std::weak_ptr<char>;
 
+// Whether a behaviour is switched on, read and set as a bool. Setting it calls none of
+// the behaviour's code (OnEnable and OnDisable belong to its object's activation); a
+// change tells the loop, which keeps only the behaviours it can call in its lists.
+class BehaviourEnabled {
+public:
+    BehaviourEnabled() = default;
+    BehaviourEnabled(const BehaviourEnabled&) = delete;
+    BehaviourEnabled& operator=(const BehaviourEnabled& other) { return *this = static_cast<bool>(other); }
+    BehaviourEnabled& operator=(bool on);
+    operator bool() const { return value_; }
+
+private:
+    bool value_ = true;
+};
+
 class Behaviour {
 public:
     virtual ~Behaviour() = default;
@@ -63,7 +78,7 @@ public:
     Behaviour& operator=(const Behaviour&) = delete;
 
     GameObject& gameObject() const { return *object_; }
-    bool enabled = true;
+    BehaviourEnabled enabled;
     // Enabled and on an object active in the hierarchy.
     bool isActiveAndEnabled() const;
 
@@ -131,6 +146,11 @@ public:
     // not overridden: what the loop's lists of callers were built from has changed.
     static unsigned long CallersVersion() { return callersVersion_; }
     static void CallersChanged() { ++callersVersion_; }
+    // Changes whenever a behaviour may have become callable or stopped being so: it was
+    // enabled or disabled, it started, or an object became active or inactive in the
+    // hierarchy. The loop's lists of the behaviours it can call are found again then.
+    static unsigned long LiveVersion() { return liveVersion_; }
+    static void LiveChanged() { ++liveVersion_; }
 
     // The animator behind this behaviour, if it is one (no cast per behaviour).
     virtual Animator* AsAnimator() { return nullptr; }
@@ -167,6 +187,7 @@ public:
 
 private:
     inline static unsigned long callersVersion_ = 0;
+    inline static unsigned long liveVersion_ = 0;
     void Skip(unsigned bit) {
         if (skip_ & bit) return;  // called directly, past the loop's check
         skip_ |= bit;

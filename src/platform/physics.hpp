@@ -279,6 +279,8 @@ private:
     };
     std::vector<Pair> begunNow_, endedNow_, finished_, laterEnds_;
     std::vector<EndedKey> endedKeys_;
+    // The bodies awake at the start of the step under way, in the order of Box2D's list.
+    std::vector<b2Body*> awakeBefore_;
     bool delivering_ = false;
     bool anyGone_ = false;
     void Deliver(const Pair& p, int kind);

@@ -195,7 +195,11 @@ void Scene::RefreshCallers() {
             if (objects_[i]->unstarted_ > 0 && objects_[i]->activeInHierarchy()) callers_.starts.push_back(static_cast<uint32_t>(i));
         startsStale_ = false;
     }
-    if (!callersStale_ && callersVersion_ == Behaviour::CallersVersion()) return;
+    if (!callersStale_ && callersVersion_ == Behaviour::CallersVersion()) {
+        RefreshLive();
+        return;
+    }
+    liveStale_ = true;
     if (!callersStale_) {
         // Only marks changed (nothing came or went): the lists lose the behaviours that
         // have since said they have none of a pass's work.
@@ -207,6 +211,7 @@ void Scene::RefreshCallers() {
         prune(callers_.update, Behaviour::kSkipUpdate);
         prune(callers_.late, Behaviour::kSkipLate);
         callersVersion_ = Behaviour::CallersVersion();
+        RefreshLive();
         return;
     }
     callers_.fixed.clear();
@@ -226,7 +231,7 @@ void Scene::RefreshCallers() {
             if (!(skip & Behaviour::kSkipFixed)) callers_.fixed.push_back(b.get());
             if (!(skip & Behaviour::kSkipUpdate)) callers_.update.push_back(b.get());
             if (!(skip & Behaviour::kSkipLate)) callers_.late.push_back(b.get());
-            if (Animator* a = b->AsAnimator()) animators_.push_back(a);
+            if (b->AsAnimator()) animators_.push_back(b.get());
             if (b->Drawable()) callers_.drawables.push_back(b.get());
             if (b->WatchesVisibility()) {
                 if (!rendererFound) {
@@ -242,6 +247,50 @@ void Scene::RefreshCallers() {
     callersStale_ = false;
     startsStale_ = false;
     callersVersion_ = Behaviour::CallersVersion();
+    RefreshLive();
+}
+
+void Scene::Callable::Find(const std::vector<Behaviour*>& all, bool removing) {
+    list.clear();
+    at.clear();
+    for (size_t i = 0; i < all.size(); ++i) {
+        Behaviour* b = all[i];
+        const GameObject& o = b->gameObject();
+        if (b->enabled && b->started() && o.activeInHierarchy() && !(removing && o.pendingDestroy())) {
+            list.push_back(b);
+            at.push_back(static_cast<uint32_t>(i));
+        }
+    }
+}
+
+void Scene::RefreshLive() {
+    if (LiveFresh()) return;
+    liveFixed_.Find(callers_.fixed, true);
+    liveUpdate_.Find(callers_.update, true);
+    liveLate_.Find(callers_.late, true);
+    liveAnimators_.Find(animators_, false);
+    liveStale_ = false;
+    liveVersion_ = Behaviour::LiveVersion();
+}
+
+template <class F>
+void Scene::Walk(const std::vector<Behaviour*>& all, const Scene::Callable& live, F visit) {
+    if (!LiveFresh()) {
+        // Found under a pass, or since changed: the whole list is walked.
+        for (size_t i = 0; i < all.size(); ++i) visit(*all[i]);
+        return;
+    }
+    // What is left out cannot be called until a behaviour is enabled or starts, or an
+    // object becomes active, and each of those moves the version: from then on the
+    // walk goes on over the whole list, from the place it had reached.
+    const unsigned long version = liveVersion_;
+    for (size_t k = 0; k < live.list.size(); ++k) {
+        visit(*live.list[k]);
+        if (Behaviour::LiveVersion() != version) {
+            for (size_t i = live.at[k] + 1; i < all.size(); ++i) visit(*all[i]);
+            return;
+        }
+    }
 }
 
 void Scene::StartObject(GameObject& o) {
@@ -250,6 +299,7 @@ void Scene::StartObject(GameObject& o) {
         Behaviour& b = *o.behaviours_[j];
         if (b.awoken_ && !b.started_ && b.enabled) {
             b.started_ = true;
+            Behaviour::LiveChanged();
             --o.unstarted_;
             b.Start();
         }
@@ -284,31 +334,33 @@ void Scene::RunStarts() {
 }
 
 template <class F>
-void Scene::RunPass(const std::vector<Behaviour*>& list, unsigned skip, F f) {
+void Scene::RunPass(const std::vector<Behaviour*>& all, const Scene::Callable& live, unsigned skip, F f) {
     RefreshCallers();
     // Objects and behaviours added during the pass wait for the next one, as they have
     // not started; nothing is freed during a pass. An object being removed or put away
     // is passed over as a whole when the pass reaches it; one that goes during its own
-    // calls still has its later behaviours called, as long as it stays active.
+    // calls still has its later behaviours called, as long as it stays active. (The
+    // behaviours of an object are side by side in the lists, and those left out of the
+    // live list are not called, so the pass reaches an object at the same point of the
+    // frame either way.)
     ++passes_;
     const GameObject* object = nullptr;
     bool skipObject = false;
-    for (size_t k = 0; k < list.size(); ++k) {
-        Behaviour& b = *list[k];
+    Walk(all, live, [&](Behaviour& b) {
         GameObject& o = b.gameObject();
         if (&o != object) {
             object = &o;
             skipObject = o.pendingDestroy() || !o.activeInHierarchy();
         }
-        if (skipObject) continue;
+        if (skipObject) return;
         if ((b.skipMask() & skip) == 0 && b.enabled && b.started() && o.activeInHierarchy()) f(b);
-    }
+    });
     --passes_;
 }
 
 void Scene::FixedUpdateBehaviours() {
     RunStarts();
-    RunPass(callers_.fixed, Behaviour::kSkipFixed, [](Behaviour& b) { b.FixedUpdate(); });
+    RunPass(callers_.fixed, liveFixed_, Behaviour::kSkipFixed, [](Behaviour& b) { b.FixedUpdate(); });
 }
 
 void Scene::UpdateBehaviours() {
@@ -316,11 +368,11 @@ void Scene::UpdateBehaviours() {
     // since.
     startsPending_ = true;
     RunStarts();
-    RunPass(callers_.update, Behaviour::kSkipUpdate, [](Behaviour& b) { b.Update(); });
+    RunPass(callers_.update, liveUpdate_, Behaviour::kSkipUpdate, [](Behaviour& b) { b.Update(); });
 }
 
 void Scene::LateUpdateBehaviours() {
-    RunPass(callers_.late, Behaviour::kSkipLate, [](Behaviour& b) { b.LateUpdate(); });
+    RunPass(callers_.late, liveLate_, Behaviour::kSkipLate, [](Behaviour& b) { b.LateUpdate(); });
 }
 
 void Scene::AdvanceAnimators(float dt) {
@@ -328,10 +380,10 @@ void Scene::AdvanceAnimators(float dt) {
     // Events may spawn or remove objects: new ones wait for the next frame, removed
     // ones are only freed after it.
     ++passes_;
-    for (size_t i = 0; i < animators_.size(); ++i) {
-        Animator* a = animators_[i];
-        if (a->started() && a->isActiveAndEnabled()) a->Advance(dt);
-    }
+    Walk(animators_, liveAnimators_, [dt](Behaviour& b) {
+        auto& a = static_cast<Animator&>(b);
+        if (a.started() && a.isActiveAndEnabled()) a.Advance(dt);
+    });
     --passes_;
 }
 

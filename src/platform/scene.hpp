@@ -143,7 +143,27 @@ private:
     } callers_;
     // Plain pointers: the list is rebuilt after every removal, and nothing is freed
     // during the pass.
-    std::vector<class Animator*> animators_;
+    std::vector<Behaviour*> animators_;
+    // Of a list of callers, those that can be called now: enabled, started and on an
+    // object active in the hierarchy (most of a map's enemies rest, put away or with
+    // their animators stopped off screen), each with its place in the whole list. Found
+    // again whenever Behaviour::LiveVersion() moves; a pass that sees it move under way
+    // goes on over the whole list from its place, so it calls exactly what a walk of
+    // the whole list would.
+    struct Callable {
+        std::vector<Behaviour*> list;
+        std::vector<uint32_t> at;
+        // `removing`: whether a behaviour of an object being removed is left out (the
+        // animators play on until the removal).
+        void Find(const std::vector<Behaviour*>& all, bool removing);
+    };
+    Callable liveFixed_, liveUpdate_, liveLate_, liveAnimators_;
+    bool liveStale_ = true;
+    unsigned long liveVersion_ = 0;
+    // Whether the lists of what can be called were found since the last change.
+    bool LiveFresh() const { return !liveStale_ && liveVersion_ == Behaviour::LiveVersion(); }
+    template <class F>
+    void Walk(const std::vector<Behaviour*>& all, const Callable& live, F visit);
     bool callersStale_ = true;
     bool startsStale_ = true;  // an object became active: it may have starts to run
     unsigned long callersVersion_ = 0;
@@ -156,9 +176,10 @@ private:
         ++reshapes_;
     }
     void RefreshCallers();
+    void RefreshLive();
     void StartObject(GameObject& o);
     template <class F>
-    void RunPass(const std::vector<Behaviour*>& list, unsigned skip, F f);
+    void RunPass(const std::vector<Behaviour*>& all, const Callable& live, unsigned skip, F f);
     struct Running {
         unsigned long id;
         Behaviour* owner;

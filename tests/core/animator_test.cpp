@@ -302,6 +302,42 @@ TEST_F(AnimatorTest, ComponentsAddedLaterAreServedFromTheirFirstFrame) {
     EXPECT_EQ(sprite.sprite, "walk-b");
 }
 
+// An event that switches on another object's animator.
+struct Waker : Behaviour {
+    VB_COMPONENT(Waker)
+    Animator* target = nullptr;
+    bool OnAnimationEvent(std::string_view) override {
+        if (target) target->enabled = true;
+        return true;
+    }
+};
+
+TEST_F(AnimatorTest, AnAnimatorSwitchedOnDuringThePassPlaysWhenThePassReachesIt) {
+    // Each fires an event as it enters its state, in its first frame.
+    const char* clip = R"({"states": [{"name": "walk", "length": 1, "events": [{"t": 0, "function": "Wake"}]}]})";
+    Animator& first = Make(clip);
+    Animator& second = Make(clip);
+    auto& wakesSecond = first.gameObject().AddComponent<Waker>();
+    auto& wakesFirst = second.gameObject().AddComponent<Waker>();
+    Step();
+    // The earlier one switches on the later one: it plays in the same frame.
+    second.enabled = false;
+    first.Play("walk");
+    wakesSecond.target = &second;
+    Step();
+    EXPECT_FLOAT_EQ(second.stateTime(), 2 * Time::kStandardFixedDelta);
+    // The later one switches on the earlier one: the pass has gone by it.
+    wakesSecond.target = nullptr;
+    first.enabled = false;
+    second.Play("walk");
+    wakesFirst.target = &first;
+    float before = first.stateTime();
+    Step();
+    EXPECT_FLOAT_EQ(first.stateTime(), before);
+    Step();
+    EXPECT_FLOAT_EQ(first.stateTime(), before + Time::kStandardFixedDelta);
+}
+
 TEST_F(AnimatorTest, AnAnimatorNobodyHearsShowsEachFrameInTurn) {
     // Clips of three frames with nothing on the object to hear them; steps of 0.02 s.
     const char* clips = R"({"parameters": [{"name": "go", "type": "bool"}],

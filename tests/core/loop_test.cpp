@@ -124,6 +124,67 @@ TEST_F(CoreLoop, TheObjectsCalledFollowEveryChange) {
     EXPECT_THAT(frame(), ::testing::Not(::testing::Contains(::testing::StartsWith("quitter:"))));
 }
 
+// The loop passes over behaviours that are off, not started or put away, and calls
+// exactly what a walk of every behaviour with such work would, in the same order,
+// whatever is switched during the pass.
+TEST_F(CoreLoop, ABehaviourSwitchedOffAndOnKeepsItsPlaceInTheOrder) {
+    Probe& a = Spawn("a");
+    Probe& b = Spawn("b");
+    Probe& b2 = b.gameObject().AddComponent<Probe>();
+    b2.label = "b2";
+    Probe& c = Spawn("c");
+    Probe& d = Spawn("d");
+    auto frame = [&] {
+        TheJournal().Clear();
+        Step();
+        std::vector<std::string> out;
+        for (auto& l : lines())
+            if (l.size() > 7 && l.compare(l.size() - 7, 7, ":Update") == 0) out.push_back(l.substr(0, l.size() - 7));
+        return out;
+    };
+    frame();
+    EXPECT_THAT(frame(), ElementsAre("a", "b", "b2", "c", "d"));
+    // Off between frames, and on again: back in its place.
+    b.enabled = false;
+    EXPECT_THAT(frame(), ElementsAre("a", "b2", "c", "d"));
+    b.enabled = true;
+    EXPECT_THAT(frame(), ElementsAre("a", "b", "b2", "c", "d"));
+    // Switched off by an earlier one during the pass: not called from then on.
+    a.onUpdate = [&] { a.onUpdate = nullptr, c.enabled = false; };
+    EXPECT_THAT(frame(), ElementsAre("a", "b", "b2", "d"));
+    EXPECT_THAT(frame(), ElementsAre("a", "b", "b2", "d"));
+    // Switched on by an earlier one during the pass: called in that pass.
+    a.onUpdate = [&] { a.onUpdate = nullptr, c.enabled = true; };
+    EXPECT_THAT(frame(), ElementsAre("a", "b", "b2", "c", "d"));
+    // Switched on by a later one: the pass has gone by it, the next one calls it.
+    b.enabled = false;
+    c.onUpdate = [&] { c.onUpdate = nullptr, b.enabled = true; };
+    EXPECT_THAT(frame(), ElementsAre("a", "b2", "c", "d"));
+    EXPECT_THAT(frame(), ElementsAre("a", "b", "b2", "c", "d"));
+    // Off in its own call: its object's later behaviour is still called.
+    b.onUpdate = [&] { b.onUpdate = nullptr, b.enabled = false; };
+    EXPECT_THAT(frame(), ElementsAre("a", "b", "b2", "c", "d"));
+    EXPECT_THAT(frame(), ElementsAre("a", "b2", "c", "d"));
+    b.enabled = true;
+    // An object put away and taken out again by an earlier one during the pass.
+    c.gameObject().SetActive(false);
+    EXPECT_THAT(frame(), ElementsAre("a", "b", "b2", "d"));
+    a.onUpdate = [&] { a.onUpdate = nullptr, c.gameObject().SetActive(true); };
+    EXPECT_THAT(frame(), ElementsAre("a", "b", "b2", "c", "d"));
+    // Removed while off, and switched on before the removal is carried out.
+    d.enabled = false;
+    scene().Destroy(&d.gameObject());
+    a.onUpdate = [&] { a.onUpdate = nullptr, d.enabled = true; };
+    EXPECT_THAT(frame(), ElementsAre("a", "b", "b2", "c"));
+    EXPECT_THAT(frame(), ElementsAre("a", "b", "b2", "c"));
+    // The steps and the late pass follow the same switches.
+    c.enabled = false;
+    TheJournal().Clear();
+    Step();
+    EXPECT_THAT(TheJournal().With("c:"), ElementsAre());
+    EXPECT_THAT(TheJournal().With("b:"), ElementsAre("b:FixedUpdate", "b:Update", "b:LateUpdate"));
+}
+
 struct StepCase {
     float timeScale;
     float frameDelta;

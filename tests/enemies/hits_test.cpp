@@ -518,7 +518,7 @@ TEST(EnemyVisibility, AnOffScreenEnemyRestsItsAnimatorTheSameWithOrWithoutAWindo
     // The hero walks up to it: the camera brings it into view.
     auto& hero = w.s.hero();
     hero.rb->SetPosition({e.alivePosition().x - 4, hero.rb->position().y});
-    ASSERT_TRUE(w.s.StepUntil([&] { return e.anim->enabled; }, 200)) << "it never came into view";
+    ASSERT_TRUE(w.s.StepUntil([&] { return static_cast<bool>(e.anim->enabled); }, 200)) << "it never came into view";
     hero.rb->SetPosition({3, hero.rb->position().y});
     EXPECT_TRUE(w.s.StepUntil([&] { return !e.anim->enabled; }, 200)) << "it never left the view";
 }

@@ -243,11 +243,27 @@ b2Body* PhysicsWorld::groundBody() {
 int PhysicsWorld::bodyCount() const { return world_->GetBodyCount(); }
 
 void PhysicsWorld::Step(float dt) {
+    awakeBefore_.clear();
     for (b2Body* b = world_->GetBodyList(); b; b = b->GetNext())
-        if (auto* rb = BodyOf(b)) rb->PushTransform();
+        if (auto* rb = BodyOf(b)) {
+            rb->PushTransform();
+            if (b->IsAwake()) awakeBefore_.push_back(b);
+        }
     world_->Step(dt, 8, 3);
-    for (b2Body* b = world_->GetBodyList(); b; b = b->GetNext())
-        if (auto* rb = BodyOf(b)) rb->PullTransform();
+    // Only a body awake before the step or after it can have moved in it: one woken
+    // during the step stays awake to its end (sleep takes half a second of rest), and
+    // one put to sleep at its end was awake at its start. An upright body asleep
+    // throughout has its object where a write back would put it; a turning one is
+    // written back anyway, as its object's turn is worked out from the body's. Bodies
+    // come out of the list in the order they went in, and none is made in a step.
+    size_t before = 0;
+    for (b2Body* b = world_->GetBodyList(); b; b = b->GetNext()) {
+        bool wasAwake = before < awakeBefore_.size() && awakeBefore_[before] == b;
+        if (wasAwake) ++before;
+        auto* rb = BodyOf(b);
+        if (!rb || (!wasAwake && !b->IsAwake() && b->IsFixedRotation())) continue;
+        rb->PullTransform();
+    }
 }
 
 void PhysicsWorld::QueueContact(b2Fixture* fa, b2Fixture* fb, bool begin) {
