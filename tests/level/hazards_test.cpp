@@ -429,7 +429,7 @@ nlohmann::json Describe(GameObject& root) {
             Values v;
             v.place = place;
             b->Inspect(v);
-            comps.push_back({{"type", b->TypeName()}, {"enabled", b->enabled}, {"values", v.out}});
+            comps.push_back({{"type", b->TypeName()}, {"enabled", static_cast<bool>(b->enabled)}, {"values", v.out}});
         }
         all.push_back({{"id", o->id() - root.id()}, {"name", o->name}, {"tag", o->tag}, {"layer", static_cast<int>(o->layer)},
                        {"parent", place(o->parent())}, {"active", o->activeSelf()}, {"persistent", o->persistent},
