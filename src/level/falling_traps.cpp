@@ -109,6 +109,8 @@ void BurstingTrap::Start() {
 }
 
 void BurstingTrap::FixedUpdate() {
+    // Burst, it lies in wait for its removal with nothing left to find on the ground.
+    if (burst_) return;
     if (!ProbeGround()) return;
     // The acid drop bursts once; a rock's landing work runs once as well, however many
     // steps its probe goes on touching the ground before the object is gone.

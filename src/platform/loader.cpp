@@ -9,6 +9,7 @@
 #include <nlohmann/json.hpp>
 #include <set>
 #include <sstream>
+#include <variant>
 
 #include "platform/animator.hpp"
 #include "platform/checked_json.hpp"
@@ -122,6 +123,7 @@ TemplateLibrary& TemplateLibrary::Get() {
 }
 
 void TemplateLibrary::Clear() {
+    ++generation_;
     cache_.clear();
     resolving_.clear();
 }
@@ -312,6 +314,38 @@ bool ParseColor(const json& v, Color& c) {
     return false;
 }
 
+}  // namespace
+
+// What a build of a template did, as it did it (see TemplateCopier): the objects in the
+// order they were made and, component by component in the order their values were
+// applied, each value exactly as the component received it.
+struct TemplateRecording {
+    // A reference to an object is kept as the object while recording (GameObject* or a
+    // list of them), and as places in the list of objects made (-1 for none) by a copy.
+    struct Places {
+        std::vector<int> at;
+    };
+    using Value = std::variant<float, int, bool, std::string, Vec2, Vec3, Color, LayerMask, GameObject*,
+                               std::vector<GameObject*>, std::vector<std::string>, Places>;
+    struct Entry {
+        std::string name;
+        Value value;
+    };
+    struct Values {
+        Behaviour* component;
+        std::vector<Entry> entries;
+    };
+    std::vector<GameObject*> objects;
+    // Each component added, with the type name its factory was found by.
+    std::vector<std::pair<const Behaviour*, std::string>> components;
+    std::vector<Values> values;
+    // False once the build looked outside the template (a scene object by name, an
+    // interface element): a copy could not repeat that.
+    bool repeatable = true;
+};
+
+namespace {
+
 class ApplyInspector : public Inspector {
 public:
     ApplyInspector(const json& values, Where where, std::string component, GameObject& root, GameObject& self,
@@ -320,21 +354,33 @@ public:
 
     std::set<std::string> used;
 
+    // The values a recorded build applies to this component go here.
+    std::vector<TemplateRecording::Entry>* kept = nullptr;
+    TemplateRecording* recording = nullptr;
+
     void Field(const char* n, float& f, float lo, float hi) override {
-        if (auto* j = Take(n)) f = At(*j, n).Number(lo == -FLT_MAX ? -kMaxDataNumber : lo, hi == FLT_MAX ? kMaxDataNumber : hi);
+        if (auto* j = Take(n)) {
+            f = At(*j, n).Number(lo == -FLT_MAX ? -kMaxDataNumber : lo, hi == FLT_MAX ? kMaxDataNumber : hi);
+            Keep(n, f);
+        }
     }
     void Field(const char* n, int& i, int lo, int hi) override {
-        if (auto* j = Take(n))
+        if (auto* j = Take(n)) {
             i = At(*j, n).Int(lo == INT_MIN ? -static_cast<int>(kMaxDataNumber) : lo,
                               hi == INT_MAX ? static_cast<int>(kMaxDataNumber) : hi);
+            Keep(n, i);
+        }
     }
     void Field(const char* n, bool& b) override {
-        if (auto* j = Take(n)) b = At(*j, n).Bool();
+        if (auto* j = Take(n)) {
+            b = At(*j, n).Bool();
+            Keep(n, b);
+        }
     }
     void Field(const char* n, std::string& s, RefKind kind) override {
         if (auto* j = Take(n)) {
             s = At(*j, n).Text();
-            if (s.empty()) return;
+            if (s.empty()) return Keep(n, s);
             // Names of data files: never a path out of the data folder.
             if ((kind == RefKind::Template || kind == RefKind::Sound || kind == RefKind::Animator) && !IsPlainDataName(s))
                 Fail(n, "\"" + s + "\" is not a plain name (no folders)");
@@ -358,8 +404,11 @@ public:
                     break;
                 case RefKind::Widget:
                     if (!scene_.ui().Find(s)) Fail(n, "names no interface element \"" + s + "\"");
+                    // The scene's interface may change: each copy looks again.
+                    if (recording) recording->repeatable = false;
                     break;
             }
+            Keep(n, s);
         }
     }
     void Field(const char* n, Vec2& v) override {
@@ -369,6 +418,7 @@ public:
             if (r == VecRead::NotNumbers) Fail(n, "must be a pair of numbers");
             if (r == VecRead::OutOfRange) Fail(n, std::string("must be ") + kVectorRange);
             v = {f[0], f[1]};
+            Keep(n, v);
         }
     }
     void Field(const char* n, Vec3& v) override {
@@ -379,11 +429,14 @@ public:
             if (r == VecRead::NotNumbers) Fail(n, "must be two or three numbers");
             if (r == VecRead::OutOfRange) Fail(n, std::string("must be ") + kVectorRange);
             v = {f[0], f[1], f[2]};
+            Keep(n, v);
         }
     }
     void Field(const char* n, Color& c) override {
-        if (auto* j = Take(n))
+        if (auto* j = Take(n)) {
             if (!ParseColor(*j, c)) Fail(n, "must be a colour");
+            Keep(n, c);
+        }
     }
     // A list is written either as one text with commas, as Tiled's string fields allow,
     // or as a JSON array of texts.
@@ -412,12 +465,14 @@ public:
                 if (i < 0) Fail(n, "names no layer \"" + name + "\"");
                 m |= 1u << i;
             }
+            Keep(n, m);
         }
     }
     void Object(const char* n, Ref<GameObject>& ref) override {
         if (auto* j = Take(n)) {
             if (!j->is_string()) Fail(n, "must be an object path");
             Resolve(n, j->get<std::string>(), [&ref](GameObject* o) { ref = o; });
+            Keep(n, ref.get());
         }
     }
     void ObjectList(const char* n, std::vector<Ref<GameObject>>& refs) override {
@@ -433,6 +488,9 @@ public:
                 if (i < list->size()) (*list)[i] = o;
             });
         }
+        std::vector<GameObject*> got;
+        for (auto& r : refs) got.push_back(r.get());
+        Keep(n, std::move(got));
     }
     // A child path from the template's root, "." for the object itself, or "/Name" for
     // a scene object, looked up once the whole scene is built.
@@ -446,6 +504,7 @@ public:
             Where w = w_;
             std::string comp = comp_, prop = n;
             Scene* sc = &scene_;
+            if (recording) recording->repeatable = false;
             ctx_.late.push_back([set, name, w, comp, prop, sc] {
                 GameObject* found = nullptr;
                 for (auto& o : sc->objects())
@@ -471,7 +530,7 @@ public:
             for (auto* name : names) {
                 if (s == name) {
                     v = i;
-                    return;
+                    return Keep(n, v);
                 }
                 ++i;
             }
@@ -500,6 +559,7 @@ public:
                     Fail(n, "names no template " + e.dump());
                 v.push_back(e.get<std::string>());
             }
+            Keep(n, v);
         }
     }
 
@@ -518,6 +578,9 @@ private:
         return &*it;
     }
     JsonValue At(const json& j, const char* n) const { return JsonValue(j, {w_.file, w_.object}, comp_ + "." + n); }
+    void Keep(const char* n, TemplateRecording::Value v) {
+        if (kept) kept->push_back({n, std::move(v)});
+    }
     [[noreturn]] void Fail(const char* n, const std::string& why) {
         throw DataError(w_.file, w_.object, comp_ + "." + n, why);
     }
@@ -581,6 +644,11 @@ const std::set<std::string> kObjectKeys = {"name", "tag", "layer", "active", "po
 void ApplyComponentValues(Behaviour& b, const json& values, const Where& w, GameObject& root, GameObject& self,
                           LoadContext& ctx, Scene& scene, bool rejectUnknown) {
     ApplyInspector in(values, w, b.TypeName(), root, self, ctx, scene);
+    if (TemplateRecording* rec = ctx.recording) {
+        rec->values.push_back({&b, {}});
+        in.kept = &rec->values.back().entries;
+        in.recording = rec;
+    }
     b.Inspect(in);
     if (!rejectUnknown) return;
     for (auto it = values.begin(); it != values.end(); ++it)
@@ -611,6 +679,7 @@ GameObject& BuildObject(Scene& scene, const json& def, GameObject* parent, GameO
     const json& d = *src;
     JsonObject fields(d, {w.file, w.object});
     GameObject& o = scene.CreateObject(name, parent);
+    if (ctx.recording) ctx.recording->objects.push_back(&o);
     if (!root) root = &o;
     o.tag = fields.TextOr("tag", "Untagged");
     if (d.contains("layer")) {
@@ -650,6 +719,7 @@ GameObject& BuildObject(Scene& scene, const json& def, GameObject* parent, GameO
         auto b = reg.Create(type);
         if (!b) throw DataError(w.file, w.object, type, "no component type \"" + type + "\"");
         Behaviour& added = o.AddComponent(std::move(b));
+        if (ctx.recording) ctx.recording->components.push_back({&added, type});
         json values = c;
         GameObject* self = &o;
         Scene* sc = &scene;
@@ -711,6 +781,187 @@ GameObject& BuildFromTemplate(Scene& scene, const std::string& templateName, con
         }
     }
     return root;
+}
+
+// --- copies of templates ------------------------------------------------------------
+
+namespace {
+// Hands a component the values a recorded build gave it, in the order its Inspect asks
+// for them: the component's code runs as it did for the build, with the same values, so
+// the copy comes out the same however that code treats them.
+class RepeatInspector : public Inspector {
+public:
+    RepeatInspector(const std::vector<TemplateRecording::Entry>& entries, const std::vector<GameObject*>& made)
+        : entries_(entries), made_(made) {}
+    bool AllTaken() const { return next_ == entries_.size(); }
+
+    void Field(const char* n, float& v, float, float) override { Give(n, v); }
+    void Field(const char* n, int& v, int, int) override { Give(n, v); }
+    void Field(const char* n, bool& v) override { Give(n, v); }
+    void Field(const char* n, std::string& v, RefKind) override { Give(n, v); }
+    void Field(const char* n, Vec2& v) override { Give(n, v); }
+    void Field(const char* n, Vec3& v) override { Give(n, v); }
+    void Field(const char* n, Color& v) override { Give(n, v); }
+    void Mask(const char* n, LayerMask& v) override { Give(n, v); }
+    void Choice(const char* n, int& v, std::initializer_list<const char*>) override { Give(n, v); }
+    void TemplateList(const char* n, std::vector<std::string>& v) override { Give(n, v); }
+    void Object(const char* n, Ref<GameObject>& ref) override {
+        if (const auto* p = Next<TemplateRecording::Places>(n)) ref = Made(p->at[0]);
+    }
+    void ObjectList(const char* n, std::vector<Ref<GameObject>>& refs) override {
+        if (const auto* p = Next<TemplateRecording::Places>(n)) {
+            refs.clear();
+            for (int i : p->at) refs.emplace_back(Made(i));
+        }
+    }
+
+private:
+    const std::vector<TemplateRecording::Entry>& entries_;
+    const std::vector<GameObject*>& made_;
+    size_t next_ = 0;
+    GameObject* Made(int i) const { return i < 0 ? nullptr : made_[i]; }
+    template <class T>
+    const T* Next(const char* n) {
+        if (next_ == entries_.size() || entries_[next_].name != n) return nullptr;
+        const T* v = std::get_if<T>(&entries_[next_].value);
+        if (!v) throw std::logic_error(std::string("a template copy met \"") + n + "\" as another kind of value");
+        ++next_;
+        return v;
+    }
+    template <class T>
+    void Give(const char* n, T& v) {
+        if (const T* kept = Next<T>(n)) v = *kept;
+    }
+};
+}  // namespace
+
+// What a copy repeats: the recorded objects with their placement, the types of their
+// components, and the values, with references to objects of the template turned into
+// places in the list of objects (-1 for none), written in the recording's own kinds
+// so that one inspector hands them all out.
+struct TemplateCopier::Copy {
+    struct Object {
+        int parent;  // -1 for the root
+        std::string name, tag;
+        int layer;
+        bool persistent, active;
+        Transform transform;
+        std::vector<const ComponentRegistry::Factory*> components;
+    };
+    struct Values {
+        int object, component;
+        std::vector<TemplateRecording::Entry> entries;
+    };
+    std::vector<Object> objects;
+    std::vector<Values> values;
+};
+
+TemplateCopier::TemplateCopier() = default;
+TemplateCopier::~TemplateCopier() = default;
+
+bool TemplateCopier::Prepared(const std::string& templateName) const {
+    auto it = copies_.find(templateName);
+    return generation_ == TemplateLibrary::Get().generation() && it != copies_.end() && it->second;
+}
+
+GameObject& TemplateCopier::Build(Scene& scene, const std::string& templateName, GameObject* parent, LoadContext& ctx) {
+    if (generation_ != TemplateLibrary::Get().generation()) {
+        copies_.clear();
+        generation_ = TemplateLibrary::Get().generation();
+    }
+    // Under a parent the root takes the parent's layer: built from the JSON each time.
+    if (parent) return BuildFromTemplate(scene, templateName, nullptr, "", parent, ctx);
+    auto it = copies_.find(templateName);
+    if (it != copies_.end()) {
+        if (it->second) return Repeat(scene, *it->second, templateName);
+        return BuildFromTemplate(scene, templateName, nullptr, "", nullptr, ctx);
+    }
+    TemplateRecording rec;
+    struct Recording {
+        LoadContext& ctx;
+        ~Recording() { ctx.recording = nullptr; }
+    } recording{ctx};
+    ctx.recording = &rec;
+    // A broken template throws here and keeps nothing: each copy fails as the loader
+    // fails it.
+    GameObject& root = BuildFromTemplate(scene, templateName, nullptr, "", nullptr, ctx);
+    copies_[templateName] = Prepare(rec);
+    return root;
+}
+
+GameObject& TemplateCopier::Repeat(Scene& scene, const Copy& copy, const std::string& templateName) {
+    // As BuildObject makes them: each object with its placement and its components,
+    // parents before children; then the values, once every object exists.
+    std::vector<GameObject*> made;
+    made.reserve(copy.objects.size());
+    for (auto& c : copy.objects) {
+        GameObject& o = scene.CreateObject(c.name, c.parent < 0 ? nullptr : made[c.parent]);
+        o.tag = c.tag;
+        o.layer = c.layer;
+        o.persistent = c.persistent;
+        o.transform = c.transform;
+        if (!c.active) o.SetActive(false);
+        for (auto* f : c.components) o.AddComponent((*f)());
+        made.push_back(&o);
+    }
+    made[0]->templateName = templateName;
+    for (auto& v : copy.values) {
+        Behaviour& b = *made[v.object]->behaviours()[v.component];
+        RepeatInspector in(v.entries, made);
+        b.Inspect(in);
+        if (!in.AllTaken())
+            throw std::logic_error("a copy of template \"" + templateName + "\" did not take every value of " + b.TypeName());
+    }
+    return *made[0];
+}
+
+std::unique_ptr<TemplateCopier::Copy> TemplateCopier::Prepare(const TemplateRecording& rec) {
+    if (!rec.repeatable) return nullptr;
+    auto place = [&](const GameObject* o) {
+        auto at = std::find(rec.objects.begin(), rec.objects.end(), o);
+        return at == rec.objects.end() ? -2 : static_cast<int>(at - rec.objects.begin());
+    };
+    auto copy = std::make_unique<Copy>();
+    auto& registry = Rt().components();
+    for (GameObject* o : rec.objects) {
+        int parent = o == rec.objects.front() ? -1 : place(o->parent());
+        Copy::Object c{parent, o->name, o->tag, o->layer, o->persistent, o->activeSelf(), o->transform, {}};
+        if (c.parent == -2) return nullptr;
+        for (auto& b : o->behaviours()) {
+            auto made = std::find_if(rec.components.begin(), rec.components.end(),
+                                     [&](auto& m) { return m.first == b.get(); });
+            const ComponentRegistry::Factory* f = made == rec.components.end() ? nullptr : registry.Find(made->second);
+            if (!f) return nullptr;
+            c.components.push_back(f);
+        }
+        copy->objects.push_back(std::move(c));
+    }
+    for (auto& v : rec.values) {
+        int object = place(&v.component->gameObject());
+        if (object < 0) return nullptr;
+        auto& list = v.component->gameObject().behaviours();
+        int component = 0;
+        while (component < static_cast<int>(list.size()) && list[component].get() != v.component) ++component;
+        Copy::Values out{object, component, {}};
+        for (auto& e : v.entries) {
+            TemplateRecording::Entry kept = e;
+            // References become places in the list; the copy's own objects fill them.
+            auto places = [&](const std::vector<GameObject*>& refs) {
+                TemplateRecording::Places p;
+                for (GameObject* o : refs) p.at.push_back(o ? place(o) : -1);
+                kept.value = p;
+                return std::find(p.at.begin(), p.at.end(), -2) == p.at.end();
+            };
+            if (auto* one = std::get_if<GameObject*>(&e.value)) {
+                if (!places({*one})) return nullptr;
+            } else if (auto* many = std::get_if<std::vector<GameObject*>>(&e.value)) {
+                if (!places(*many)) return nullptr;
+            }
+            out.entries.push_back(std::move(kept));
+        }
+        copy->values.push_back(std::move(out));
+    }
+    return copy;
 }
 
 json ReadField(Behaviour& b, const std::string& field) {

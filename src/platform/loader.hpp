@@ -72,6 +72,11 @@ public:
     }
     std::unique_ptr<Behaviour> Create(const std::string& type) const;
     bool Has(const std::string& type) const { return factories_.count(type) != 0; }
+    // The factory of a type, or null; it stays valid as long as the registry does.
+    const Factory* Find(const std::string& type) const {
+        auto it = factories_.find(type);
+        return it == factories_.end() ? nullptr : &it->second;
+    }
     std::vector<std::string> Names() const;
 
 private:
@@ -102,10 +107,13 @@ public:
     const nlohmann::json& Find(const std::string& name);
     bool Exists(const std::string& name);
     void Clear();
+    // Changes with every Clear: what was made from the templates read before is stale.
+    unsigned long generation() const { return generation_; }
 
 private:
     std::map<std::string, std::shared_ptr<nlohmann::json>> cache_;
     std::vector<std::string> resolving_;  // the base chain being read, to find cycles
+    unsigned long generation_ = 0;
 };
 
 // A name that data files use for another data file (a template, a layout, an
@@ -114,6 +122,7 @@ private:
 bool IsPlainDataName(const std::string& name);
 
 class Scene;
+struct TemplateRecording;
 
 struct LoadContext {
     std::string file;  // for messages
@@ -122,12 +131,43 @@ struct LoadContext {
     std::string placement;
     // Object references waiting for the whole scene ("/Name").
     std::vector<std::function<void()>> late;
+    // Set while a build is recorded for copies (see TemplateCopier).
+    TemplateRecording* recording = nullptr;
 };
 
 // Builds an object (and its children) from a template with per-placement overrides.
 // Awake is not run here. Throws DataError.
 GameObject& BuildFromTemplate(Scene& scene, const std::string& templateName, const nlohmann::json* overrides,
                               const std::string& placedName, GameObject* parent, LoadContext& ctx);
+
+// Copies of templates that code places (spawners, bursts, shots) in one scene. The
+// first copy of a template is built from its JSON, as BuildFromTemplate builds it; what
+// that build did is kept (the objects in the order they were made, each one's name,
+// tag, layer and placement, its components, and every value each component took, read
+// and checked), and later copies repeat it without reading the JSON again, so that a
+// copy costs a copy rather than a parse. A copy is made of the same objects, components
+// and values in the same order as a build, so nothing can tell the two apart. A
+// template that fails is built (and fails) from its JSON every time; one whose build
+// looks outside itself (a "/Name" reference to a scene object, an interface element)
+// or that goes under a parent (its root takes the parent's layer) is always built.
+// Names of files a value gives (sounds, sprites, templates) are checked at the first
+// build only: the data folder does not change under a running game.
+class TemplateCopier {
+public:
+    TemplateCopier();
+    ~TemplateCopier();
+    // As BuildFromTemplate without overrides: Awake is not run. Throws DataError.
+    GameObject& Build(Scene& scene, const std::string& templateName, GameObject* parent, LoadContext& ctx);
+    // Whether copies of the template repeat a recorded build.
+    bool Prepared(const std::string& templateName) const;
+
+private:
+    struct Copy;
+    std::map<std::string, std::unique_ptr<Copy>> copies_;  // null: always built
+    unsigned long generation_ = 0;
+    static std::unique_ptr<Copy> Prepare(const TemplateRecording& rec);
+    static GameObject& Repeat(Scene& scene, const Copy& copy, const std::string& templateName);
+};
 
 // The largest map loaded: at most 4096 tiles a side and 2048 x 2048 tiles in all.
 // Larger maps are refused (their ground alone would take minutes and gigabytes).

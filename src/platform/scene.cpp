@@ -17,7 +17,9 @@ namespace {
 constexpr double kClockSlack = 1e-5;
 }  // namespace
 
-Scene::Scene(std::string name, int index) : name_(std::move(name)), index_(index), physics_(std::make_unique<PhysicsWorld>()) {}
+Scene::Scene(std::string name, int index)
+    : name_(std::move(name)), index_(index), physics_(std::make_unique<PhysicsWorld>()),
+      copier_(std::make_unique<TemplateCopier>()) {}
 
 Scene::~Scene() { TearDown(false); }
 
@@ -78,7 +80,7 @@ GameObject& Scene::Instantiate(const std::string& templateName, Vec3 position, f
                                GameObject* parent) {
     LoadContext ctx;
     ctx.file = "template " + templateName;
-    GameObject& o = BuildFromTemplate(*this, templateName, nullptr, "", parent, ctx);
+    GameObject& o = copier_->Build(*this, templateName, parent, ctx);
     for (auto& f : ctx.late) f();
     o.transform.localAngle = angle;
     o.transform.localTurned = turned;

@@ -17,6 +17,7 @@ namespace vb {
 
 class Runtime;
 struct LoadContext;
+class TemplateCopier;
 
 class Scene {
 public:
@@ -51,6 +52,8 @@ public:
     // object's first frame or physics step. Throws DataError for a broken template.
     GameObject& Instantiate(const std::string& templateName, Vec3 position, float angle = 0, bool turned = false,
                             GameObject* parent = nullptr);
+    // What Instantiate copies templates with.
+    TemplateCopier& templateCopies() { return *copier_; }
     // Runs Awake (and OnEnable) on an object and its active children, once each.
     void Awaken(GameObject& obj);
 
@@ -124,6 +127,7 @@ private:
     UiTree ui_;
     PathService paths_;
     std::vector<std::unique_ptr<GameObject>> objects_;
+    std::unique_ptr<TemplateCopier> copier_;
     std::vector<GameObject*> pendingDestroy_;
     struct Delayed { Ref<GameObject> obj; double at; };
     std::vector<Delayed> delayed_;

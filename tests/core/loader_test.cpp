@@ -188,6 +188,64 @@ TEST_F(LoaderTest, InstantiateBuildsATemplateAtAPlace) {
     EXPECT_TRUE(o.GetComponent<Tuned>()->awoken());
 }
 
+TEST_F(LoaderTest, CopiesOfATemplateAreEachTheirOwnAndFollowItsFile) {
+    GameObject& first = scene().Instantiate("Thing", {0, 0, 0});
+    GameObject& second = scene().Instantiate("Thing", {2, 0, 0});
+    ASSERT_TRUE(scene().templateCopies().Prepared("Thing"));
+    auto* tuned = second.GetComponent<Tuned>();
+    EXPECT_EQ(tuned->target.get(), second.Find("Eye")) << "its own child, not the first copy's";
+    EXPECT_NE(tuned->target.get(), first.Find("Eye"));
+    EXPECT_FLOAT_EQ(tuned->speed, 3);
+    EXPECT_EQ(second.layer, LayerTable::Get().Index("Enemy"));
+    EXPECT_EQ(second.templateName, "Thing");
+    // A template read again (the library cleared) is copied as it now stands.
+    dir.Write("Thing.json", R"({"name": "Thing", "components": [{"type": "Tuned", "speed": 7}]})");
+    TemplateLibrary::Get().Clear();
+    GameObject& third = scene().Instantiate("Thing", {0, 0, 0});
+    EXPECT_FLOAT_EQ(third.GetComponent<Tuned>()->speed, 7);
+    EXPECT_EQ(third.Find("Eye"), nullptr);
+}
+
+TEST_F(LoaderTest, ACopyLooksForTheSceneObjectsItNamesAnew) {
+    dir.Write("Pointer.json", R"({"name": "Pointer", "components": [{"type": "Tuned", "target": "/Anchor"}]})");
+    GameObject& a = scene().CreateObject("Anchor");
+    EXPECT_EQ(scene().Instantiate("Pointer", {0, 0, 0}).GetComponent<Tuned>()->target.get(), &a);
+    a.name = "Gone";
+    GameObject& b = scene().CreateObject("Anchor");
+    EXPECT_EQ(scene().Instantiate("Pointer", {0, 0, 0}).GetComponent<Tuned>()->target.get(), &b);
+}
+
+TEST_F(LoaderTest, ABrokenTemplateFailsEveryCopyWithTheLoadersMessage) {
+    struct Case {
+        const char* text;
+        const char* object;
+        const char* property;
+        const char* problem;
+    } cases[] = {
+        {R"({"name": "Broken", "components": [{"type": "Tuned", "speed": "fast"}]})", "Broken", "Tuned.speed", "number"},
+        {R"({"name": "Broken", "components": [{"type": "Tuned", "sped": 2}]})", "Broken", "Tuned.sped", "no such property"},
+        {R"({"name": "Broken", "children": [{"name": "Arm", "components": [{"type": "Tuned", "target": "Hand"}]}]})",
+         "Broken/Arm", "Tuned.target", "no child \"Hand\""},
+        {R"({"name": "Broken", "components": [{"type": "Nothing"}]})", "Broken", "Nothing", "no component type"},
+    };
+    for (auto& c : cases) {
+        dir.Write("Broken.json", c.text);
+        TemplateLibrary::Get().Clear();
+        for (int attempt = 0; attempt < 2; ++attempt) {
+            try {
+                scene().Instantiate("Broken", {0, 0, 0});
+                ADD_FAILURE() << c.text << ": built";
+            } catch (const DataError& e) {
+                EXPECT_THAT(e.file(), HasSubstr("Broken.json")) << c.text;
+                EXPECT_EQ(e.object(), c.object) << c.text;
+                EXPECT_EQ(e.property(), c.property) << c.text;
+                EXPECT_THAT(e.what(), HasSubstr(c.problem)) << c.text;
+            }
+        }
+        EXPECT_FALSE(scene().templateCopies().Prepared("Broken")) << c.text;
+    }
+}
+
 TEST_F(LoaderTest, PlacedInactiveObjectWaitsToWake) {
     rt.components().Add<Probe>();
     dir.Write("Sleeper.json", R"({"name": "Sleeper", "components": [{"type": "Probe"}]})");

@@ -1,8 +1,12 @@
 // The trap touch hit and the touch hazards, barrels and spawners, played headless.
 #include "level/hazards.hpp"
 
+#include <filesystem>
+#include <nlohmann/json.hpp>
+
 #include "level/breakables.hpp"
 #include "level/falling_traps.hpp"
+#include "platform/loader.hpp"
 #include "tests/level/trap_fixture.hpp"
 
 namespace vb::test {
@@ -382,6 +386,84 @@ TEST(Spawner, KeepsABoundedNumberOfCopiesOverTenMinutes) {
     EXPECT_GT(overPit.spawned, 200);
     EXPECT_LE(most, 2 * bound) << "copies remove themselves";
     EXPECT_LT(w.s().rt().scene().objectCount(), 400u);
+}
+
+// Everything a build gives an object tree, as JSON: each object in the order made, with
+// its id counted from the root's, its placement and its components with every value
+// they declare; a reference to an object of the tree by its place in that order.
+nlohmann::json Describe(GameObject& root) {
+    using nlohmann::json;
+    std::vector<GameObject*> order{&root};
+    for (size_t i = 0; i < order.size(); ++i)
+        for (auto* c : order[i]->children()) order.push_back(c);
+    // Made parents first, each one's children in turn: the ids say the order.
+    std::sort(order.begin(), order.end(), [](auto* a, auto* b) { return a->id() < b->id(); });
+    auto place = [&](const GameObject* o) -> json {
+        if (!o) return nullptr;
+        auto at = std::find(order.begin(), order.end(), o);
+        return at == order.end() ? json("outside the tree") : json(at - order.begin());
+    };
+    struct Values : Inspector {
+        json out = json::object();
+        std::function<json(const GameObject*)> place;
+        void Field(const char* n, float& v, float, float) override { out[n] = v; }
+        void Field(const char* n, int& v, int, int) override { out[n] = v; }
+        void Field(const char* n, bool& v) override { out[n] = v; }
+        void Field(const char* n, std::string& v, RefKind) override { out[n] = v; }
+        void Field(const char* n, Vec2& v) override { out[n] = {v.x, v.y}; }
+        void Field(const char* n, Vec3& v) override { out[n] = {v.x, v.y, v.z}; }
+        void Field(const char* n, Color& v) override { out[n] = {v.r, v.g, v.b, v.a}; }
+        void Mask(const char* n, LayerMask& v) override { out[n] = v; }
+        void Object(const char* n, Ref<GameObject>& v) override { out[n] = place(v.get()); }
+        void ObjectList(const char* n, std::vector<Ref<GameObject>>& v) override {
+            for (auto& r : v) out[n].push_back(place(r.get()));
+        }
+        void Choice(const char* n, int& v, std::initializer_list<const char*>) override { out[n] = v; }
+        void TemplateList(const char* n, std::vector<std::string>& v) override { out[n] = v; }
+    };
+    json all = json::array();
+    for (GameObject* o : order) {
+        const Transform& t = o->transform;
+        json comps = json::array();
+        for (auto& b : o->behaviours()) {
+            Values v;
+            v.place = place;
+            b->Inspect(v);
+            comps.push_back({{"type", b->TypeName()}, {"enabled", static_cast<bool>(b->enabled)}, {"values", v.out}});
+        }
+        all.push_back({{"id", o->id() - root.id()}, {"name", o->name}, {"tag", o->tag}, {"layer", static_cast<int>(o->layer)},
+                       {"parent", place(o->parent())}, {"active", o->activeSelf()}, {"persistent", o->persistent},
+                       {"template", o->templateName},
+                       {"placement", {t.localPosition.x, t.localPosition.y, t.localPosition.z, t.localAngle, t.localTurned,
+                                      t.localScale.x, t.localScale.y}},
+                       {"components", comps}});
+    }
+    return all;
+}
+
+TEST(Spawner, ACopyOfATemplateIsWhatItsBuildFromTheJsonMakes) {
+    // Every shipped template, the spawners' rocks and drops and what they burst into
+    // among them: the first copy is built from the JSON and recorded, the second
+    // repeats the recording, and a build from the JSON made beside them is the same.
+    TrapWorld w(TrapMap(kFloor, {{'H', "RockSpawner"}}));
+    Scene& scene = w.scene();
+    TemplateCopier& copies = scene.templateCopies();
+    for (auto& entry : std::filesystem::directory_iterator(DataDir() + "/templates")) {
+        std::string name = entry.path().stem().string();
+        LoadContext ctx;
+        ctx.file = "template " + name;
+        GameObject* built;
+        try {
+            built = &BuildFromTemplate(scene, name, nullptr, "", nullptr, ctx);
+        } catch (const DataError&) {
+            continue;  // wants what this small map lacks (an interface element)
+        }
+        copies.Build(scene, name, nullptr, ctx);
+        GameObject& copy = copies.Build(scene, name, nullptr, ctx);
+        EXPECT_EQ(Describe(copy).dump(1), Describe(*built).dump(1)) << name;
+    }
+    for (const char* spawned : {"FallingRock", "FallingAcid", "RockDust", "AcidSplash"})
+        EXPECT_TRUE(copies.Prepared(spawned)) << spawned << " is copied without its JSON";
 }
 
 // The act 2 boss as the rock fall sees it.

@@ -618,8 +618,10 @@ bool PhysicsWorld::OverlapByIndex(Vec2 centre, float radius, LayerMask mask, std
                 }
             for (const QueryIndex::Child& c : g.wide) test(c.fixture, c.index);
         }
+        // A fixture on a body has a proxy for each child while its body is on, none while
+        // it is off: its proxies are the children the test would look at.
         for (b2Fixture* f : l.onBodies)
-            for (int32 i = 0, n = f->GetShape()->GetChildCount(); i < n; ++i) test(f, i);
+            for (int32 i = 0, n = f->*ProxiesOf::kCount; i < n; ++i) test(f, i);
     }
     for (size_t i = 0; i < found.size(); ++i)
         for (size_t j = i + 1; j < found.size(); ++j)
