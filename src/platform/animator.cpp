@@ -1,5 +1,6 @@
 #include "platform/animator.hpp"
 
+#include <cmath>
 #include <fstream>
 #include <type_traits>
 #include <nlohmann/json.hpp>
@@ -245,12 +246,27 @@ bool Animator::HasParameter(std::string_view n) const { return controller_ && co
 
 float Animator::normalizedTime() const { return current_ ? time_ / current_->length : 0.f; }
 
+float Animator::PassTime() const {
+    // The clip's time within its pass, as std::fmod gives it, from the count of whole
+    // passes found last time: a remainder fits in a float, and the difference of two
+    // floats in a double is exact, so within the pass the two agree to the last bit
+    // and fmod is only called again when a pass ends.
+    const float t = time_, length = current_->length;
+    if (passes_ >= 0 && passes_ < (1ll << 28)) {
+        double r = static_cast<double>(t) - static_cast<double>(passes_) * length;
+        if (r >= 0 && r < length) return static_cast<float>(r);
+    }
+    float f = std::fmod(t, length);
+    passes_ = std::llround((static_cast<double>(t) - f) / length);
+    return f;
+}
+
 const std::string* Animator::FrameSprite() const {
     if (!current_ || current_->frames.empty()) return nullptr;
     // A clip of one frame shows it whatever the time.
     if (current_->frames.size() == 1) return &current_->frames.front().sprite;
     float t = time_;
-    if (current_->loop) t = std::fmod(t, current_->length);
+    if (current_->loop) t = PassTime();
     const AnimFrame* f = &current_->frames.front();
     for (auto& fr : current_->frames)
         if (fr.time <= t + 1e-6f) f = &fr;

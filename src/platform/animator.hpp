@@ -182,6 +182,8 @@ private:
     void FireEvents(float from, float to);
     void Dispatch(std::string_view fn);
     const std::string* FrameSprite() const;
+    float PassTime() const;
+    mutable long long passes_ = 0;  // whole passes of the clip at PassTime's last call
     // Puts the frame being shown on the object's sprite.
     void ShowFrame();
 };

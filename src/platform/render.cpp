@@ -196,16 +196,61 @@ TilePalette PaletteFor(const std::string& name) {
 
 namespace {
 
-// A sprite under a placement overlaps the view of `half` extents about `centre`.
-bool InView(const Sprite& sp, const Affine2& m, Vec2 centre, Vec2 half) {
+// The world box of a sprite under a placement.
+void WorldBox(const Sprite& sp, const Affine2& m, Vec2& mn, Vec2& mx) {
     Vec2 corners[4] = {m.Apply(sp.boundsMin), m.Apply(sp.boundsMax), m.Apply({sp.boundsMin.x, sp.boundsMax.y}),
                        m.Apply({sp.boundsMax.x, sp.boundsMin.y})};
-    Vec2 mn = corners[0], mx = corners[0];
+    mn = corners[0], mx = corners[0];
     for (auto& c : corners) {
         mn = {std::min(mn.x, c.x), std::min(mn.y, c.y)};
         mx = {std::max(mx.x, c.x), std::max(mx.y, c.y)};
     }
+}
+
+bool BoxInView(Vec2 mn, Vec2 mx, Vec2 centre, Vec2 half) {
     return mx.x >= centre.x - half.x && mn.x <= centre.x + half.x && mx.y >= centre.y - half.y && mn.y <= centre.y + half.y;
+}
+
+// A sprite under a placement overlaps the view of `half` extents about `centre`.
+bool InView(const Sprite& sp, const Affine2& m, Vec2 centre, Vec2 half) {
+    Vec2 mn, mx;
+    WorldBox(sp, m, mn, mx);
+    return BoxInView(mn, mx, centre, half);
+}
+
+// Placements that make the same world placement. Equal numbers, that is: a zero may
+// come out with the other sign, which no comparison with the view tells apart.
+bool SamePlacement(const Transform& a, const Transform& b) {
+    return a.localPosition.x == b.localPosition.x && a.localPosition.y == b.localPosition.y && a.localAngle == b.localAngle &&
+           a.localTurned == b.localTurned && a.localScale.x == b.localScale.x && a.localScale.y == b.localScale.y;
+}
+
+// The world box of a renderer's sprite on its object, worked out again only when the
+// sprite or the placement of the object or of a parent changed since the last time
+// (which objects they are does not matter: the same placements make the same box).
+void KeptWorldBox(SpriteRenderer& s, const Sprite& sp, const GameObject& o, Vec2& mn, Vec2& mx) {
+    using Box = SpriteRenderer::ViewBox;
+    Box& box = s.viewBox;
+    bool same = box.depth > 0 && box.sprite == &sp && box.revision == sp.revision;
+    int n = 0;
+    const GameObject* g = &o;
+    for (; g && n < Box::kDepth; g = g->parent(), ++n)
+        if (same && !SamePlacement(box.placed[n], g->transform)) same = false;
+    if (same && !g && n == box.depth) {
+        mn = box.mn, mx = box.mx;
+        return;
+    }
+    WorldBox(sp, o.WorldMatrix(), mn, mx);
+    if (g) {
+        box.depth = 0;  // deeper than kept: worked out every time
+        return;
+    }
+    box.sprite = &sp;
+    box.revision = sp.revision;
+    box.depth = n;
+    g = &o;
+    for (int i = 0; i < n; ++i, g = g->parent()) box.placed[i] = g->transform;
+    box.mn = mn, box.mx = mx;
 }
 
 // A back wall of laid stone: blocks two tiles long, each course set half a block over
@@ -368,7 +413,12 @@ void UpdateVisibility(Scene& scene) {
             auto* s = static_cast<SpriteRenderer*>(renderers[i]);
             if (!s || !o.activeInHierarchy()) continue;
             const Sprite* sp = s->Resolve();
-            bool vis = !cam || (sp && InView(*sp, o.WorldMatrix(), cpos, half));
+            bool vis = !cam;
+            if (cam && sp) {
+                Vec2 mn, mx;
+                KeptWorldBox(*s, *sp, o, mn, mx);
+                vis = BoxInView(mn, mx, cpos, half);
+            }
             lastChanged = !s->visibilityKnown || vis != s->visible;
             s->visible = lastVisible = vis;
             s->visibilityKnown = true;

@@ -104,6 +104,19 @@ public:
     // for it every frame.
     const Sprite* Resolve();
 
+    // Internal, kept by the visibility pass: the world box of the sprite, and what it
+    // was worked out from, the sprite and the placements of the object and of each of
+    // its parents, of which its world placement is made. An object at rest is not
+    // worked out again, however the camera moves.
+    struct ViewBox {
+        static constexpr int kDepth = 3;
+        const Sprite* sprite = nullptr;
+        uint64_t revision = 0;  // the sprite's, as a sprite registered again keeps its place
+        Transform placed[kDepth];
+        int depth = 0;  // 0: not known
+        Vec2 mn, mx;
+    } viewBox;
+
 private:
     std::string resolvedName_;
     const Sprite* resolved_ = nullptr;

@@ -6,6 +6,7 @@
 #include "progression/menu.hpp"
 
 #include <chrono>
+#include <ctime>
 #include <filesystem>
 #include <nlohmann/json.hpp>
 #include <thread>
@@ -81,6 +82,9 @@ TEST(TimeServerProgram, RefusesBadOptionsAndABusyPort) {
 // the server's clock says the wait is over.
 TEST(GiftCycle, AgainstTheLocalServerWithTheClockMoved) {
     fs::path dir = Fresh("cycle");
+    // The server's clock stands at eight in the morning of today, so no wait below
+    // reaches its midnight, where a new day brings the gift back whatever was claimed.
+    const long long morning = 8 * 3600 - static_cast<long long>(std::time(nullptr) % 86400);
     MemoryStore store;
     CurlHttpClient http(true);
     auto menu = [&](const TimeServer& server) {
@@ -92,7 +96,7 @@ TEST(GiftCycle, AgainstTheLocalServerWithTheClockMoved) {
         return g;
     };
     {
-        TimeServer server(dir);
+        TimeServer server(dir, morning);
         ASSERT_TRUE(server.up());
         auto g = menu(server);
         ASSERT_EQ(DailyReward::MyInstance()->ReportState(), "claim");
@@ -108,7 +112,7 @@ TEST(GiftCycle, AgainstTheLocalServerWithTheClockMoved) {
     }
     {
         // Two hours on: still waiting, two hours left.
-        TimeServer server(dir, 2 * 3600);
+        TimeServer server(dir, morning + 2 * 3600);
         auto g = menu(server);
         EXPECT_EQ(DailyReward::MyInstance()->ReportState(), "countdown");
         // Two hours less the seconds this test has taken so far.
@@ -120,14 +124,14 @@ TEST(GiftCycle, AgainstTheLocalServerWithTheClockMoved) {
     }
     {
         // The clock put back a day: the server cannot be trusted, no gift.
-        TimeServer server(dir, 0, -1);
+        TimeServer server(dir, morning, -1);
         auto g = menu(server);
         EXPECT_EQ(DailyReward::MyInstance()->ReportState(), "offline");
         EXPECT_FALSE(g->Click("GiftClaim"));
     }
     {
         // Four hours and a little on: the gift is there again.
-        TimeServer server(dir, 4 * 3600 + 10);
+        TimeServer server(dir, morning + 4 * 3600 + 10);
         auto g = menu(server);
         EXPECT_EQ(DailyReward::MyInstance()->ReportState(), "claim");
     }

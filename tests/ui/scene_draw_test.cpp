@@ -92,6 +92,102 @@ TEST(SceneDraw, FollowsTheObjectsTheirRenderersAndTheSpriteLibrary) {
     EXPECT_EQ(Drawn(scene, kMarker), 1);
 }
 
+void RegisterSquare(const char* name, float side) {
+    Sprite s;
+    Shape sq;
+    sq.kind = Shape::Polygon;
+    float h = side * 0.5f;
+    sq.points = {{-h, -h}, {h, -h}, {h, h}, {-h, h}};
+    sq.color = kMarker;
+    s.shapes.push_back(sq);
+    SpriteLibrary::Get().Register(name, s);
+}
+
+struct Watcher : Behaviour {
+    VB_COMPONENT(Watcher)
+    bool WatchesVisibility() const override { return true; }
+};
+
+// The visibility pass keeps each watched sprite's world box while nothing it is made of
+// changes: a change of any of them, or of the camera, is seen at the next pass.
+TEST(SceneVisibility, FollowsTheObjectEveryParentTheSpriteAndTheCamera) {
+    MemoryStore store;
+    Scenario s(CombatMap(), 1, &store);
+    s.Steps(2);
+    Scene& scene = s.rt().scene();
+    ASSERT_TRUE(Camera::main());
+    GameObject& camera = Camera::main()->gameObject();
+    const Vec3 view = camera.position();
+    RegisterSquare("test_visibility_square", 1);
+    RegisterSquare("test_visibility_wide", 200);
+    // Three levels, as many as the pass keeps: the watched sprite sits 20 m to the right
+    // of its parent, which stands 20 m left of the camera's centre. A fourth above them
+    // for one case.
+    constexpr float D = 20;
+    GameObject& top = scene.CreateObject("VisTop");
+    GameObject& grand = scene.CreateObject("VisGrand");
+    GameObject& parent = scene.CreateObject("VisParent", &grand);
+    GameObject& child = scene.CreateObject("VisChild", &parent);
+    auto& sprite = child.AddComponent<SpriteRenderer>();
+    child.AddComponent<Watcher>();
+    scene.Awaken(grand);
+    auto reset = [&] {
+        camera.SetPosition(view);
+        grand.SetParent(nullptr, false);
+        if (child.parent() != &parent) child.SetParent(&parent, false);
+        for (GameObject* o : {&top, &grand, &parent, &child}) o->transform = Transform{};
+        grand.transform.localPosition = {view.xy(), 0};
+        parent.transform.localPosition = {-D, 0, 0};
+        child.transform.localPosition = {D, 0, 0};
+        sprite.sprite = "test_visibility_square";
+        RegisterSquare("test_visibility_square", 1);
+    };
+    struct Case {
+        const char* what;
+        std::function<void()> act;
+        bool visible;
+    };
+    const Case cases[] = {
+        {"the object moved", [&] { child.transform.localPosition.x += 40; }, false},
+        {"its parent moved", [&] { parent.transform.localPosition.y -= 40; }, false},
+        {"its parent turned about the vertical", [&] { parent.transform.localTurned = true; }, false},
+        {"its parent turned about the depth axis", [&] { parent.transform.localAngle = 180; }, false},
+        {"its parent scaled", [&] { parent.transform.localScale = {3, 1}; }, false},
+        {"moved under another parent", [&] { child.SetParent(&grand, false); }, false},
+        {"an ancestor past the parents kept moved",
+         [&] {
+             grand.SetParent(&top, false);
+             UpdateVisibility(scene);
+             top.transform.localPosition.x += 60;
+         },
+         false},
+        {"the camera moved", [&] { camera.SetPosition(view + Vec3{0, 60, 0}); }, false},
+        {"the object moved out, the sprite renamed to a wider one",
+         [&] {
+             child.transform.localPosition.x += 40;
+             UpdateVisibility(scene);
+             sprite.sprite = "test_visibility_wide";
+         },
+         true},
+        {"the object moved out, its sprite registered again wider",
+         [&] {
+             child.transform.localPosition.x += 40;
+             UpdateVisibility(scene);
+             RegisterSquare("test_visibility_square", 200);
+         },
+         true},
+    };
+    for (const Case& c : cases) {
+        reset();
+        UpdateVisibility(scene);
+        ASSERT_TRUE(sprite.visible) << c.what << ": not seen before";
+        c.act();
+        UpdateVisibility(scene);
+        EXPECT_EQ(sprite.visible, c.visible) << c.what;
+    }
+    reset();
+}
+
 // A back wall of tiles in front of the camera, drawn in a palette, as rectangles of its
 // fill colour on a screen of 1280 x 720.
 struct WallDraw {
