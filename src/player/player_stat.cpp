@@ -250,7 +250,16 @@ void HeroHealthBar::Update() {
             slider->maxValue = max;
             slider->value = stat->HP;
         }
-        if (text) text->text = std::to_string(Trunc(stat->health->currentValue)) + "/" + DefaultNumberText(max);
+        if (text) {
+            int health = Trunc(stat->health->currentValue);
+            if (!shown_ || health != shownHealth_ || !(max == shownMax_) || text->text != shownText_) {
+                shownText_ = std::to_string(health) + "/" + DefaultNumberText(max);
+                shownHealth_ = health;
+                shownMax_ = max;
+                shown_ = true;
+                text->text = shownText_;
+            }
+        }
         if (Widget* img = ui.Find(barRawImage)) img->textureOffset.x -= 0.2f * Clock().deltaTime;
     }
     if (!stat) {

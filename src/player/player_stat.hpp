@@ -104,6 +104,15 @@ public:
     float healtStat = 0;
     Ref<PlayerStat> stat;
     Ref<GameObject> player;
+
+private:
+    // The health text last written and what it was made of: the bar is refreshed every
+    // frame and its numbers change now and then, and making the text anew took most of
+    // its frame.
+    std::string shownText_;
+    int shownHealth_ = 0;
+    float shownMax_ = 0;
+    bool shown_ = false;
 };
 
 // The heal effect's look: a glow that shows while its animator plays the state "on"

@@ -300,6 +300,12 @@ TEST(HeroHealthBarTest, ShowsCurrentOverMaximumAndTheOldMaximumAfterDeath) {
     HeroStat().health->currentValue = 87.9f;
     f.s->Steps(1);
     EXPECT_EQ(text->text, "87/182") << "the current health is truncated";
+    text->text = "written over";
+    f.s->Steps(1);
+    EXPECT_EQ(text->text, "87/182") << "a text written over by someone else is put back";
+    HeroStat().health->currentValue = 40;
+    f.s->Steps(1);
+    EXPECT_EQ(text->text, "40/182");
 
     HeroStat().DecreaseHealthTouchDmg(5000);
     f.s->Steps(2);

@@ -365,15 +365,20 @@ void PhysicsWorld::Deliver(const Pair& p, int kind) {
                 else beh.OnCollisionExit(o);
             }
         };
-        // The behaviours that may handle contacts are kept with the collider; a copy is
-        // walked, so a callback that adds behaviours changes nothing here (new ones have
-        // not started, and would not be called anyway).
-        Collider2D::Hearers h = self.hearers();
-        if (h.many) {
+        // The behaviours that may handle contacts are kept with the collider; a copy of
+        // the few there are is walked, so a callback that adds behaviours changes nothing
+        // here (new ones have not started, and would not be called anyway).
+        const Collider2D::Hearers& kept = self.hearers();
+        if (kept.many) {
             ToObject(own, ref, skip, call);
             if (bodyObject && ref) ToObject(*bodyObject, ref, skip, call);
             return;
         }
+        Collider2D::Hearers h;
+        h.ownCount = kept.ownCount;
+        h.bodyCount = kept.bodyCount;
+        std::copy_n(kept.own, h.ownCount, h.own);
+        std::copy_n(kept.body, h.bodyCount, h.body);
         auto walk = [&](GameObject& o, const Collider2D::Hearers::Entry* list, int count) {
             for (int i = 0; i < count; ++i) {
                 if (!ref) return;
