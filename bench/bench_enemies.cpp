@@ -7,6 +7,7 @@
 #include <box2d/box2d.h>
 
 #include <chrono>
+#include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <memory>
@@ -62,6 +63,10 @@ std::string WriteArena() {
     return path.string();
 }
 
+// A measured frame on its own, so that callgrind can count these alone:
+//   valgrind --tool=callgrind --collect-atstart=no --toggle-collect='*MeasuredFrame*' build/vb_bench ...
+[[gnu::noinline]] void MeasuredFrame(Runtime& rt) { rt.Frame(0.02f); }
+
 void HundredEnemies(benchmark::State& state, bool enemyCode) {
     MemoryStore store;
     SilentAudio audio{DataDir() + "/sounds"};
@@ -75,6 +80,16 @@ void HundredEnemies(benchmark::State& state, bool enemyCode) {
     for (int i = 0; i < 50; ++i) rt.Frame(0.02f);
     if (!enemyCode)
         for (auto* e : rt.scene().FindObjectsOfType<MeleeEnemy>()) e->enabled = false;
+    // Turn the hero now and then, so he keeps meeting enemies on his floor.
+    long played = 0;
+    auto turn = [&] {
+        if (++played % 150 == 0) rt.input().SetAxis("Horizontal", "bench", (played / 150) % 2 ? -1.f : 1.f);
+    };
+    // A run of seconds spends most of its frames where the arena settles (enemies off
+    // their code come to rest); VB_BENCH_SETTLE_FRAMES frames played first, unmeasured,
+    // take a short run (under callgrind) there too.
+    if (const char* settle = std::getenv("VB_BENCH_SETTLE_FRAMES"))
+        for (long i = 0, k = std::atol(settle); i < k; ++i) rt.Frame(0.02f), turn();
     // Box2D's share is its own step of the game's world, as Box2D times it: the same
     // bodies in the same motion, with nothing copied back and forth.
     double game = 0, physicsMs = 0;
@@ -82,12 +97,11 @@ void HundredEnemies(benchmark::State& state, bool enemyCode) {
     long n = 0;
     for (auto _ : state) {
         auto t0 = std::chrono::steady_clock::now();
-        rt.Frame(0.02f);
+        MeasuredFrame(rt);
         auto t1 = std::chrono::steady_clock::now();
         game += std::chrono::duration<double>(t1 - t0).count();
         ++n;
-        // Turn the hero now and then, so he keeps meeting enemies on his floor.
-        if (n % 150 == 0) rt.input().SetAxis("Horizontal", "bench", (n / 150) % 2 ? -1.f : 1.f);
+        turn();
     }
     rt.onFixedStep = nullptr;
     double physics = physicsMs * 1e-3;

@@ -1,6 +1,8 @@
 #include "platform/render.hpp"
 
 #include <algorithm>
+#include <cstddef>
+#include <cstring>
 
 #include "platform/loader.hpp"
 #include "platform/runtime.hpp"
@@ -218,11 +220,12 @@ bool InView(const Sprite& sp, const Affine2& m, Vec2 centre, Vec2 half) {
     return BoxInView(mn, mx, centre, half);
 }
 
-// Placements that make the same world placement. Equal numbers, that is: a zero may
-// come out with the other sign, which no comparison with the view tells apart.
+// Placements the same to the bit, which make the same world placement, whatever the
+// numbers (compared as bits, without a comparison of floats' branches each).
 bool SamePlacement(const Transform& a, const Transform& b) {
-    return a.localPosition.x == b.localPosition.x && a.localPosition.y == b.localPosition.y && a.localAngle == b.localAngle &&
-           a.localTurned == b.localTurned && a.localScale.x == b.localScale.x && a.localScale.y == b.localScale.y;
+    static_assert(offsetof(Transform, localAngle) == sizeof(Vec3), "the position and the turn side by side");
+    return std::memcmp(&a.localPosition, &b.localPosition, sizeof(Vec3) + sizeof(float)) == 0 &&
+           a.localTurned == b.localTurned && std::memcmp(&a.localScale, &b.localScale, sizeof(Vec2)) == 0;
 }
 
 // The world box of a renderer's sprite on its object, worked out again only when the
