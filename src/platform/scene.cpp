@@ -222,15 +222,8 @@ void Scene::RefreshCallers() {
     }
     liveStale_ = true;
     if (!callersStale_) {
-        // Only marks changed (nothing came or went): the lists lose the behaviours that
-        // have since said they have none of a pass's work.
-        auto prune = [](std::vector<Behaviour*>& list, unsigned skip) {
-            list.erase(std::remove_if(list.begin(), list.end(), [skip](Behaviour* b) { return (b->skipMask() & skip) != 0; }),
-                       list.end());
-        };
-        prune(callers_.fixed, Behaviour::kSkipFixed);
-        prune(callers_.update, Behaviour::kSkipUpdate);
-        prune(callers_.late, Behaviour::kSkipLate);
+        // Only marks changed (nothing came or went).
+        PruneMarked();
         callersVersion_ = Behaviour::CallersVersion();
         RefreshLive();
         return;
@@ -239,15 +232,7 @@ void Scene::RefreshCallers() {
     if (onlyAppended_) {
         // What was listed stays as it is, but for the marks set since; the objects added
         // since join the lists in their order, after it.
-        auto prune = [](std::vector<Behaviour*>& list, unsigned skip) {
-            list.erase(std::remove_if(list.begin(), list.end(), [skip](Behaviour* b) { return (b->skipMask() & skip) != 0; }),
-                       list.end());
-        };
-        if (callersVersion_ != Behaviour::CallersVersion()) {
-            prune(callers_.fixed, Behaviour::kSkipFixed);
-            prune(callers_.update, Behaviour::kSkipUpdate);
-            prune(callers_.late, Behaviour::kSkipLate);
-        }
+        if (callersVersion_ != Behaviour::CallersVersion()) PruneMarked();
         from = listed_;
     } else {
         callers_.fixed.clear();
@@ -271,6 +256,18 @@ void Scene::RefreshCallers() {
     startsStale_ = false;
     callersVersion_ = Behaviour::CallersVersion();
     RefreshLive();
+}
+
+void Scene::PruneMarked() {
+    // A mark once set stays: the lists lose the behaviours that have since said they
+    // have none of a pass's work, and keep the order of the rest.
+    auto prune = [](std::vector<Behaviour*>& list, unsigned skip) {
+        list.erase(std::remove_if(list.begin(), list.end(), [skip](Behaviour* b) { return (b->skipMask() & skip) != 0; }),
+                   list.end());
+    };
+    prune(callers_.fixed, Behaviour::kSkipFixed);
+    prune(callers_.update, Behaviour::kSkipUpdate);
+    prune(callers_.late, Behaviour::kSkipLate);
 }
 
 void Scene::ListBehaviours(GameObject& o) {

@@ -194,6 +194,7 @@ private:
         ++reshapes_;
     }
     void ListBehaviours(GameObject& o);
+    void PruneMarked();
     void RefreshCallers();
     void RefreshLive();
     void StartObject(GameObject& o);
