@@ -1,6 +1,8 @@
 // The cost of a map full of traps and moving ground against Box2D's own step of the same
 // bodies. Counters: "ratio" is one fixed step of the whole game over Box2D's step alone;
-// the goal for a hundred traps and fifty platforms at work is at most 1.5. The second
+// the goal for a hundred traps and fifty platforms at work is at most 1.5;
+// "steps_per_frame" is below 1 while a trap's hit stop slows time (frames without a step
+// still animate, and count on the game's side). The second
 // run switches the traps' and platforms' own code off after the start (bodies,
 // animators, contacts and the runtime's loops stay), so the two show their share.
 #include <benchmark/benchmark.h>
@@ -99,7 +101,8 @@ void TrapsAndPlatforms(benchmark::State& state, bool ownCode) {
             for (auto& b : o->behaviours())
                 if (IsTrapOrPlatform(*b)) b->enabled = false;
     double game = 0, physicsMs = 0;
-    rt.onFixedStep = [&] { physicsMs += rt.scene().physics().world().GetProfile().step; };
+    long steps = 0;
+    rt.onFixedStep = [&] { physicsMs += rt.scene().physics().world().GetProfile().step; ++steps; };
     long n = 0;
     for (auto _ : state) {
         auto t0 = std::chrono::steady_clock::now();
@@ -118,6 +121,7 @@ void TrapsAndPlatforms(benchmark::State& state, bool ownCode) {
     state.counters["traps"] = traps;
     state.counters["platforms"] = platforms;
     state.counters["objects"] = static_cast<double>(rt.scene().objectCount());
+    state.counters["steps_per_frame"] = static_cast<double>(steps) / n;
 }
 void BM_HundredTrapsFiftyPlatformsStep(benchmark::State& state) { TrapsAndPlatforms(state, true); }
 BENCHMARK(BM_HundredTrapsFiftyPlatformsStep)->MinTime(2.0);

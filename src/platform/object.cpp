@@ -197,7 +197,7 @@ Behaviour& GameObject::AddComponent(std::unique_ptr<Behaviour> b) {
     behaviours_.push_back(std::move(b));
     ++unstarted_;
     Behaviour::CallersChanged();
-    scene_->ComponentsChanged();
+    scene_->ComponentsChanged(*this);
     Behaviour& ref = *behaviours_.back();
     // Components added to an object that is already awake wake at once, also when it
     // had no behaviour before (an empty placed object given one by code).

@@ -50,7 +50,7 @@ void Scene::TearDown(bool freshWorld) {
 
 GameObject& Scene::CreateObject(std::string name, GameObject* parent) {
     objects_.push_back(std::make_unique<GameObject>(*this, std::move(name)));
-    Reshaped();
+    Appended();
     GameObject& o = *objects_.back();
     if (parent) o.SetParent(parent, false);
     return o;
@@ -160,7 +160,28 @@ void Scene::FlushDestroyed() {
                 sib.erase(std::remove(sib.begin(), sib.end(), o), sib.end());
             }
         }
-        Reshaped();
+        if (onlyAppended_ && passes_ == 0) {
+            // The lists lose the behaviours of what goes, and keep their order.
+            auto gone = [](Behaviour* b) { return b->gameObject().pendingDestroy_; };
+            for (auto* list : {&callers_.fixed, &callers_.update, &callers_.late, &callers_.drawables, &animators_})
+                list->erase(std::remove_if(list->begin(), list->end(), gone), list->end());
+            size_t kept = 0;
+            for (size_t i = 0; i < callers_.visibility.size(); ++i)
+                if (!gone(callers_.visibility[i])) {
+                    callers_.visibility[kept] = callers_.visibility[i];
+                    callers_.visibilityRenderers[kept] = callers_.visibilityRenderers[i];
+                    ++kept;
+                }
+            callers_.visibility.resize(kept);
+            callers_.visibilityRenderers.resize(kept);
+            size_t listedLeft = 0;
+            for (size_t i = 0; i < listed_ && i < objects_.size(); ++i) listedLeft += !objects_[i]->pendingDestroy_;
+            listed_ = listedLeft;
+            liveStale_ = true;
+            Appended();
+        } else {
+            Reshaped();
+        }
         objects_.erase(std::remove_if(objects_.begin(), objects_.end(),
                                       [](const std::unique_ptr<GameObject>& p) { return p->pendingDestroy_; }),
                        objects_.end());
@@ -214,40 +235,64 @@ void Scene::RefreshCallers() {
         RefreshLive();
         return;
     }
-    callers_.fixed.clear();
-    callers_.update.clear();
-    callers_.late.clear();
-    callers_.visibility.clear();
-    callers_.visibilityRenderers.clear();
-    callers_.drawables.clear();
+    size_t from = 0;
+    if (onlyAppended_) {
+        // What was listed stays as it is, but for the marks set since; the objects added
+        // since join the lists in their order, after it.
+        auto prune = [](std::vector<Behaviour*>& list, unsigned skip) {
+            list.erase(std::remove_if(list.begin(), list.end(), [skip](Behaviour* b) { return (b->skipMask() & skip) != 0; }),
+                       list.end());
+        };
+        if (callersVersion_ != Behaviour::CallersVersion()) {
+            prune(callers_.fixed, Behaviour::kSkipFixed);
+            prune(callers_.update, Behaviour::kSkipUpdate);
+            prune(callers_.late, Behaviour::kSkipLate);
+        }
+        from = listed_;
+    } else {
+        callers_.fixed.clear();
+        callers_.update.clear();
+        callers_.late.clear();
+        callers_.visibility.clear();
+        callers_.visibilityRenderers.clear();
+        callers_.drawables.clear();
+        animators_.clear();
+        newestListed_ = 0;
+    }
     callers_.starts.clear();
-    animators_.clear();
     for (size_t i = 0; i < objects_.size(); ++i) {
         GameObject& o = *objects_[i];
-        Behaviour* renderer = nullptr;
-        bool rendererFound = false;
-        for (auto& b : o.behaviours_) {
-            unsigned skip = b->skipMask();
-            if (!(skip & Behaviour::kSkipFixed)) callers_.fixed.push_back(b.get());
-            if (!(skip & Behaviour::kSkipUpdate)) callers_.update.push_back(b.get());
-            if (!(skip & Behaviour::kSkipLate)) callers_.late.push_back(b.get());
-            if (b->AsAnimator()) animators_.push_back(b.get());
-            if (b->Drawable()) callers_.drawables.push_back(b.get());
-            if (b->WatchesVisibility()) {
-                if (!rendererFound) {
-                    renderer = o.GetComponent<SpriteRenderer>();
-                    rendererFound = true;
-                }
-                callers_.visibility.push_back(b.get());
-                callers_.visibilityRenderers.push_back(renderer);
-            }
-        }
+        if (i >= from) ListBehaviours(o);
         if (o.unstarted_ > 0 && o.activeInHierarchy()) callers_.starts.push_back(static_cast<uint32_t>(i));
     }
+    listed_ = objects_.size();
+    onlyAppended_ = true;
     callersStale_ = false;
     startsStale_ = false;
     callersVersion_ = Behaviour::CallersVersion();
     RefreshLive();
+}
+
+void Scene::ListBehaviours(GameObject& o) {
+    Behaviour* renderer = nullptr;
+    bool rendererFound = false;
+    for (auto& b : o.behaviours_) {
+        unsigned skip = b->skipMask();
+        if (!(skip & Behaviour::kSkipFixed)) callers_.fixed.push_back(b.get());
+        if (!(skip & Behaviour::kSkipUpdate)) callers_.update.push_back(b.get());
+        if (!(skip & Behaviour::kSkipLate)) callers_.late.push_back(b.get());
+        if (b->AsAnimator()) animators_.push_back(b.get());
+        if (b->Drawable()) callers_.drawables.push_back(b.get());
+        if (b->WatchesVisibility()) {
+            if (!rendererFound) {
+                renderer = o.GetComponent<SpriteRenderer>();
+                rendererFound = true;
+            }
+            callers_.visibility.push_back(b.get());
+            callers_.visibilityRenderers.push_back(renderer);
+        }
+    }
+    newestListed_ = std::max(newestListed_, o.id());
 }
 
 void Scene::Callable::Find(const std::vector<Behaviour*>& all, bool removing) {

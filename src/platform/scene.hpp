@@ -73,7 +73,12 @@ public:
     T* Instance();
     void ForgetInstances() { instances_.clear(); }
     // A component was added to an object of this scene.
-    void ComponentsChanged() { Reshaped(); startsPending_ = true; }
+    void ComponentsChanged(const GameObject& o) {
+        // One added to an object made since the lists were found joins with its object.
+        if (o.id() > newestListed_) Appended();
+        else Reshaped();
+        startsPending_ = true;
+    }
     // Something woke up: Start is due before its first step or frame.
     void StartsPending() {
         startsPending_ = true;
@@ -173,8 +178,22 @@ private:
     bool startsPending_ = true;
     void Reshaped() {
         callersStale_ = true;
+        onlyAppended_ = false;
         ++reshapes_;
     }
+    // Since the lists were found, objects were only added at the end of objects_ (a
+    // spawn) or removed (FlushDestroyed takes their behaviours out of the lists): the
+    // lists cover the first `listed_` objects as they are, and those after are added to
+    // them on their own, without a walk of every object. Objects made later have larger
+    // ids than `newestListed_`.
+    bool onlyAppended_ = false;
+    size_t listed_ = 0;
+    uint64_t newestListed_ = 0;
+    void Appended() {
+        callersStale_ = true;
+        ++reshapes_;
+    }
+    void ListBehaviours(GameObject& o);
     void RefreshCallers();
     void RefreshLive();
     void StartObject(GameObject& o);

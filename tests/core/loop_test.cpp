@@ -124,6 +124,81 @@ TEST_F(CoreLoop, TheObjectsCalledFollowEveryChange) {
     EXPECT_THAT(frame(), ::testing::Not(::testing::Contains(::testing::StartsWith("quitter:"))));
 }
 
+// Spawns and removals between frames and within them: each pass calls the behaviours of
+// the objects there, in the order of the scene's objects, as a walk of every object would,
+// and the draw lists the renderers there in that order.
+TEST_F(CoreLoop, SpawnsAndRemovalsKeepTheCallsInTheOrderOfTheObjects) {
+    int made = 0;
+    auto make = [&](bool sprite = false) -> GameObject& {
+        GameObject& o = scene().CreateObject("o" + std::to_string(++made));
+        o.AddComponent<Probe>();
+        if (sprite) o.AddComponent<SpriteRenderer>();
+        scene().Awaken(o);
+        return o;
+    };
+    auto updates = [&] {
+        TheJournal().Clear();
+        Step();
+        std::vector<std::string> out;
+        for (auto& l : lines())
+            if (l.size() > 7 && l.compare(l.size() - 7, 7, ":Update") == 0) out.push_back(l.substr(0, l.size() - 7));
+        return out;
+    };
+    // What a walk of every object finds: the probes' objects, and the renderers.
+    auto walk = [&] {
+        std::vector<std::string> names;
+        for (auto& o : scene().objects())
+            for (auto& b : o->behaviours())
+                if (auto* p = dynamic_cast<Probe*>(b.get()); p && !o->pendingDestroy())
+                    names.push_back(p->label.empty() ? o->name : p->label);
+        return names;
+    };
+    auto drawn = [&] {
+        std::vector<const Behaviour*> all;
+        for (auto& o : scene().objects())
+            for (auto& b : o->behaviours())
+                if (b->Drawable()) all.push_back(b.get());
+        return all;
+    };
+    auto same = [&](const char* what) {
+        updates();  // what changed during the last frame is called from this one on
+        EXPECT_EQ(updates(), walk()) << what;
+        std::vector<const Behaviour*> listed(scene().Drawables().begin(), scene().Drawables().end());
+        EXPECT_EQ(listed, drawn()) << what;
+    };
+    std::vector<GameObject*> o;
+    for (int i = 0; i < 5; ++i) o.push_back(&make(i % 2 == 0));
+    same("placed");
+    o.push_back(&make(true));
+    same("one spawned at the end");
+    scene().Destroy(o[1]);
+    scene().Destroy(o[4]);
+    same("two removed from the middle");
+    GameObject& late = make();
+    scene().Destroy(o[2]);
+    late.AddComponent<SpriteRenderer>();
+    same("one spawned, given a renderer, and another removed in the same frame");
+    GameObject& brief = make(true);
+    scene().Destroy(&brief);
+    same("one spawned and removed before a pass saw it");
+    o[0]->AddComponent<SpriteRenderer>();
+    make();
+    same("an earlier object gains a renderer as another is spawned");
+    // As a touch handled after the step's pass spawns a burst and removes itself.
+    make(true);
+    scene().Destroy(o[0]);
+    scene().FlushDestroyed();
+    same("one spawned and another removed before a pass ran");
+    Probe& spawner = o[3]->AddComponent<Probe>();
+    spawner.label = "spawner";
+    spawner.onUpdate = [&] {
+        make(true);
+        scene().Destroy(o[5]);
+        spawner.onUpdate = nullptr;  // last: this ends the hook's own life
+    };
+    same("spawned and removed by an update");
+}
+
 // The loop passes over behaviours that are off, not started or put away, and calls
 // exactly what a walk of every behaviour with such work would, in the same order,
 // whatever is switched during the pass.
