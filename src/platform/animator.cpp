@@ -1,7 +1,9 @@
 #include "platform/animator.hpp"
 
+#include <algorithm>
 #include <cmath>
 #include <fstream>
+#include <limits>
 #include <type_traits>
 #include <nlohmann/json.hpp>
 
@@ -164,6 +166,8 @@ void Animator::Awake() {
 }
 
 void Animator::SetController(std::shared_ptr<const AnimatorController> c) {
+    // A new controller's states may sit where the old one's were.
+    frameIn_ = nullptr;
     controller_ = std::move(c);
     if (!controller_) return;
     // Parameters keep their values across a change of controller (skins).
@@ -267,10 +271,22 @@ const std::string* Animator::FrameSprite() const {
     if (current_->frames.size() == 1) return &current_->frames.front().sprite;
     float t = time_;
     if (current_->loop) t = PassTime();
-    const AnimFrame* f = &current_->frames.front();
-    for (auto& fr : current_->frames)
-        if (fr.time <= t + 1e-6f) f = &fr;
-    return &f->sprite;
+    const float at = t + 1e-6f;
+    // The frame found last time holds while the time stays between its start and the
+    // next frame's, in a clip whose frames come in order of time.
+    if (frameIn_ == current_ && at >= frameFrom_ && at < frameTo_) return frameSprite_;
+    const auto& frames = current_->frames;
+    size_t found = 0;
+    for (size_t i = 0; i < frames.size(); ++i)
+        if (frames[i].time <= at) found = i;
+    frameIn_ = nullptr;
+    if (std::is_sorted(frames.begin(), frames.end(), [](const AnimFrame& a, const AnimFrame& b) { return a.time < b.time; })) {
+        frameIn_ = current_;
+        frameFrom_ = found == 0 ? -std::numeric_limits<float>::infinity() : frames[found].time;
+        frameTo_ = found + 1 < frames.size() ? frames[found + 1].time : std::numeric_limits<float>::infinity();
+        frameSprite_ = &frames[found].sprite;
+    }
+    return &frames[found].sprite;
 }
 
 std::string Animator::currentSprite() const {

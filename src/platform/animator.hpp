@@ -184,6 +184,11 @@ private:
     const std::string* FrameSprite() const;
     float PassTime() const;
     mutable long long passes_ = 0;  // whole passes of the clip at PassTime's last call
+    // The frame FrameSprite found last, in which state, and the times (plus the slack
+    // it gives) between which it holds; no state while the clip's frames are out of order.
+    mutable const AnimState* frameIn_ = nullptr;
+    mutable float frameFrom_ = 0, frameTo_ = 0;
+    mutable const std::string* frameSprite_ = nullptr;
     // Puts the frame being shown on the object's sprite.
     void ShowFrame();
 };

@@ -307,42 +307,51 @@ TEST_F(AnimatorTest, ComponentsAddedLaterAreServedFromTheirFirstFrame) {
 // time being std::fmod of the clip's time by its length, to the last bit: over a long
 // play, at frame times of every size and right on the frames' edges.
 TEST_F(AnimatorTest, ALoopShowsTheFrameOfItsTimeWithinThePassOverALongPlay) {
-    const char* clip = R"({"states": [{"name": "spin", "length": 0.7, "frames": [{"t": 0, "sprite": "a"},
-        {"t": 0.1, "sprite": "b"}, {"t": 0.23, "sprite": "c"}, {"t": 0.35, "sprite": "d"}, {"t": 0.6, "sprite": "e"}]}]})";
-    GameObject& o = scene().CreateObject("wheel");
-    auto& sprite = o.AddComponent<SpriteRenderer>();
-    auto& a = o.AddComponent<Animator>();
-    a.SetController(ParseAnimatorController(clip, "wheel.json"));
-    scene().Awaken(o);
-    const AnimState& spin = *a.currentState();
-    auto expected = [&] {
-        float t = std::fmod(a.stateTime(), spin.length);
-        const AnimFrame* f = &spin.frames.front();
-        for (auto& fr : spin.frames)
-            if (fr.time <= t + 1e-6f) f = &fr;
-        return f->sprite;
-    };
-    const float deltas[] = {0.02f, 0.0167f, 0.1f, 0.7f, 0.35f, 0.001f, 1.4f, 0.033f};
-    for (int round = 0; round < 400; ++round)
-        for (float dt : deltas) {
-            rt.Frame(dt);
-            ASSERT_EQ(sprite.sprite, expected()) << "at " << a.stateTime() << " s";
-        }
-    // Right on the edges of its frames, after few passes and after many (where a float
-    // step is some milliseconds, and a remainder a little off shows the wrong frame):
-    // the times next to each edge.
-    std::vector<double> passes = {3, 1000};
-    for (int n = 50000; n < 50200; ++n) passes.push_back(n);
-    for (double p : passes)
-        for (const AnimFrame& fr : spin.frames) {
-            float t = static_cast<float>(p * spin.length + fr.time);
-            for (int i = 0; i < 2; ++i) t = std::nextafter(t, 0.f);
-            for (int i = 0; i < 4; ++i, t = std::nextafter(t, 1e9f)) {
-                a.Play("spin", t / spin.length);
-                rt.Frame(0);
-                ASSERT_EQ(sprite.sprite, expected()) << "at " << a.stateTime() << " s";
+    // Frames in order of time, and out of it (the last frame listed whose time has come
+    // is the one shown).
+    const char* clips[] = {
+        R"({"states": [{"name": "spin", "length": 0.7, "frames": [{"t": 0, "sprite": "a"},
+            {"t": 0.1, "sprite": "b"}, {"t": 0.23, "sprite": "c"}, {"t": 0.35, "sprite": "d"}, {"t": 0.6, "sprite": "e"}]}]})",
+        R"({"states": [{"name": "spin", "length": 0.7, "frames": [{"t": 0.35, "sprite": "d"},
+            {"t": 0, "sprite": "a"}, {"t": 0.6, "sprite": "e"}, {"t": 0.1, "sprite": "b"}, {"t": 0.23, "sprite": "c"}]}]})"};
+    for (const char* clip : clips) {
+        GameObject& o = scene().CreateObject("wheel");
+        auto& sprite = o.AddComponent<SpriteRenderer>();
+        auto& a = o.AddComponent<Animator>();
+        a.SetController(ParseAnimatorController(clip, "wheel.json"));
+        scene().Awaken(o);
+        const AnimState& spin = *a.currentState();
+        auto expected = [&] {
+            float t = std::fmod(a.stateTime(), spin.length);
+            const AnimFrame* f = &spin.frames.front();
+            for (auto& fr : spin.frames)
+                if (fr.time <= t + 1e-6f) f = &fr;
+            return f->sprite;
+        };
+        const float deltas[] = {0.02f, 0.0167f, 0.1f, 0.7f, 0.35f, 0.001f, 1.4f, 0.033f};
+        for (int round = 0; round < 400; ++round)
+            for (float dt : deltas) {
+                rt.Frame(dt);
+                ASSERT_EQ(sprite.sprite, expected()) << clip << " at " << a.stateTime() << " s";
             }
-        }
+        // Right on the edges of its frames, after few passes and after many (where a float
+        // step is some milliseconds, and a remainder a little off shows the wrong frame):
+        // the times next to each edge.
+        std::vector<double> passes = {3, 1000};
+        for (int n = 50000; n < 50200; ++n) passes.push_back(n);
+        for (double p : passes)
+            for (const AnimFrame& fr : spin.frames) {
+                float t = static_cast<float>(p * spin.length + fr.time);
+                for (int i = 0; i < 2; ++i) t = std::nextafter(t, 0.f);
+                for (int i = 0; i < 4; ++i, t = std::nextafter(t, 1e9f)) {
+                    a.Play("spin", t / spin.length);
+                    rt.Frame(0);
+                    ASSERT_EQ(sprite.sprite, expected()) << clip << " at " << a.stateTime() << " s";
+                }
+            }
+        scene().Destroy(&o);
+        rt.Frame(0);
+    }
 }
 
 // An event that switches on another object's animator.
