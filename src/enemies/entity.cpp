@@ -119,7 +119,7 @@ Vec2 Entity::alivePosition() const {
 bool Entity::Ray(const Ref<GameObject>& from, Vec2 dir, float distance, LayerMask mask) const {
     GameObject* f = from.get();
     Vec2 origin = f ? f->position().xy() : alivePosition();
-    return static_cast<bool>(gameObject().scene().physics().Raycast(origin, dir, distance, mask));
+    return gameObject().scene().physics().RaycastAny(origin, dir, distance, mask);
 }
 
 namespace {

@@ -225,6 +225,8 @@ public:
     Collider2D* OverlapCircle(Vec2 centre, float radius, LayerMask mask) const;
     std::vector<Collider2D*> OverlapCircleAll(Vec2 centre, float radius, LayerMask mask) const;
     RaycastHit Raycast(Vec2 origin, Vec2 direction, float distance, LayerMask mask) const;
+    // Whether Raycast would hit anything, found without looking for the nearest hit.
+    bool RaycastAny(Vec2 origin, Vec2 direction, float distance, LayerMask mask) const;
 
     b2World& world() { return *world_; }
     b2Body* groundBody();

@@ -506,6 +506,7 @@ TEST_F(BusyWorld, RaycastsAnswerAsBox2DsWholeTreeWould) {
             phys.world().RayCast(&want, b2Vec2(from.x, from.y), b2Vec2(to.x, to.y));
             RaycastHit got = phys.Raycast(from, dir, reach, mask);
             ASSERT_EQ(got.collider, want.collider) << "step " << step << " ray " << r;
+            EXPECT_EQ(phys.RaycastAny(from, dir, reach, mask), want.collider != nullptr) << "step " << step << " ray " << r;
             if (!want.collider) continue;
             ++hits;
             EXPECT_EQ(got.distance, want.best * reach);

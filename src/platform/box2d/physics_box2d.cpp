@@ -672,7 +672,9 @@ namespace {
 // off or whose object is inactive, or a fixture of a disabled body, is not seen.
 class RayQuery {
 public:
-    RayQuery(b2Vec2 p1, b2Vec2 p2, LayerMask mask) : mask_(mask) {
+    // Asked only whether anything is hit, the query stops at the first hit it finds:
+    // the nearest query finds one exactly when some fixture is hit at all.
+    RayQuery(b2Vec2 p1, b2Vec2 p2, LayerMask mask, bool anyHit = false) : mask_(mask), anyHit_(anyHit) {
         input_.p1 = p1;
         input_.p2 = p2;
         input_.maxFraction = 1.f;
@@ -728,8 +730,9 @@ public:
 
 private:
     LayerMask mask_;
+    bool anyHit_;
     b2RayCastInput input_;
-    bool done_ = false;  // a hit at the ray's very start: nothing can be nearer
+    bool done_ = false;  // a hit at the ray's very start (nothing can be nearer), or any hit when any will do
     void TestClipped(b2Fixture* f, int32 child) {
         b2RayCastInput in = input_;
         in.maxFraction = Clip();
@@ -764,23 +767,42 @@ private:
             hit.point = V((1.0f - fraction) * input_.p1 + fraction * input_.p2);
             hit.normal = V(out.normal);
         }
-        if (fraction == 0.f) done_ = true;
+        if (fraction == 0.f || anyHit_) done_ = true;
         return fraction;
     }
 };
 }  // namespace
 
-RaycastHit PhysicsWorld::Raycast(Vec2 origin, Vec2 direction, float distance, LayerMask mask) const {
+namespace {
+// The ends of a ray, or false for a ray of no length or no direction.
+bool RayEnds(Vec2 origin, Vec2 direction, float distance, b2Vec2& p1, b2Vec2& p2) {
     // Most rays go along an axis, which normalises to itself exactly (its length is 1).
     bool axis = (direction.x == 0 && (direction.y == 1 || direction.y == -1)) ||
                 (direction.y == 0 && (direction.x == 1 || direction.x == -1));
     Vec2 d = axis ? direction : direction.Normalized();
     // A normalised vector is either of length about 1 or exactly zero.
-    if (distance <= 0 || (d.x == 0 && d.y == 0)) return {};
-    RayQuery q(B(origin), B(origin + d * distance), mask);
+    if (distance <= 0 || (d.x == 0 && d.y == 0)) return false;
+    p1 = B(origin);
+    p2 = B(origin + d * distance);
+    return true;
+}
+}  // namespace
+
+RaycastHit PhysicsWorld::Raycast(Vec2 origin, Vec2 direction, float distance, LayerMask mask) const {
+    b2Vec2 p1, p2;
+    if (!RayEnds(origin, direction, distance, p1, p2)) return {};
+    RayQuery q(p1, p2, mask);
     q.Run(*index_);
     if (q.hit.collider) q.hit.distance = q.best * distance;
     return q.hit;
+}
+
+bool PhysicsWorld::RaycastAny(Vec2 origin, Vec2 direction, float distance, LayerMask mask) const {
+    b2Vec2 p1, p2;
+    if (!RayEnds(origin, direction, distance, p1, p2)) return false;
+    RayQuery q(p1, p2, mask, true);
+    q.Run(*index_);
+    return q.hit.collider != nullptr;
 }
 
 // --- bodies -----------------------------------------------------------------------
