@@ -58,6 +58,7 @@ public:
         int x0 = 0, y0 = 0, w = 0, h = 0;  // in cells
         std::vector<uint32_t> start;        // w * h + 1 offsets into entries
         std::vector<Child> entries;
+        std::vector<b2AABB> reach;          // each entry's boxes (Boxes) that meet its cell, joined
         std::vector<Child> wide;            // too big for cells: tried by every ray
         std::vector<b2Fixture*> fixtures;   // in the order they came
         bool stale = true;
@@ -144,6 +145,7 @@ void QueryIndex::Grid::Build() {
     struct Placed {
         Child child;
         int cx0, cy0, cx1, cy1;  // one box's cells
+        b2AABB box;
     };
     std::vector<Placed> placed;
     std::vector<b2AABB> boxes;
@@ -158,7 +160,7 @@ void QueryIndex::Grid::Build() {
             bool tooBig = false;
             for (auto& box : boxes) {
                 Placed p{c, CellOf(box.lowerBound.x), CellOf(box.lowerBound.y), CellOf(box.upperBound.x),
-                         CellOf(box.upperBound.y)};
+                         CellOf(box.upperBound.y), box};
                 if (int64_t{p.cx1 - p.cx0 + 1} * (p.cy1 - p.cy0 + 1) > kWideCells) tooBig = true;
                 placed.push_back(p);
             }
@@ -181,7 +183,8 @@ void QueryIndex::Grid::Build() {
     w = any ? hx - lx + 1 : 0;
     h = any ? hy - ly + 1 : 0;
     size_t cells = static_cast<size_t>(w) * static_cast<size_t>(h);
-    // Count, then fill: a child once per cell, though neighbouring pieces share cells.
+    // Count, then fill: a child once per cell, though neighbouring pieces share cells
+    // (their boxes are joined there).
     std::vector<Child> last(cells, Child{nullptr, -1});
     start.assign(cells + 1, 0);
     auto each = [&](auto&& visit) {
@@ -190,16 +193,24 @@ void QueryIndex::Grid::Build() {
             for (int cy = p.cy0; cy <= p.cy1; ++cy)
                 for (int cx = p.cx0; cx <= p.cx1; ++cx) {
                     size_t cell = static_cast<size_t>((cy - y0) * w + (cx - x0));
-                    if (last[cell] == p.child) continue;
+                    bool again = last[cell] == p.child;
                     last[cell] = p.child;
-                    visit(cell, p.child);
+                    visit(cell, p, again);
                 }
     };
-    each([&](size_t cell, const Child&) { ++start[cell + 1]; });
+    each([&](size_t cell, const Placed&, bool again) { start[cell + 1] += again ? 0 : 1; });
     for (size_t i = 0; i < cells; ++i) start[i + 1] += start[i];
     entries.assign(start[cells], Child{nullptr, -1});
+    reach.assign(start[cells], b2AABB{});
     std::vector<uint32_t> fill(start.begin(), start.end() - 1);
-    each([&](size_t cell, const Child& c) { entries[fill[cell]++] = c; });
+    each([&](size_t cell, const Placed& p, bool again) {
+        if (again) {
+            reach[fill[cell] - 1].Combine(p.box);
+            return;
+        }
+        entries[fill[cell]] = p.child;
+        reach[fill[cell]++] = p.box;
+    });
 }
 
 // --- world ------------------------------------------------------------------------
@@ -697,6 +708,9 @@ public:
                     for (int cx = cx0; cx <= cx1 && !done_; ++cx) {
                         size_t cell = static_cast<size_t>((cy - g.y0) * g.w + (cx - g.x0));
                         for (uint32_t k = g.start[cell], end = g.start[cell + 1]; k < end && !done_; ++k) {
+                            // A child whose boxes here miss the ray up to its clip cannot be
+                            // hit there: where it could be, its boxes meet the ray's cells.
+                            if (!b2TestOverlap(g.reach[k], Reached())) continue;
                             const QueryIndex::Child& c = g.entries[k];
                             if (std::find(tested, tested + testedCount, c) != tested + testedCount) continue;
                             if (testedCount < 16) tested[testedCount++] = c;
@@ -739,6 +753,11 @@ private:
         Test(f, child, in);
     }
     float Clip() const { return best < 1.f ? best : 1.f; }
+    // The box of the ray up to its clip.
+    b2AABB Reached() const {
+        b2Vec2 t = input_.p1 + Clip() * (input_.p2 - input_.p1);
+        return {b2Min(input_.p1, t), b2Max(input_.p1, t)};
+    }
     // Whether the part of the ray up to its clip can touch the box (the test Box2D's
     // tree makes of each node).
     static bool Crosses(const b2AABB& box, const b2RayCastInput& in) {
