@@ -166,15 +166,17 @@ void Animator::Awake() {
 }
 
 void Animator::SetController(std::shared_ptr<const AnimatorController> c) {
-    // A new controller's states may sit where the old one's were.
+    // The old controller may go with its last owner: nothing may point into its states,
+    // and a new controller's states may sit where the old one's were.
     frameIn_ = nullptr;
+    current_ = nullptr;
+    settledIn_ = nullptr;
     controller_ = std::move(c);
     if (!controller_) return;
     // Parameters keep their values across a change of controller (skins).
     for (auto& p : controller_->params)
         if (Slot(p.name) < 0) AddSlot(p.name, p.defaultValue);
     Compile();
-    current_ = nullptr;
     Enter(controller_->FindState(controller_->defaultState));
 }
 

@@ -245,6 +245,28 @@ TEST_F(AnimatorTest, SetControllerKeepsParameterValues) {
     EXPECT_EQ(a.currentSprite(), "gold-run");
 }
 
+TEST_F(AnimatorTest, TakingTheControllerAwayLeavesNoStateBehind) {
+    // The old controller may be freed with its last owner; nothing may still point into it.
+    Animator& a = Make(kKnight);
+    a.SetBool("run", true);
+    Step();
+    ASSERT_EQ(a.currentStateName(), "run");
+    a.SetController(nullptr);
+    EXPECT_EQ(a.currentState(), nullptr);
+    EXPECT_EQ(a.currentStateName(), "");
+    EXPECT_FALSE(a.IsInState("run"));
+    EXPECT_FLOAT_EQ(a.normalizedTime(), 0.f);
+    EXPECT_FLOAT_EQ(a.currentStateLength(), 0.f);
+    EXPECT_EQ(a.currentSprite(), "");
+    Step();
+    EXPECT_EQ(a.currentState(), nullptr);
+    // A controller given again starts from its default state, the parameters kept.
+    a.SetController(ParseAnimatorController(kKnight, "knight.json"));
+    EXPECT_EQ(a.currentStateName(), "idle");
+    Step();
+    EXPECT_EQ(a.currentStateName(), "run");
+}
+
 TEST_F(AnimatorTest, ASettledStateMovesOnAsSoonAsSomethingItDependsOnChanges) {
     // With run set, idle has nowhere to go in the plain controller; frames pass.
     const char* plain = R"({"parameters": [{"name": "run", "type": "bool"}, {"name": "hit", "type": "trigger"}],
