@@ -186,7 +186,6 @@ void touchDmg::OnTriggerEnter(Collider2D& other) { OnTriggerStay(other); }
 
 void touchDmg::OnTriggerStay(Collider2D& other) {
     GameObject& hero = other.gameObject();
-    if (hero.tag != "Player") return;
     if (EnemyLife* e = owner_.get(); e && e->dying()) return;
     PlayerStat* stat = touchedHero_.get() == &hero ? touchedStat_.get() : nullptr;
     if (!stat) {

@@ -101,6 +101,7 @@ public:
     void Start() override;
     void OnTriggerEnter(Collider2D& other) override;
     void OnTriggerStay(Collider2D& other) override;
+    std::string_view ContactTag() const override { return "Player"; }
 
     int touchDamage = 10;
     float ChangeTimeStopTime = 0.05f, RestoreSpeedStopTime = 10, DelayStopTime = 0.1f;

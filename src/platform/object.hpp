@@ -108,6 +108,10 @@ public:
     virtual void OnCollisionEnter(Collider2D& other) { Skip(kSkipCollisionEnter); }
     virtual void OnCollisionStay(Collider2D& other) { Skip(kSkipCollisionStay); }
     virtual void OnCollisionExit(Collider2D& other) { Skip(kSkipCollisionExit); }
+    // The tag of the only objects whose contacts this behaviour hears, or empty for
+    // all: contacts with objects of other tags are not delivered to it. Read when the
+    // loop's lists of callers change, so it must not change over the behaviour's life.
+    virtual std::string_view ContactTag() const { return {}; }
 
     // An animation event of this object's animator, by the operation name the clip
     // names. Returns true when this behaviour has such an operation.

@@ -120,6 +120,7 @@ public:
         struct Entry {
             Behaviour* behaviour;
             unsigned marks;  // its marks then: a mark once set stays
+            std::string_view tag;  // its ContactTag
         };
         Entry own[kMax];
         Entry body[kMax];
@@ -127,6 +128,9 @@ public:
         bool many = false;
     };
     const Hearers& hearers() const { return hearers_; }
+    // Internal: whether a behaviour that may hear a contact (MayBeHeard) hears one with
+    // `other`'s object, by the tags they declare they hear.
+    bool HearsTag(const GameObject& other) const { return heardTag_.empty() || other.tag == heardTag_; }
 
 protected:
     virtual void BuildShapes(b2Body* body, Vec2 originInBody, const Affine2& toBody) = 0;
@@ -137,6 +141,8 @@ protected:
     bool builtTurned_ = false;
     bool mirrorMatters_ = false;
     unsigned heardSkip_ = 0;
+    // The one tag every behaviour that may hear a contact declares, or empty.
+    std::string_view heardTag_;
     unsigned long heardVersion_ = ~0ul;
     Hearers hearers_;
     Rigidbody2D* mirroredOn_ = nullptr;  // the body counting it (see Rigidbody2D::mirrored_)

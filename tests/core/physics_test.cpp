@@ -298,6 +298,43 @@ TEST_F(PhysicsTest, EachBehaviourHearsTheKindsItHandlesWhereverItSits) {
     EXPECT_EQ(feetHears.heard, 8);
 }
 
+// Hears the stays of the objects tagged "Player" only.
+struct HeroStays : Behaviour {
+    VB_COMPONENT(HeroStays)
+    std::vector<std::string> heard;
+    void OnTriggerStay(Collider2D& other) override { heard.push_back(other.gameObject().name); }
+    std::string_view ContactTag() const override { return "Player"; }
+};
+
+TEST_F(PhysicsTest, ABehaviourHearsOnlyTheObjectsOfTheTagItDeclares) {
+    GameObject& zone = MakeBox("zone", {.size = {4, 2}, .body = false, .trigger = true});
+    GameObject& hero = MakeBox("hero", {.position = {-1, 0}, .size = {0.5f, 0.5f}});
+    hero.tag = "Player";
+    GameObject& crate = MakeBox("crate", {.position = {1, 0}, .size = {0.5f, 0.5f}});
+    auto& tagged = zone.AddComponent<HeroStays>();
+    Step(3);  // the enters, then two stays
+    EXPECT_THAT(tagged.heard, ElementsAre("hero", "hero"));
+    // A tag is read at each delivery.
+    tagged.heard.clear();
+    crate.tag = "Player";
+    Step();
+    EXPECT_THAT(tagged.heard, ::testing::UnorderedElementsAre("hero", "crate"));
+    // Beside a behaviour that hears every object, with few enough to be kept with the
+    // collider and with more.
+    crate.tag = "Untagged";
+    auto& all = zone.AddComponent<TriggerStays>();
+    std::vector<HeroStays*> crowd{&tagged};
+    for (int round = 0; round < 2; ++round) {
+        if (round == 1)
+            for (int i = 0; i < 4; ++i) crowd.push_back(&zone.AddComponent<HeroStays>());
+        for (auto* c : crowd) c->heard.clear();
+        all.heard = 0;
+        Step();
+        EXPECT_EQ(all.heard, 2) << round;
+        for (auto* c : crowd) EXPECT_THAT(c->heard, ElementsAre("hero")) << round;
+    }
+}
+
 class PhysicsQuery : public PhysicsTest {
 protected:
     void SetUp() override {

@@ -337,7 +337,7 @@ void ToObject(GameObject& o, const Ref<Collider2D>& self, unsigned skip, F& f) {
         Behaviour& b = *list[i];
         if (b.skipMask() & skip) continue;
         // Objects being removed hear nothing more (their OnDestroy may have run already).
-        if (b.isActiveAndEnabled() && b.started() && !o.pendingDestroy()) f(b);
+        if (b.isActiveAndEnabled() && b.started() && !o.pendingDestroy()) f(b, b.ContactTag());
     }
 }
 }  // namespace
@@ -348,10 +348,14 @@ void PhysicsWorld::Deliver(const Pair& p, int kind) {
     Collider2D* a = p.a.get();
     Collider2D* b = p.b.get();
     if (!a || !b) return;
-    if (!a->MayBeHeard(kAnyContact) && !b->MayBeHeard(kAnyContact)) {
+    bool aHears = a->MayBeHeard(kAnyContact), bHears = b->MayBeHeard(kAnyContact);
+    if (!aHears && !bHears) {
         p.quietSince = Behaviour::CallersVersion();
         return;
     }
+    // An enemy's touch hears only the hero: its trigger resting on the ground is
+    // passed over here (a tag may change, so this is asked at each delivery).
+    if (!(aHears && a->HearsTag(b->gameObject())) && !(bHears && b->HearsTag(a->gameObject()))) return;
     bool trigger = a->isTrigger || b->isTrigger;
     unsigned skip = SkipBit(trigger, kind);
     // The pair's own handles tell whether either collider went during a callback: the
@@ -363,9 +367,10 @@ void PhysicsWorld::Deliver(const Pair& p, int kind) {
         GameObject& own = self.gameObject();
         Rigidbody2D* rb = self.attachedRigidbody();
         GameObject* bodyObject = rb && &rb->gameObject() != &own ? &rb->gameObject() : nullptr;
-        auto call = [&](Behaviour& beh) {
+        auto call = [&](Behaviour& beh, std::string_view tag) {
             if (!otherRef) return;
             Collider2D& o = *otherRef;
+            if (!tag.empty() && o.gameObject().tag != tag) return;
             if (trigger) {
                 if (kind == 0) beh.OnTriggerEnter(o);
                 else if (kind == 1) beh.OnTriggerStay(o);
@@ -396,7 +401,7 @@ void PhysicsWorld::Deliver(const Pair& p, int kind) {
                 if (list[i].marks & skip) continue;
                 Behaviour& b = *list[i].behaviour;
                 if (b.skipMask() & skip) continue;
-                if (b.isActiveAndEnabled() && b.started() && !o.pendingDestroy()) call(b);
+                if (b.isActiveAndEnabled() && b.started() && !o.pendingDestroy()) call(b, list[i].tag);
             }
         };
         walk(own, h.own, h.ownCount);
@@ -1043,19 +1048,26 @@ bool Collider2D::MayBeHeard(unsigned skip) {
         // A behaviour that never overrode a callback has said so at its first call.
         unsigned skipAll = ~0u;
         Hearers h;
+        bool first = true, oneTag = true;
+        std::string_view tag;
         auto collect = [&](const GameObject& o, Hearers::Entry* out, int& count) {
             for (auto& b : o.behaviours()) {
                 unsigned marks = b->skipMask();
                 skipAll &= marks;
                 if ((marks & kAnyContact) == kAnyContact) continue;
+                std::string_view t = b->ContactTag();
+                if (first) tag = t;
+                else if (t != tag) oneTag = false;
+                first = false;
                 if (count == Hearers::kMax) h.many = true;
-                else out[count++] = {b.get(), marks};
+                else out[count++] = {b.get(), marks, t};
             }
         };
         collect(gameObject(), h.own, h.ownCount);
         if (Rigidbody2D* rb = attachedRigidbody(); rb && &rb->gameObject() != &gameObject())
             collect(rb->gameObject(), h.body, h.bodyCount);
         heardSkip_ = skipAll;
+        heardTag_ = oneTag ? tag : std::string_view{};
         hearers_ = h;
         heardVersion_ = Behaviour::CallersVersion();
     }
