@@ -112,7 +112,10 @@ public:
     // Internal: whether a behaviour of the collider's object, or of its body's object,
     // may still handle one of the kinds of contact whose marks are in `skip` (see
     // Behaviour::skipMask). Kept until behaviours are added or marked anywhere.
-    bool MayBeHeard(unsigned skip);
+    bool MayBeHeard(unsigned skip) {
+        if (heardVersion_ != Behaviour::CallersVersion()) CollectHearers();
+        return (heardSkip_ & skip) != skip;
+    }
     // Internal: those behaviours, in order, on the collider's object and then on its
     // body's object, kept with MayBeHeard's answer; `many` when they do not fit.
     struct Hearers {
@@ -145,6 +148,7 @@ protected:
     std::string_view heardTag_;
     unsigned long heardVersion_ = ~0ul;
     Hearers hearers_;
+    void CollectHearers();
     Rigidbody2D* mirroredOn_ = nullptr;  // the body counting it (see Rigidbody2D::mirrored_)
 };
 

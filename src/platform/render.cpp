@@ -44,14 +44,10 @@ void SpriteLibrary::Register(const std::string& name, Sprite s) {
     if (added) ++names_;
 }
 
-const Sprite* SpriteRenderer::Resolve() {
-    const SpriteLibrary& lib = SpriteLibrary::Get();
-    if (resolvedAt_ != lib.names() || resolvedName_ != sprite) {
-        resolvedName_ = sprite;
-        resolved_ = lib.Find(sprite);
-        resolvedAt_ = lib.names();
-    }
-    return resolved_;
+void SpriteRenderer::Lookup(const SpriteLibrary& lib) {
+    resolved_ = lib.Find(sprite.str());
+    resolvedAt_ = lib.names();
+    resolvedWrites_ = sprite.writes();
 }
 
 const Sprite* SpriteLibrary::Find(std::string_view name) const {
@@ -71,7 +67,7 @@ void Renderer::FillRect(Vec2 mn, Vec2 mx, Color c) {
 }
 
 void SpriteRenderer::Inspect(Inspector& in) {
-    in.Field("sprite", sprite, RefKind::Sprite);
+    in.Field("sprite", sprite.edit(), RefKind::Sprite);
     in.Field("color", color);
     in.Field("sortingOrder", sortingOrder);
 }

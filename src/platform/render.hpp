@@ -4,6 +4,7 @@
 // interface that a backend implements (SDL in the window, nothing headless).
 #include <cstdint>
 #include <functional>
+#include <iosfwd>
 #include <optional>
 #include <map>
 #include <memory>
@@ -85,13 +86,48 @@ public:
     virtual void Present() = 0;
 };
 
+// A sprite renderer's sprite name, which counts the writes to it: the renderer knows
+// its sprite unchanged without comparing names.
+class SpriteName {
+public:
+    SpriteName() = default;
+    SpriteName(const SpriteName& o) : text_(o.text_) {}
+    SpriteName& operator=(const SpriteName& o) { return Set(o.text_); }
+    SpriteName& operator=(const std::string& s) { return Set(s); }
+    SpriteName& operator=(const char* s) { return Set(s); }
+    operator const std::string&() const { return text_; }
+    const std::string& str() const { return text_; }
+    bool empty() const { return text_.empty(); }
+    size_t rfind(std::string_view s, size_t pos = std::string::npos) const { return text_.rfind(s, pos); }
+    size_t rfind(char c, size_t pos = std::string::npos) const { return text_.rfind(c, pos); }
+    std::string substr(size_t pos, size_t n = std::string::npos) const { return text_.substr(pos, n); }
+    // The text to change in place (for the loader), counted as a write.
+    std::string& edit() {
+        ++writes_;
+        return text_;
+    }
+    uint64_t writes() const { return writes_; }
+    friend bool operator==(const SpriteName& a, std::string_view b) { return a.text_ == b; }
+    friend std::ostream& operator<<(std::ostream& o, const SpriteName& n) { return o << n.text_; }
+
+private:
+    template <class T>
+    SpriteName& Set(const T& s) {
+        text_ = s;
+        ++writes_;
+        return *this;
+    }
+    std::string text_;
+    uint64_t writes_ = 0;
+};
+
 // Draws a sprite of the library under a world placement.
 class SpriteRenderer : public Behaviour {
 public:
     VB_COMPONENT(SpriteRenderer)
     bool Drawable() const override { return true; }
     void Inspect(Inspector&) override;
-    std::string sprite;
+    SpriteName sprite;
     Color color = Color::White();
     int sortingOrder = 0;
     // Draws every shape in the tint colour: the flat white silhouette of a hit flash.
@@ -100,9 +136,13 @@ public:
     bool visible = false;
     bool visibilityKnown = false;
     // The library's sprite of that name (null: none), looked up again only when the
-    // name changes or the library gains a name: the draw and the visibility pass ask
+    // name is written or the library gains a name: the draw and the visibility pass ask
     // for it every frame.
-    const Sprite* Resolve();
+    const Sprite* Resolve() {
+        const SpriteLibrary& lib = SpriteLibrary::Get();
+        if (resolvedAt_ != lib.names() || resolvedWrites_ != sprite.writes()) Lookup(lib);
+        return resolved_;
+    }
 
     // Internal, kept by the visibility pass: the world box of the sprite, and what it
     // was worked out from, the sprite and the placements of the object and of each of
@@ -118,9 +158,10 @@ public:
     } viewBox;
 
 private:
-    std::string resolvedName_;
+    void Lookup(const SpriteLibrary& lib);
     const Sprite* resolved_ = nullptr;
     uint64_t resolvedAt_ = ~uint64_t{0};
+    uint64_t resolvedWrites_ = ~uint64_t{0};
 };
 
 // Text drawn in the world (damage numbers).

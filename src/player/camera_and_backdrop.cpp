@@ -45,7 +45,7 @@ void Parallax::Start() {
     startpos = p.x;
     startposy = p.y;
     if (auto* sr = gameObject().GetComponent<SpriteRenderer>())
-        if (const Sprite* s = SpriteLibrary::Get().Find(sr->sprite)) {
+        if (const Sprite* s = SpriteLibrary::Get().Find(sr->sprite.str())) {
             Vec2 scale = gameObject().transform.localScale;
             lenghtx = s->size().x * scale.x;
             lenghty = s->size().y * scale.y;

@@ -428,7 +428,7 @@ TEST(MapEnd, EveryMapsExitArchStandsOnTheGroundLine) {
         auto* box = zone->GetComponent<BoxCollider2D>();
         GameObject* door = zone->Find("Door");
         ASSERT_TRUE(box && door) << n;
-        const Sprite* art = SpriteLibrary::Get().Find(door->GetComponent<SpriteRenderer>()->sprite);
+        const Sprite* art = SpriteLibrary::Get().Find(door->GetComponent<SpriteRenderer>()->sprite.str());
         ASSERT_NE(art, nullptr) << n;
         float floor = zone->position().y + box->offset.y - box->size.y / 2;
         EXPECT_NEAR(door->position().y + art->boundsMin.y, floor, 0.02f) << "map " << keys::MapId(n);

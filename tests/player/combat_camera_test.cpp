@@ -90,7 +90,7 @@ TEST(BackdropScenery, TheMapsPaletteDressesTheBackdrop) {
             if (sr->sprite.rfind("backdrop_", 0) != 0) continue;
             ++layers;
             EXPECT_EQ(sr->sprite.rfind(c.sprites, 0), 0u) << label << ": " << sr->sprite;
-            EXPECT_TRUE(SpriteLibrary::Get().Has(sr->sprite)) << sr->sprite;
+            EXPECT_TRUE(SpriteLibrary::Get().Has(sr->sprite.str())) << sr->sprite;
         }
         EXPECT_EQ(layers, 7) << label << ": the sky and three copies each of the far and near layers";
         for (auto* p : s.rt().scene().FindObjectsOfType<Parallax>(true)) EXPECT_GT(p->lenghtx, 10) << label;

@@ -90,6 +90,14 @@ TEST(SceneDraw, FollowsTheObjectsTheirRenderersAndTheSpriteLibrary) {
     EXPECT_EQ(Drawn(scene, kMarkerAgain), 1);
     sr->sprite = "test_draw_marker";
     EXPECT_EQ(Drawn(scene, kMarker), 1);
+    // A name taken from another renderer's, and one changed in place, as the loader does.
+    SpriteRenderer other;
+    other.sprite = "test_draw_marker_later";
+    sr->sprite = other.sprite;
+    EXPECT_EQ(Drawn(scene, kMarkerAgain), 1);
+    EXPECT_EQ(Drawn(scene, kMarker), 0);
+    sr->sprite.edit() = "test_draw_marker";
+    EXPECT_EQ(Drawn(scene, kMarker), 1);
 }
 
 void RegisterSquare(const char* name, float side) {

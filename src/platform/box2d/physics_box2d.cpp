@@ -1042,36 +1042,33 @@ void Collider2D::OnDestroy() {
     if (!WorldOf(*this).abandoned()) WorldOf(*this).DeliverEndsOf(this);
 }
 
-// True when some behaviour may handle one of the kinds in `skip`.
-bool Collider2D::MayBeHeard(unsigned skip) {
-    if (heardVersion_ != Behaviour::CallersVersion()) {
-        // A behaviour that never overrode a callback has said so at its first call.
-        unsigned skipAll = ~0u;
-        Hearers h;
-        bool first = true, oneTag = true;
-        std::string_view tag;
-        auto collect = [&](const GameObject& o, Hearers::Entry* out, int& count) {
-            for (auto& b : o.behaviours()) {
-                unsigned marks = b->skipMask();
-                skipAll &= marks;
-                if ((marks & kAnyContact) == kAnyContact) continue;
-                std::string_view t = b->ContactTag();
-                if (first) tag = t;
-                else if (t != tag) oneTag = false;
-                first = false;
-                if (count == Hearers::kMax) h.many = true;
-                else out[count++] = {b.get(), marks, t};
-            }
-        };
-        collect(gameObject(), h.own, h.ownCount);
-        if (Rigidbody2D* rb = attachedRigidbody(); rb && &rb->gameObject() != &gameObject())
-            collect(rb->gameObject(), h.body, h.bodyCount);
-        heardSkip_ = skipAll;
-        heardTag_ = oneTag ? tag : std::string_view{};
-        hearers_ = h;
-        heardVersion_ = Behaviour::CallersVersion();
-    }
-    return (heardSkip_ & skip) != skip;
+// The behaviours that may hear contacts here, kept until behaviours change.
+void Collider2D::CollectHearers() {
+    // A behaviour that never overrode a callback has said so at its first call.
+    unsigned skipAll = ~0u;
+    Hearers h;
+    bool first = true, oneTag = true;
+    std::string_view tag;
+    auto collect = [&](const GameObject& o, Hearers::Entry* out, int& count) {
+        for (auto& b : o.behaviours()) {
+            unsigned marks = b->skipMask();
+            skipAll &= marks;
+            if ((marks & kAnyContact) == kAnyContact) continue;
+            std::string_view t = b->ContactTag();
+            if (first) tag = t;
+            else if (t != tag) oneTag = false;
+            first = false;
+            if (count == Hearers::kMax) h.many = true;
+            else out[count++] = {b.get(), marks, t};
+        }
+    };
+    collect(gameObject(), h.own, h.ownCount);
+    if (Rigidbody2D* rb = attachedRigidbody(); rb && &rb->gameObject() != &gameObject())
+        collect(rb->gameObject(), h.body, h.bodyCount);
+    heardSkip_ = skipAll;
+    heardTag_ = oneTag ? tag : std::string_view{};
+    hearers_ = h;
+    heardVersion_ = Behaviour::CallersVersion();
 }
 
 void Collider2D::SetEnabled(bool on) {
