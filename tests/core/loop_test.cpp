@@ -11,7 +11,18 @@ Sequence Record(std::string what, WaitBase wait) {
     TheJournal().Add(what);
 }
 
-class CoreLoop : public CoreFixture {};
+class CoreLoop : public CoreFixture {
+protected:
+    // Steps one frame and names, in order, the probes whose Update ran in it.
+    std::vector<std::string> UpdatedInOneFrame() {
+        TheJournal().Clear();
+        Step();
+        std::vector<std::string> out;
+        for (auto& l : lines())
+            if (l.size() > 7 && l.compare(l.size() - 7, 7, ":Update") == 0) out.push_back(l.substr(0, l.size() - 7));
+        return out;
+    }
+};
 
 TEST_F(CoreLoop, OneFrameRunsItsPartsInTheDocumentedOrder) {
     MakeBox("zone", {.position = {0, 0}, .size = {2, 2}, .body = false, .trigger = true});
@@ -136,14 +147,7 @@ TEST_F(CoreLoop, SpawnsAndRemovalsKeepTheCallsInTheOrderOfTheObjects) {
         scene().Awaken(o);
         return o;
     };
-    auto updates = [&] {
-        TheJournal().Clear();
-        Step();
-        std::vector<std::string> out;
-        for (auto& l : lines())
-            if (l.size() > 7 && l.compare(l.size() - 7, 7, ":Update") == 0) out.push_back(l.substr(0, l.size() - 7));
-        return out;
-    };
+    auto updates = [&] { return UpdatedInOneFrame(); };
     // What a walk of every object finds: the probes' objects, and the renderers.
     auto walk = [&] {
         std::vector<std::string> names;
@@ -209,14 +213,7 @@ TEST_F(CoreLoop, ABehaviourSwitchedOffAndOnKeepsItsPlaceInTheOrder) {
     b2.label = "b2";
     Probe& c = Spawn("c");
     Probe& d = Spawn("d");
-    auto frame = [&] {
-        TheJournal().Clear();
-        Step();
-        std::vector<std::string> out;
-        for (auto& l : lines())
-            if (l.size() > 7 && l.compare(l.size() - 7, 7, ":Update") == 0) out.push_back(l.substr(0, l.size() - 7));
-        return out;
-    };
+    auto frame = [&] { return UpdatedInOneFrame(); };
     frame();
     EXPECT_THAT(frame(), ElementsAre("a", "b", "b2", "c", "d"));
     // Off between frames, and on again: back in its place.
